@@ -1,0 +1,39 @@
+#pragma once
+
+// The frame, the picture holder inside it and the centre marker: frame sizes,
+// panning with the scroll bars and dragging the picture.
+
+namespace lumivex {
+
+struct FormControls;
+struct PlaybackState;
+
+struct FramePreset {
+    const char* Caption;
+    double Width;  // twips
+    double Height; // twips
+};
+
+// Option1 to Option4, in that order.
+inline constexpr FramePreset FramePresets[4] = {
+    {"320X240", 4800, 3600},
+    {"400X300", 6000, 4500},
+    {"576X324", 8640, 4860},
+    {"576X432", 8640, 6480},
+};
+
+// Keeps the marker's centre on the frame's centre.
+void RecentreMarker(FormControls& c);
+
+// A click of OptionN (index 0 to 3): the frame takes that size.
+void OptionClick(FormControls& c, int index);
+
+void HScroll1Change(FormControls& c);
+void VScroll1Change(FormControls& c);
+
+// The drag gesture; x and y are the pointer in the holder's own twips.
+void Picture2MouseDown(FormControls& c);
+void Picture2DragOver(FormControls& c, PlaybackState& s, double x, double y);
+void Picture2MouseUp(FormControls& c, PlaybackState& s, double x, double y);
+
+} // namespace lumivex

@@ -1,0 +1,49 @@
+#include "frame/Loading.h"
+
+#include "frame/FileChooser.h"
+#include "path/Path.h"
+#include "window/Failure.h"
+#include "window/FormControls.h"
+
+namespace lumivex {
+
+void Drive1Change(FormControls& c, const std::string& currentDirectory)
+{
+    c.Dir1.SetPath(DriveDirectory(c.Drive1.Path(), currentDirectory, ListDrives()));
+}
+
+void Dir1Change(FormControls& c)
+{
+    c.File1.SetPath(c.Dir1.Path());
+}
+
+void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode)
+{
+    s.PicturePath = JoinPath(c.Dir1.Path(), c.File1.FileName());
+    c.Form1.SetCaption("已装载文件：" + s.PicturePath);
+    PictureHandle picture;
+    try {
+        picture = decode(s.PicturePath);
+    } catch (const Failure&) {
+        // Saying "loaded" for a file that did not load would report a failure
+        // as success; everything else stays as it was.
+        c.Form1.SetCaption("无法装载文件：" + s.PicturePath);
+        return;
+    }
+    c.Picture2.SetPicture(std::move(picture));
+    c.Picture2.SetLeft(0);
+    c.Picture2.SetTop(0);
+    if (c.Picture2.Width() > HolderWidthLimit)
+        c.Picture2.SetWidth(HolderWidthCut);
+    if (c.Picture2.Height() > HolderHeightLimit)
+        c.Picture2.SetHeight(HolderHeightCut);
+    c.HScroll1.SetValue(0);
+    c.VScroll1.SetValue(0);
+    c.Text1.SetText("");
+    c.Timer1.SetEnabled(false);
+    c.Command1.SetCaption(StartCaption);
+    c.HScroll2.SetValue(3);
+    c.Image1.SetVisible(true);
+}
+
+} // namespace lumivex

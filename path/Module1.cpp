@@ -1,0 +1,39 @@
+#include "path/Module1.h"
+
+#include "window/TextBox.h"
+
+namespace lumivex {
+
+namespace {
+constexpr std::size_t LineBufferBytes = 255;
+}
+
+std::int32_t TextLineCount(const TextBox& box)
+{
+    return static_cast<std::int32_t>(box.ShownLines().size());
+}
+
+std::string TextLineAt(const TextBox& box, std::int32_t index)
+{
+    const auto lines = box.ShownLines();
+    if (index < 0 || static_cast<std::size_t>(index) >= lines.size())
+        return {};
+    std::string line = lines[static_cast<std::size_t>(index)];
+    const std::size_t zero = line.find('\0');
+    if (zero != std::string::npos)
+        line.resize(zero);
+    return CutUtf8(line, LineBufferBytes);
+}
+
+std::string CutUtf8(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t end = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) to the start of a character.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace lumivex

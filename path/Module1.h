@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lumivex {
+
+class TextBox;
+
+// The number of lines the text box shows, never less than 1.
+std::int32_t TextLineCount(const TextBox& box);
+
+// Line `index` (from 0) as the text box shows it, without its line break, cut
+// to at most 255 bytes at a character boundary and at the first zero
+// character; empty for a line that does not exist.
+std::string TextLineAt(const TextBox& box, std::int32_t index);
+
+// The longest start of `text` of at most `maxBytes` bytes that does not split
+// a UTF-8 character.
+std::string CutUtf8(const std::string& text, std::size_t maxBytes);
+
+} // namespace lumivex

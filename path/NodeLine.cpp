@@ -1,0 +1,56 @@
+#include "path/NodeLine.h"
+
+#include "path/NumericText.h"
+
+namespace lumivex {
+
+namespace {
+
+bool StartsCharacter(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+// Character position (from 1) of the first comma, 0 when there is none.
+std::int16_t CommaPosition(std::string_view text)
+{
+    std::int64_t characters = 0;
+    for (const char byte : text) {
+        if (StartsCharacter(byte))
+            ++characters;
+        if (byte == ',')
+            return ToInt16(characters);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string_view FromPosition(std::string_view line, std::int64_t position)
+{
+    std::int64_t characters = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (StartsCharacter(line[i]) && ++characters == position)
+            return line.substr(i);
+    }
+    return {};
+}
+
+NodeFields ReadPosition(std::string_view line)
+{
+    NodeFields fields;
+    fields.X = NumericPrefix(line);
+    fields.Comma1 = CommaPosition(line);
+    const std::string_view afterFirst = FromPosition(line, fields.Comma1 + 1);
+    fields.Y = NumericPrefix(afterFirst);
+    fields.Comma2 = CommaPosition(afterFirst);
+    return fields;
+}
+
+std::int16_t ReadSpeed(std::string_view line, std::int16_t comma1, std::int16_t comma2)
+{
+    const std::string_view speedText = FromPosition(line, static_cast<std::int64_t>(comma1) + comma2 + 1);
+    return static_cast<std::int16_t>(RoundHalfEven(NumericPrefix(speedText), IntWidth::Bits16));
+}
+
+} // namespace lumivex

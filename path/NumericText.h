@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Conversions between text and numbers. None depends on the user's locale:
+// the decimal point is always the full stop.
+namespace lumivex {
+
+// The number the text begins with, 0 when it begins with none. Blanks, tabs
+// and line feeds are skipped wherever they stand. Never fails.
+double NumericPrefix(std::string_view text);
+
+// A real in general format with at most `digits` significant digits
+// (7 for 32-bit reals, 15 for 64-bit reals).
+std::string RealText(double value, int digits);
+
+enum class IntWidth { Bits16, Bits32 };
+
+// The nearest integer, halves to the even one; a result that does not fit
+// the width (or a value that is not a number) is a failure.
+std::int32_t RoundHalfEven(double value, IntWidth width);
+
+// The greatest integer not above the value.
+double WholePart(double value);
+
+// 16-bit counters: a result outside -32768..32767 is a failure.
+std::int16_t ToInt16(std::int64_t value);
+std::int16_t Add16(std::int16_t a, std::int16_t b);
+
+// Division whose divisor must not be zero: a zero divisor is a failure, never
+// an infinity or NaN.
+double Divide(double dividend, double divisor);
+
+} // namespace lumivex

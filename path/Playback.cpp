@@ -1,0 +1,159 @@
+#include "path/Module1.h"
+#include "path/NodeLine.h"
+#include "path/NumericText.h"
+#include "path/Path.h"
+#include "window/Failure.h"
+#include "window/FormControls.h"
+
+#include <cmath>
+
+namespace lumivex {
+
+namespace {
+
+double Distance(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void ShowRemainingDistance(FormControls& c, const PlaybackState& s)
+{
+    const double remaining = Distance(s.TargetX - c.Picture2.Left(), s.TargetY - c.Picture2.Top());
+    c.Form1.SetCaption("距离下一节点还有" + RealText(WholePart(remaining / 15), 15) + "像素");
+}
+
+// One step along the segment: only the major coordinate advances; the minor
+// one is recomputed on the line through the segment's start and target, so
+// the picture never drifts off the line.
+void MoveOneStep(FormControls& c, PlaybackState& s)
+{
+    const double dx = s.TargetX - s.StartX;
+    const double dy = s.TargetY - s.StartY;
+    double left = 0;
+    double top = 0;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        s.MajorCoord = c.Picture2.Left() + s.StepX;
+        left = s.MajorCoord;
+        top = s.StartY + Divide(dy * (s.MajorCoord - s.StartX), dx);
+    } else {
+        s.MajorCoord = c.Picture2.Top() + s.StepY;
+        top = s.MajorCoord;
+        left = s.StartX + Divide(dx * (s.MajorCoord - s.StartY), dy);
+    }
+    // Both coordinates are checked before either moves: a fault never leaves
+    // the picture half-way through a step.
+    ToTwips(left);
+    ToTwips(top);
+    c.Picture2.SetLeft(left);
+    c.Picture2.SetTop(top);
+    ShowRemainingDistance(c, s);
+}
+
+void Arrive(FormControls& c, PlaybackState& s)
+{
+    c.Picture2.SetLeft(s.TargetX);
+    c.Picture2.SetTop(s.TargetY);
+    c.Timer1.SetEnabled(false);
+    if (s.NodeIndex < s.NodeCount - 1) {
+        s.StartX = s.TargetX;
+        s.StartY = s.TargetY;
+        s.Speed = ReadSpeed(s.NodeLine, s.Comma1, s.Comma2);
+        c.Timer1.SetInterval(IntervalFor(s.Speed));
+        BeginSegment(c, s);
+    } else {
+        c.Command1.SetCaption(StartCaption);
+    }
+}
+
+} // namespace
+
+std::int32_t IntervalFor(std::int16_t speed)
+{
+    return RoundHalfEven(11 + Divide(90, speed), IntWidth::Bits32);
+}
+
+void Command1Click(FormControls& c, PlaybackState& s)
+{
+    if (c.Command1.Caption() == StartCaption)
+        Start(c, s);
+    else
+        Stop(c);
+}
+
+void Start(FormControls& c, PlaybackState& s)
+{
+    c.Command1.SetCaption(EndCaption);
+    s.NodeIndex = 0;
+    c.Image1.SetVisible(false);
+    // Any failure from here on ends the start silently; what was done stands.
+    try {
+        s.NodeCount = NodeCount(c);
+        s.NodeLine = TextLineAt(c.Text1, s.NodeIndex);
+        const NodeFields start = ReadPosition(s.NodeLine);
+        s.StartX = start.X;
+        s.Comma1 = start.Comma1;
+        s.StartY = start.Y;
+        s.Comma2 = start.Comma2;
+        s.Speed = ReadSpeed(s.NodeLine, s.Comma1, s.Comma2);
+        c.Timer1.SetInterval(IntervalFor(s.Speed));
+        c.Picture2.SetLeft(s.StartX);
+        c.Picture2.SetTop(s.StartY);
+        BeginSegment(c, s);
+    } catch (const Failure&) {
+        return;
+    }
+}
+
+void Stop(FormControls& c)
+{
+    c.Command1.SetCaption(StartCaption);
+    c.Timer1.SetEnabled(false);
+}
+
+void BeginSegment(FormControls& c, PlaybackState& s)
+{
+    s.NodeIndex = Add16(s.NodeIndex, 1);
+    s.NodeLine = TextLineAt(c.Text1, s.NodeIndex);
+    const NodeFields target = ReadPosition(s.NodeLine);
+    s.TargetX = target.X;
+    s.Comma1 = target.Comma1;
+    s.TargetY = target.Y;
+    s.Comma2 = target.Comma2;
+    const double dx = s.TargetX - s.StartX;
+    const double dy = s.TargetY - s.StartY;
+    s.StepCount = Divide(Distance(dx, dy), s.StepLength);
+    // A segment too long for a 64-bit real would give a zero step: refuse it.
+    if (!std::isfinite(s.StepCount))
+        throw Failure("segment too long");
+    s.StepX = Divide(dx, s.StepCount);
+    s.StepY = Divide(dy, s.StepCount);
+    c.Timer1.SetEnabled(true);
+}
+
+void Timer1Timer(FormControls& c, PlaybackState& s)
+{
+    // A fault on the way (two equal nodes, a zero speed, an interval the timer
+    // refuses) ends playback as Stop does; the picture stays where it is.
+    try {
+        const double remaining = Distance(s.TargetX - c.Picture2.Left(), s.TargetY - c.Picture2.Top());
+        if (remaining >= s.StepLength)
+            MoveOneStep(c, s);
+        else
+            Arrive(c, s);
+    } catch (const Failure&) {
+        Stop(c);
+    }
+}
+
+void Command4Click(FormControls& c, PlaybackState& s)
+{
+    if (c.Command4.Caption() == NormalModeCaption) {
+        c.Command4.SetCaption(HighModeCaption);
+        s.StepLength = HighStepLength;
+    } else {
+        c.Command4.SetCaption(NormalModeCaption);
+        s.StepLength = NormalStepLength;
+    }
+}
+
+} // namespace lumivex

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+
+namespace lumivex {
+
+// Converts a place or size in twips to the 32-bit real a control keeps.
+// A value that is not a finite 32-bit real is refused, so no control ever
+// stands at NaN or infinity.
+float ToTwips(double value);
+
+// Place, size and visibility shared by every control. Places are relative to
+// the inside of the parent, 15 twips to the pixel, and read back exactly as set.
+class Control {
+public:
+    Control() = default;
+    Control(double left, double top, double width, double height);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    float Left() const { return left_; }
+    float Top() const { return top_; }
+    float Width() const { return width_; }
+    float Height() const { return height_; }
+    void SetLeft(double value) { left_ = ToTwips(value); }
+    void SetTop(double value) { top_ = ToTwips(value); }
+    void SetWidth(double value) { width_ = ToTwips(value); }
+    void SetHeight(double value) { height_ = ToTwips(value); }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible) { visible_ = visible; }
+
+private:
+    float left_ = 0;
+    float top_ = 0;
+    float width_ = 0;
+    float height_ = 0;
+    bool visible_ = true;
+};
+
+// A control with a caption: buttons, labels, option buttons, the window.
+// Reading the caption gives the text last set; comparisons are exact.
+class CaptionedControl : public Control {
+public:
+    using Control::Control;
+    CaptionedControl(double left, double top, double width, double height, std::string caption)
+        : Control(left, top, width, height), caption_(std::move(caption)) {}
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(std::string caption) { caption_ = std::move(caption); }
+
+private:
+    std::string caption_;
+};
+
+using CommandButton = CaptionedControl;
+using Label = CaptionedControl;
+
+// One of a group of option buttons; the group keeps exactly one selected.
+class OptionButton : public CaptionedControl {
+public:
+    using CaptionedControl::CaptionedControl;
+    bool Value() const { return value_; }
+    void SetValue(bool value) { value_ = value; }
+
+private:
+    bool value_ = false;
+};
+
+} // namespace lumivex

@@ -1,0 +1,7 @@
+#include "window/view/MainWindow.h"
+
+namespace lumivex {
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {}
+
+} // namespace lumivex
