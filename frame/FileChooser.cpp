@@ -77,12 +77,17 @@ bool MatchesOne(std::string_view name, std::string_view pattern)
 
 bool NameLess(const std::string& a, const std::string& b)
 {
-    const auto lowerLess = [](char x, char y) { return Lower(x) < Lower(y); };
+    // Bytes compare unsigned, so names in other scripts sort after ASCII ones.
+    const auto lowerLess = [](char x, char y) {
+        return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y));
+    };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess))
         return true;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess))
         return false;
-    return a < b;
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
 }
 
 } // namespace

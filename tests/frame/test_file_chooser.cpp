@@ -1,0 +1,81 @@
+// What the drive, directory and file lists show.
+#include "frame/FileChooser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lumivex;
+
+class FileChooserTest : public QObject {
+    Q_OBJECT
+private slots:
+    void patternMatching_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("jpg") << "a.jpg" << true;
+        QTest::newRow("upper case") << "IMG_0001.JPG" << true;
+        QTest::newRow("mixed case") << "x.Png" << true;
+        QTest::newRow("gif and bmp") << "y.gif" << true;
+        QTest::newRow("double extension") << "z.png.txt" << false;
+        QTest::newRow("jpeg is another pattern") << "a.jpeg" << false;
+        QTest::newRow("no name before the point") << ".bmp" << true;
+        QTest::newRow("chinese name") << "风景 1.jpg" << true;
+    }
+    void patternMatching()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, matches);
+        QCOMPARE(MatchesPattern(name.toStdString(), "*.jpg;*.bmp;*.gif;*.png"), matches);
+    }
+
+    void filesAreFilteredAndSorted()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"b.png", "A.JPG", "c.txt", ".hidden.jpg", "d.Gif", "照片.bmp"}) {
+            QFile file(dir.filePath(QString::fromUtf8(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QDir(dir.path()).mkdir("folder.jpg"));
+        const auto files = ListFiles(dir.path().toStdString(), "*.jpg;*.bmp;*.gif;*.png");
+        QCOMPARE(files, (std::vector<std::string>{"A.JPG", "b.png", "d.Gif", "照片.bmp"}));
+        QVERIFY(ListFiles(dir.filePath("missing").toStdString(), "*.png").empty());
+    }
+
+    void directoryRows()
+    {
+        QTemporaryDir dir;
+        QDir root(dir.path());
+        QVERIFY(root.mkdir("zeta") && root.mkdir("Alpha") && root.mkdir(".secret"));
+        QFile file(dir.filePath("file.png"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const auto rows = ListDirectoryRows(dir.path().toStdString());
+        QCOMPARE(rows.Ancestors.front(), std::string("/"));
+        QCOMPARE(rows.Ancestors.back(), dir.path().toStdString());
+        QCOMPARE(rows.Children, (std::vector<std::string>{dir.filePath("Alpha").toStdString(),
+                                                          dir.filePath("zeta").toStdString()}));
+        QCOMPARE(ListDirectoryRows("/").Ancestors, std::vector<std::string>{"/"});
+    }
+
+    void drivesFromTheMountTable()
+    {
+        const char* table = "sysfs /sys sysfs rw 0 0\n"
+                            "/dev/vda1 / ext4 rw 0 0\n"
+                            "/dev/vda2 /home ext4 rw 0 0\n"
+                            "/dev/sdb1 /media/user/USB\\040STICK vfat rw 0 0\n"
+                            "/dev/vda3 /boot/efi vfat rw 0 0\n"
+                            "tmpfs /run/user/1000 tmpfs rw 0 0\n"
+                            "server:/share /mnt/share nfs rw 0 0\n";
+        const auto drives = DrivesFromMountTable(table);
+        QCOMPARE(drives, (std::vector<std::string>{"/", "/home", "/media/user/USB STICK", "/mnt/share"}));
+        QCOMPARE(DriveOf("/media/user/USB STICK/photos", drives), std::string("/media/user/USB STICK"));
+        QCOMPARE(DriveOf("/homework", drives), std::string("/"));
+        QCOMPARE(DriveDirectory("/home", "/home/me/pics", drives), std::string("/home/me/pics"));
+        QCOMPARE(DriveDirectory("/mnt/share", "/home/me/pics", drives), std::string("/mnt/share"));
+    }
+};
+
+QTEST_APPLESS_MAIN(FileChooserTest)
+#include "test_file_chooser.moc"

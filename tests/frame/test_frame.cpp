@@ -1,0 +1,199 @@
+// Frame sizes, panning with the scroll bars, the centre marker and the drag
+// gesture, driven through the window's handlers.
+#include "FormFixture.h"
+#include "frame/Frame.h"
+#include "path/NumericText.h"
+
+#include <QTest>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+namespace {
+
+// A form whose holder has been brought to the frame's corner.
+struct AtCorner : FormFixture {
+    AtCorner()
+    {
+        Form.SetVScroll1(1);
+        Form.SetVScroll1(0);
+    }
+    float Left() { return C().Picture2.Left(); }
+    float Top() { return C().Picture2.Top(); }
+    void Drag(double anchorX, double anchorY, double dropX, double dropY)
+    {
+        Form.Picture2MouseDown();
+        Form.Picture2DragOver(anchorX, anchorY);
+        Form.Picture2MouseUp(dropX, dropY);
+    }
+};
+
+float Panned(int value, float size)
+{
+    return -static_cast<float>(value) * size / 32767.0f;
+}
+
+} // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void presets_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<float>("width");
+        QTest::addColumn<float>("height");
+        QTest::newRow("320X240") << 0 << 4800.0f << 3600.0f;
+        QTest::newRow("400X300") << 1 << 6000.0f << 4500.0f;
+        QTest::newRow("576X324") << 2 << 8640.0f << 4860.0f;
+        QTest::newRow("576X432") << 3 << 8640.0f << 6480.0f;
+    }
+    // The frame takes the preset's size and the marker's centre its centre;
+    // holder, scroll bars and node list stay.
+    void presets()
+    {
+        QFETCH(int, option);
+        QFETCH(float, width);
+        QFETCH(float, height);
+        AtCorner f;
+        f.Form.SetHScroll1(300);
+        f.Form.Text1Change("0,0,3\r\n");
+        const float left = f.Left();
+        f.Form.OptionClick(option);
+        QCOMPARE(f.C().Picture1.Width(), width);
+        QCOMPARE(f.C().Picture1.Height(), height);
+        QCOMPARE(f.C().Picture1.Left(), 0.0f);
+        QCOMPARE(f.C().Picture1.Top(), 0.0f);
+        QCOMPARE(f.C().Image1.Left(), width / 2 - left - 75);
+        QCOMPARE(f.C().Image1.Top(), height / 2 - 75);
+        QCOMPARE(f.Left(), left);
+        QCOMPARE(f.C().HScroll1.Value(), 300);
+        QCOMPARE(f.C().HScroll1.Top(), 6600.0f);
+        QCOMPARE(f.C().Text1.Text(), std::string("0,0,3\r\n"));
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(f.C().Options()[std::size_t(i)]->Value(), i == option);
+    }
+
+    void startsWithTheHolderAboveTheFrame()
+    {
+        FormFixture f;
+        QCOMPARE(f.C().Picture2.Top(), -6480.0f);
+        QCOMPARE(f.C().HScroll1.Value(), 0);
+        QCOMPARE(f.C().VScroll1.Value(), 0);
+        QVERIFY(f.C().Option4.Value());
+        QCOMPARE(f.C().Form1.Caption(), std::string("Lumivex"));
+        QCOMPARE(f.S().StepLength, std::int16_t{15});
+        QVERIFY(!f.C().Timer1.Enabled());
+        QCOMPARE(f.C().Timer1.Interval(), 40);
+        // Moving the vertical bar brings the empty holder into the frame.
+        f.Form.SetVScroll1(30);
+        QCOMPARE(f.C().Picture2.Top(), Panned(30, 6480));
+        QCOMPARE(f.C().Image1.Top(), 3240 - Panned(30, 6480) - 75);
+    }
+
+    void panning_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("0") << 0;
+        QTest::newRow("16384") << 16384;
+        QTest::newRow("32767") << 32767;
+    }
+    void panning()
+    {
+        QFETCH(int, value);
+        AtCorner f;
+        f.Form.SetHScroll1(1);
+        f.Form.SetVScroll1(1);
+        f.Form.SetHScroll1(value);
+        f.Form.SetVScroll1(value);
+        QCOMPARE(f.Left(), Panned(value, 8640));
+        QCOMPARE(f.Top(), Panned(value, 6480));
+        QCOMPARE(f.C().Image1.Left(), 4320 - f.Left() - 75);
+        QCOMPARE(f.C().Image1.Top(), 3240 - f.Top() - 75);
+        if (value == 32767)
+            QCOMPARE(f.Left(), -8640.0f);
+        if (value == 16384)
+            QVERIFY(std::fabs(f.Left() + 4320) < 0.2f);
+        f.Form.SetHScroll1(32768); // refused; nothing moves
+        QCOMPARE(f.C().HScroll1.Value(), value);
+    }
+
+    // A drag 100 pixels to the left moves the holder 1500 twips, then the
+    // scroll bar takes that position and pans to its own grid.
+    void dragLeft()
+    {
+        AtCorner f;
+        f.Drag(3000, 2000, 1500, 2000);
+        QCOMPARE(f.C().HScroll1.Value(), 5689); // 32767 * 1500 / 8640 = 5688.7
+        QCOMPARE(f.Left(), Panned(5689, 8640));
+        QCOMPARE(f.Top(), 0.0f);
+        QCOMPARE(f.C().Image1.Left(), 4320 - f.Left() - 75);
+        QCOMPARE(f.S().StartX, 0.0);
+        QCOMPARE(f.S().TargetX, 3000.0);
+    }
+
+    void dropRightOfTheCornerIsMirrored()
+    {
+        AtCorner f;
+        f.Drag(0, 0, 1500, 750);
+        QCOMPARE(f.C().HScroll1.Value(), 5689);
+        QCOMPARE(f.Left(), Panned(5689, 8640));
+        QCOMPARE(f.C().VScroll1.Value(), RoundHalfEven(32767.0 * 750 / 6480, IntWidth::Bits16));
+        QVERIFY(f.Top() < 0);
+
+        // When the value comes out unchanged the holder stays where it fell.
+        const float mirrored = f.Left();
+        f.Drag(0, 0, -2 * double(mirrored), 0);
+        QCOMPARE(f.C().HScroll1.Value(), 5689);
+        QCOMPARE(f.Left(), -mirrored);
+    }
+
+    void dropBeyondTheRangeIsClamped()
+    {
+        AtCorner f;
+        f.Drag(0, 0, -20000, -30000);
+        QCOMPARE(f.C().HScroll1.Value(), 32767);
+        QCOMPARE(f.C().VScroll1.Value(), 32767);
+        QCOMPARE(f.Left(), -8640.0f);
+        QCOMPARE(f.Top(), -6480.0f);
+    }
+
+    void pressAndReleaseWithoutMovingDoesNothing()
+    {
+        AtCorner f;
+        f.S().TargetX = -900; // left over from playback
+        f.Form.Picture2MouseDown();
+        f.Form.Picture2MouseUp(100, 100);
+        QCOMPARE(f.Left(), 0.0f);
+        QCOMPARE(f.C().HScroll1.Value(), 0);
+        // A drag-over without a press takes no anchor either.
+        f.Form.Picture2DragOver(5, 5);
+        QCOMPARE(f.S().TargetX, -900.0);
+    }
+
+    // The anchor shares the playback variables: a drag while playing changes
+    // the segment that playback follows, and the marker stays hidden.
+    void dragDuringPlaybackChangesTheSegment()
+    {
+        AtCorner f;
+        f.Form.Text1Change("0,0,3\r\n-900,0,3\r\n");
+        f.Form.Command1Click();
+        for (int i = 0; i < 3; ++i)
+            f.Form.Timer1Timer();
+        QCOMPARE(f.Left(), -45.0f);
+        f.Form.Picture2MouseDown();
+        f.Form.Picture2DragOver(100, 50);
+        QCOMPARE(f.S().StartX, -45.0);
+        QCOMPARE(f.S().TargetY, 50.0);
+        f.Form.Timer1Timer();
+        // On the line from (-45, 0) through (100, 50), one step further.
+        QCOMPARE(f.Left(), -60.0f);
+        QVERIFY(std::fabs(f.Top() - 50.0f * (f.Left() + 45) / 145) < 1e-3f);
+        f.Form.OptionClick(0);
+        QVERIFY(!f.C().Image1.Visible());
+        QVERIFY(f.C().Timer1.Enabled());
+    }
+};
+
+QTEST_APPLESS_MAIN(FrameTest)
+#include "test_frame.moc"
