@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds Lumivex with warnings as errors and runs every test; then builds it
+# again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
+# test once more. Exits non-zero when anything fails.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/ensure-packages.sh" build run test
+jobs=$(nproc)
+
+echo "== build and test (warnings are errors)"
+cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_WERROR=ON >/dev/null
+cmake --build "$root/build-ci" -j "$jobs"
+ctest --test-dir "$root/build-ci" --output-on-failure -j "$jobs"
+
+echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_WERROR=ON \
+    -DLUMIVEX_SANITIZE=ON >/dev/null
+cmake --build "$root/build-asan" -j "$jobs"
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print_suppressions=0" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+echo "== all tests passed"
