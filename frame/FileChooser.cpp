@@ -78,24 +78,22 @@ bool MatchesOne(std::string_view name, std::string_view pattern)
 bool NameLess(const std::string& a, const std::string& b)
 {
     // Bytes compare unsigned, so names in other scripts sort after ASCII ones.
-    const auto lowerLess = [](char x, char y) {
-        return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y));
-    };
+    const auto lowerLess
+        = [](char x, char y) { return static_cast<unsigned char>(Lower(x)) < static_cast<unsigned char>(Lower(y)); };
     if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), lowerLess))
         return true;
     if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), lowerLess))
         return false;
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-    });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
 }
 
 } // namespace
 
 std::vector<std::string> DrivesFromMountTable(std::string_view mountTable)
 {
-    std::vector<std::string> drives{"/"};
-    std::istringstream lines{std::string(mountTable)};
+    std::vector<std::string> drives {"/"};
+    std::istringstream lines {std::string(mountTable)};
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -103,8 +101,7 @@ std::vector<std::string> DrivesFromMountTable(std::string_view mountTable)
         if (!(fields >> device >> mountPoint))
             continue;
         mountPoint = Unescape(mountPoint);
-        if (IsBrowsableMount(device, mountPoint)
-            && std::find(drives.begin(), drives.end(), mountPoint) == drives.end())
+        if (IsBrowsableMount(device, mountPoint) && std::find(drives.begin(), drives.end(), mountPoint) == drives.end())
             drives.push_back(mountPoint);
     }
     std::sort(drives.begin() + 1, drives.end(), NameLess);
@@ -123,15 +120,16 @@ std::string DriveOf(const std::string& path, const std::vector<std::string>& dri
 {
     std::string best = "/";
     for (const auto& drive : drives) {
-        const bool contains = path == drive || (StartsWith(path, drive) && (drive.back() == '/' || path[drive.size()] == '/'));
+        const bool contains
+            = path == drive || (StartsWith(path, drive) && (drive.back() == '/' || path[drive.size()] == '/'));
         if (contains && drive.size() > best.size())
             best = drive;
     }
     return best;
 }
 
-std::string DriveDirectory(const std::string& drive, const std::string& currentDirectory,
-                           const std::vector<std::string>& drives)
+std::string DriveDirectory(
+    const std::string& drive, const std::string& currentDirectory, const std::vector<std::string>& drives)
 {
     return DriveOf(currentDirectory, drives) == drive ? currentDirectory : drive;
 }

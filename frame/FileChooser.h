@@ -22,8 +22,8 @@ std::string DriveOf(const std::string& path, const std::vector<std::string>& dri
 
 // The directory a drive opens at: the current directory when it lies on that
 // drive, otherwise the drive's root.
-std::string DriveDirectory(const std::string& drive, const std::string& currentDirectory,
-                           const std::vector<std::string>& drives);
+std::string DriveDirectory(
+    const std::string& drive, const std::string& currentDirectory, const std::vector<std::string>& drives);
 
 // The directory list's rows: the path from the root down to `path`, then the
 // sub-directories of `path` (full paths, hidden ones left out, sorted).

@@ -22,7 +22,8 @@ int ScrollValueFor(const ScrollBar& bar, float offset, float size)
     if (size == 0)
         throw Failure("holder without size");
     const float fraction = std::fabs(static_cast<float>(bar.Max()) * offset / size);
-    const double clamped = std::clamp(static_cast<double>(fraction), static_cast<double>(bar.Min()), static_cast<double>(bar.Max()));
+    const double clamped
+        = std::clamp(static_cast<double>(fraction), static_cast<double>(bar.Min()), static_cast<double>(bar.Max()));
     return RoundHalfEven(clamped, IntWidth::Bits16);
 }
 

@@ -10,7 +10,7 @@ struct PlaybackState;
 
 struct FramePreset {
     const char* Caption;
-    double Width;  // twips
+    double Width; // twips
     double Height; // twips
 };
 

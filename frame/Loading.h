@@ -15,10 +15,10 @@ using PictureDecoder = std::function<PictureHandle(const std::string& path)>;
 
 // Holder size limits after loading, in twips: a larger picture shows only its
 // top-left part.
-inline constexpr float HolderWidthLimit = 20505;  // 1367 pixels
-inline constexpr float HolderWidthCut = 18570;    // 1238 pixels
+inline constexpr float HolderWidthLimit = 20505; // 1367 pixels
+inline constexpr float HolderWidthCut = 18570; // 1238 pixels
 inline constexpr float HolderHeightLimit = 22020; // 1468 pixels
-inline constexpr float HolderHeightCut = 17910;   // 1194 pixels
+inline constexpr float HolderHeightCut = 17910; // 1194 pixels
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory);
 void Dir1Change(FormControls& c);

@@ -8,7 +8,7 @@ namespace lumivex {
 void Command3Click(FormControls& c)
 {
     c.Text1.SetText(c.Text1.Text() + RealText(c.Picture2.Left(), 7) + "," + RealText(c.Picture2.Top(), 7) + ","
-                    + std::to_string(c.HScroll2.Value()) + "\r\n");
+        + std::to_string(c.HScroll2.Value()) + "\r\n");
 }
 
 void HScroll2Change(FormControls& c)

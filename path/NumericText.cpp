@@ -26,7 +26,11 @@ bool IsDigit(char c)
 // Reads characters of the text one after another, stepping over blanks.
 class Reader {
 public:
-    explicit Reader(std::string_view text) : text_(text) { Skip(); }
+    explicit Reader(std::string_view text)
+        : text_(text)
+    {
+        Skip();
+    }
     bool AtEnd() const { return pos_ >= text_.size(); }
     char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
     void Next()
@@ -139,9 +143,9 @@ std::string RealText(double value, int digits)
         return value < 0 ? "-1.#INF" : "1.#INF";
 
     // Scientific form with the requested significant digits, rounded once.
-    std::array<char, 64> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::scientific, digits - 1);
+    std::array<char, 64> buffer {};
+    const auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::scientific, digits - 1);
     const std::string sci(buffer.data(), result.ptr);
     const std::size_t ePos = sci.find('e');
     const int exponent = std::atoi(sci.c_str() + ePos + 1);

@@ -16,27 +16,27 @@ constexpr std::int16_t NormalStepLength = 15;
 constexpr std::int16_t HighStepLength = 45;
 
 struct PlaybackState {
-    double StartX = 0;  // node the current segment began at; drag: holder position
+    double StartX = 0; // node the current segment began at; drag: holder position
     double StartY = 0;
     double TargetX = 0; // node the current segment heads for; drag: pointer anchor
     double TargetY = 0;
-    double StepX = 0;   // movement per tick of the current segment
+    double StepX = 0; // movement per tick of the current segment
     double StepY = 0;
     std::int16_t NodeCount = 0;
     std::int16_t NodeIndex = 0; // line of the target node; 0 while the start node is read
-    std::string NodeLine;       // the target node's line
-    std::string PicturePath;    // full path of the loaded picture
-    std::int16_t Speed = 0;     // speed of the current segment
-    std::int16_t Comma1 = 0;    // comma positions of NodeLine
+    std::string NodeLine; // the target node's line
+    std::string PicturePath; // full path of the loaded picture
+    std::int16_t Speed = 0; // speed of the current segment
+    std::int16_t Comma1 = 0; // comma positions of NodeLine
     std::int16_t Comma2 = 0;
     std::int16_t StepLength = NormalStepLength;
-    double StepCount = 0;  // segment length / StepLength
+    double StepCount = 0; // segment length / StepLength
     double MajorCoord = 0; // new coordinate along the major axis, set by a tick
 };
 
 // Node list.
-void Command3Click(FormControls& c);     // add a node at the holder's position
-void HScroll2Change(FormControls& c);    // the speed selector shows its value
+void Command3Click(FormControls& c); // add a node at the holder's position
+void HScroll2Change(FormControls& c); // the speed selector shows its value
 std::int16_t NodeCount(const FormControls& c);
 
 // Playback.

@@ -21,8 +21,8 @@ public:
 };
 
 struct FormFixture {
-    explicit FormFixture(PictureDecoder decoder = DecodePicture,
-                         std::string directory = std::filesystem::current_path().string())
+    explicit FormFixture(
+        PictureDecoder decoder = DecodePicture, std::string directory = std::filesystem::current_path().string())
         : Form(Desktop, std::move(decoder), std::move(directory))
     {
     }

@@ -15,7 +15,10 @@ float ToTwips(double value)
 }
 
 Control::Control(double left, double top, double width, double height)
-    : left_(ToTwips(left)), top_(ToTwips(top)), width_(ToTwips(width)), height_(ToTwips(height))
+    : left_(ToTwips(left))
+    , top_(ToTwips(top))
+    , width_(ToTwips(width))
+    , height_(ToTwips(height))
 {
 }
 

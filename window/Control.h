@@ -45,7 +45,10 @@ class CaptionedControl : public Control {
 public:
     using Control::Control;
     CaptionedControl(double left, double top, double width, double height, std::string caption)
-        : Control(left, top, width, height), caption_(std::move(caption)) {}
+        : Control(left, top, width, height)
+        , caption_(std::move(caption))
+    {
+    }
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string caption) { caption_ = std::move(caption); }
 

@@ -10,7 +10,10 @@ namespace lumivex {
 // caught by the handler that guards itself or by the event dispatch.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string& what) : std::runtime_error(what) {}
+    explicit Failure(const std::string& what)
+        : std::runtime_error(what)
+    {
+    }
 };
 
 } // namespace lumivex

@@ -37,7 +37,8 @@ using DirList = PathList;
 class FileList : public Control {
 public:
     FileList(double left, double top, double width, double height, std::string pattern)
-        : Control(left, top, width, height), pattern_(std::move(pattern))
+        : Control(left, top, width, height)
+        , pattern_(std::move(pattern))
     {
     }
     const std::string& Path() const { return path_; }

@@ -8,7 +8,9 @@
 namespace lumivex {
 
 Form1::Form1(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory)
-    : desktop_(desktop), decoder_(std::move(decoder)), currentDirectory_(std::move(currentDirectory))
+    : desktop_(desktop)
+    , decoder_(std::move(decoder))
+    , currentDirectory_(std::move(currentDirectory))
 {
     c_.HScroll2.OnChange([this] { HScroll2Change(c_); });
     c_.HScroll1.OnChange([this] { HScroll1Change(c_); });

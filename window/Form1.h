@@ -34,24 +34,54 @@ public:
     const PlaybackState& State() const { return s_; }
 
     // The events the window handles; no other event is handled.
-    void Command1Click() { Route([this] { lumivex::Command1Click(c_, s_); }); }
+    void Command1Click()
+    {
+        Route([this] { lumivex::Command1Click(c_, s_); });
+    }
     void Command2Click();
-    void Command3Click() { Route([this] { lumivex::Command3Click(c_); }); }
-    void Command4Click() { Route([this] { lumivex::Command4Click(c_, s_); }); }
+    void Command3Click()
+    {
+        Route([this] { lumivex::Command3Click(c_); });
+    }
+    void Command4Click()
+    {
+        Route([this] { lumivex::Command4Click(c_, s_); });
+    }
     void Command5Click();
-    void Timer1Timer() { Route([this] { lumivex::Timer1Timer(c_, s_); }); }
+    void Timer1Timer()
+    {
+        Route([this] { lumivex::Timer1Timer(c_, s_); });
+    }
     void OptionClick(int index);
-    void SetHScroll1(int value) { Route([&] { c_.HScroll1.SetValue(value); }); }
-    void SetVScroll1(int value) { Route([&] { c_.VScroll1.SetValue(value); }); }
-    void SetHScroll2(int value) { Route([&] { c_.HScroll2.SetValue(value); }); }
+    void SetHScroll1(int value)
+    {
+        Route([&] { c_.HScroll1.SetValue(value); });
+    }
+    void SetVScroll1(int value)
+    {
+        Route([&] { c_.VScroll1.SetValue(value); });
+    }
+    void SetHScroll2(int value)
+    {
+        Route([&] { c_.HScroll2.SetValue(value); });
+    }
     void Picture2MouseDown();
     void Picture2DragOver(double x, double y);
     void Picture2MouseUp(double x, double y);
-    void PickDrive(const std::string& drive) { Route([&] { c_.Drive1.SetPath(drive); }); }
-    void PickDirectory(const std::string& path) { Route([&] { c_.Dir1.SetPath(path); }); }
+    void PickDrive(const std::string& drive)
+    {
+        Route([&] { c_.Drive1.SetPath(drive); });
+    }
+    void PickDirectory(const std::string& path)
+    {
+        Route([&] { c_.Dir1.SetPath(path); });
+    }
     void File1Click(const std::string& fileName);
     // The user edited the node list.
-    void Text1Change(const std::string& text) { Route([&] { c_.Text1.SetText(text); }); }
+    void Text1Change(const std::string& text)
+    {
+        Route([&] { c_.Text1.SetText(text); });
+    }
 
     // Runs after every routed event, so that the view can draw the new state.
     void OnStateChanged(std::function<void()> listener) { listener_ = std::move(listener); }

@@ -15,7 +15,9 @@ constexpr double TwipsPerPixel = 15.0;
 class PictureBox : public Control {
 public:
     PictureBox(double left, double top, double width, double height, std::uint32_t backColor, bool autoSize)
-        : Control(left, top, width, height), backColor_(backColor), autoSize_(autoSize)
+        : Control(left, top, width, height)
+        , backColor_(backColor)
+        , autoSize_(autoSize)
     {
     }
 

@@ -5,7 +5,9 @@
 namespace lumivex {
 
 ScrollBar::ScrollBar(double left, double top, double width, double height, Range range, int value)
-    : Control(left, top, width, height), range_(range), value_(value)
+    : Control(left, top, width, height)
+    , range_(range)
+    , value_(value)
 {
 }
 

@@ -9,7 +9,10 @@ namespace lumivex {
 // timer whenever Arming() changes; tests deliver ticks themselves.
 class Timer {
 public:
-    explicit Timer(std::int32_t interval) : interval_(interval) {}
+    explicit Timer(std::int32_t interval)
+        : interval_(interval)
+    {
+    }
 
     bool Enabled() const { return enabled_; }
     std::int32_t Interval() const { return interval_; }

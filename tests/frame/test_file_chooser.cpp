@@ -40,7 +40,7 @@ private slots:
         }
         QVERIFY(QDir(dir.path()).mkdir("folder.jpg"));
         const auto files = ListFiles(dir.path().toStdString(), "*.jpg;*.bmp;*.gif;*.png");
-        QCOMPARE(files, (std::vector<std::string>{"A.JPG", "b.png", "d.Gif", "照片.bmp"}));
+        QCOMPARE(files, (std::vector<std::string> {"A.JPG", "b.png", "d.Gif", "照片.bmp"}));
         QVERIFY(ListFiles(dir.filePath("missing").toStdString(), "*.png").empty());
     }
 
@@ -54,9 +54,9 @@ private slots:
         const auto rows = ListDirectoryRows(dir.path().toStdString());
         QCOMPARE(rows.Ancestors.front(), std::string("/"));
         QCOMPARE(rows.Ancestors.back(), dir.path().toStdString());
-        QCOMPARE(rows.Children, (std::vector<std::string>{dir.filePath("Alpha").toStdString(),
-                                                          dir.filePath("zeta").toStdString()}));
-        QCOMPARE(ListDirectoryRows("/").Ancestors, std::vector<std::string>{"/"});
+        QCOMPARE(rows.Children,
+            (std::vector<std::string> {dir.filePath("Alpha").toStdString(), dir.filePath("zeta").toStdString()}));
+        QCOMPARE(ListDirectoryRows("/").Ancestors, std::vector<std::string> {"/"});
     }
 
     void drivesFromTheMountTable()
@@ -69,7 +69,7 @@ private slots:
                             "tmpfs /run/user/1000 tmpfs rw 0 0\n"
                             "server:/share /mnt/share nfs rw 0 0\n";
         const auto drives = DrivesFromMountTable(table);
-        QCOMPARE(drives, (std::vector<std::string>{"/", "/home", "/media/user/USB STICK", "/mnt/share"}));
+        QCOMPARE(drives, (std::vector<std::string> {"/", "/home", "/media/user/USB STICK", "/mnt/share"}));
         QCOMPARE(DriveOf("/media/user/USB STICK/photos", drives), std::string("/media/user/USB STICK"));
         QCOMPARE(DriveOf("/homework", drives), std::string("/"));
         QCOMPARE(DriveDirectory("/home", "/home/me/pics", drives), std::string("/home/me/pics"));

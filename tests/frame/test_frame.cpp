@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(f.C().VScroll1.Value(), 0);
         QVERIFY(f.C().Option4.Value());
         QCOMPARE(f.C().Form1.Caption(), std::string("Lumivex"));
-        QCOMPARE(f.S().StepLength, std::int16_t{15});
+        QCOMPARE(f.S().StepLength, std::int16_t {15});
         QVERIFY(!f.C().Timer1.Enabled());
         QCOMPARE(f.C().Timer1.Interval(), 40);
         // Moving the vertical bar brings the empty holder into the frame.

@@ -23,7 +23,10 @@ std::string WritePicture(const QTemporaryDir& dir, const QString& name, int widt
 }
 
 struct InDirectory : FormFixture {
-    explicit InDirectory(const QTemporaryDir& dir) : FormFixture(DecodePicture, dir.path().toStdString()) {}
+    explicit InDirectory(const QTemporaryDir& dir)
+        : FormFixture(DecodePicture, dir.path().toStdString())
+    {
+    }
 };
 
 // Records the paths it is asked for and answers with a small picture.
@@ -145,8 +148,10 @@ private slots:
     {
         QTest::addColumn<QString>("directory");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("root") << "/" << "/a.png";
-        QTest::newRow("sub-directory") << "/media/photos" << "/media/photos/a.png";
+        QTest::newRow("root") << "/"
+                              << "/a.png";
+        QTest::newRow("sub-directory") << "/media/photos"
+                                       << "/media/photos/a.png";
     }
     void pathJoinsWithOneSeparator()
     {

@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(TextLineCount(f.C().Text1), 3);
         QCOMPARE(TextLineAt(f.C().Text1, 1), std::string("-900,-450,5"));
         QCOMPARE(TextLineAt(f.C().Text1, 2), std::string());
-        QCOMPARE(NodeCount(f.C()), std::int16_t{2});
+        QCOMPARE(NodeCount(f.C()), std::int16_t {2});
     }
 
     void addNodeWritesFractionsWithSevenDigits()
@@ -48,7 +48,7 @@ private slots:
         f.C().Picture2.SetTop(-30);
         f.Form.Command3Click();
         QCOMPARE(f.C().Text1.Text(), std::string("12-15,-30,3\r\n"));
-        QCOMPARE(NodeCount(f.C()), std::int16_t{1});
+        QCOMPARE(NodeCount(f.C()), std::int16_t {1});
     }
 
     void speedSelectorShowsItsValue()
@@ -119,7 +119,7 @@ private slots:
         f.Form.Text1Change("-900,-4\r\n");
         QCOMPARE(TextLineCount(f.C().Text1), 3);
         QCOMPARE(TextLineAt(f.C().Text1, 1), std::string(",-4"));
-        QCOMPARE(NodeCount(f.C()), std::int16_t{2});
+        QCOMPARE(NodeCount(f.C()), std::int16_t {2});
     }
 
     void nodeCountAbove16BitsFails()

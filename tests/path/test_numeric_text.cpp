@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(WholePart(14.99), 14.0);
         QCOMPARE(WholePart(0.2), 0.0);
         QCOMPARE(WholePart(-0.2), -1.0);
-        QCOMPARE(Add16(32766, 1), std::int16_t{32767});
+        QCOMPARE(Add16(32766, 1), std::int16_t {32767});
         QVERIFY_THROWS_EXCEPTION(Failure, Add16(32767, 1));
         QVERIFY_THROWS_EXCEPTION(Failure, ToInt16(-32769));
         QVERIFY_THROWS_EXCEPTION(Failure, Divide(1, 0));

@@ -88,7 +88,7 @@ private slots:
         FormFixture f;
         f.Form.Command4Click();
         QCOMPARE(f.C().Command4.Caption(), std::string("高速"));
-        QCOMPARE(f.S().StepLength, std::int16_t{45});
+        QCOMPARE(f.S().StepLength, std::int16_t {45});
         f.Form.Text1Change("0,0,10\r\n-300,-900,1\r\n");
         f.Form.Command1Click();
         QCOMPARE(f.C().Timer1.Interval(), 20);
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(p.C().Timer1.Interval(), 20);
         QVERIFY(p.C().Timer1.Enabled());
         QVERIFY(p.C().Timer1.Arming() > armed); // a new interval begins at the node
-        QCOMPARE(p.S().NodeIndex, std::int16_t{2});
+        QCOMPARE(p.S().NodeIndex, std::int16_t {2});
         p.RunTicks(100);
         QCOMPARE(p.Top(), -60.0f);
         QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
         p.Form.Command4Click();
         QCOMPARE(p.C().Command4.Caption(), std::string("常速"));
-        QCOMPARE(p.S().StepLength, std::int16_t{15});
+        QCOMPARE(p.S().StepLength, std::int16_t {15});
     }
 
     void stopAndRestartBeginsAtNodeZero()
@@ -163,7 +163,7 @@ private slots:
         p.Form.Command1Click();
         QCOMPARE(p.Left(), -15.0f);
         QVERIFY(p.Left() != stoppedAt);
-        QCOMPARE(p.S().NodeIndex, std::int16_t{1});
+        QCOMPARE(p.S().NodeIndex, std::int16_t {1});
         QVERIFY(p.C().Timer1.Enabled());
     }
 
@@ -183,7 +183,7 @@ private slots:
     {
         Playing p("-300,-150,3\r\n");
         QCOMPARE(p.Left(), -300.0f);
-        QCOMPARE(p.S().NodeCount, std::int16_t{1});
+        QCOMPARE(p.S().NodeCount, std::int16_t {1});
         p.RunTicks(1000);
         QCOMPARE(p.Left(), 0.0f);
         QCOMPARE(p.Top(), 0.0f);
