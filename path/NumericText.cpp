@@ -2,6 +2,7 @@
 
 #include "window/Failure.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -66,6 +67,31 @@ double RadixInteger(Reader& in, int radix)
     }
 }
 
+// The power of ten of the first significant digit of a number written as
+// [-]digits[.digits][e[-]digits]; only its sign matters to the caller.
+long DecimalOrder(const std::string& number)
+{
+    const std::size_t ePos = number.find('e');
+    const std::string mantissa = number.substr(0, ePos);
+    long exponent = 0;
+    if (ePos != std::string::npos) {
+        const std::string digits = number.substr(ePos + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        for (const char c : digits)
+            if (IsDigit(c))
+                exponent = std::min(exponent * 10 + (c - '0'), 100000L);
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t firstSignificant = mantissa.find_first_of("123456789");
+    if (firstSignificant == std::string::npos)
+        return -1; // all zeros
+    const long position = firstSignificant < point ? static_cast<long>(point - firstSignificant) - 1
+                                                   : -static_cast<long>(firstSignificant - point);
+    return position + exponent;
+}
+
 } // namespace
 
 double NumericPrefix(std::string_view text)
@@ -127,8 +153,7 @@ double NumericPrefix(std::string_view text)
     if (result.ec == std::errc::result_out_of_range) {
         // Too large or too small for a 64-bit real: keep the sign and the scale.
         const bool negative = number.front() == '-';
-        const bool tiny = number.find("e-") != std::string::npos;
-        value = tiny ? 0.0 : HUGE_VAL;
+        value = DecimalOrder(number) > 0 ? HUGE_VAL : 0.0;
         if (negative)
             value = -value;
     }

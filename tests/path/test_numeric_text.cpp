@@ -36,6 +36,8 @@ private slots:
         QTest::newRow("octal, lower case") << "&o17" << 15.0;
         QTest::newRow("ampersand alone") << "&x" << 0.0;
         QTest::newRow("tiny underflows to zero") << "1e-400" << 0.0;
+        QTest::newRow("tiny without exponent") << "0." + QString(400, '0') + "1" << 0.0;
+        QTest::newRow("tiny with large digits") << "-" + QString(400, '9') + "e-800" << 0.0;
     }
     void numericPrefix()
     {
@@ -47,6 +49,8 @@ private slots:
     void numericPrefixOverflowKeepsSign()
     {
         QVERIFY(NumericPrefix("-1e400") == -std::numeric_limits<double>::infinity());
+        QVERIFY(NumericPrefix(std::string(400, '9')) == std::numeric_limits<double>::infinity());
+        QVERIFY(NumericPrefix("0.001e99999999999999") == std::numeric_limits<double>::infinity());
     }
 
     void realText_data()
