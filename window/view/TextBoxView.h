@@ -1,0 +1,34 @@
+#pragma once
+
+// The node list's text box as a QPlainTextEdit: converting line breaks
+// between the controls (CR LF) and the widget (LF), and the lines as the
+// widget shows them, wrapped pieces included.
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QPlainTextEdit;
+
+namespace lumivex {
+
+class TextBox;
+
+// CR LF, a lone CR and LF each become one LF.
+QString ToWidgetText(const std::string& text);
+// Every LF becomes CR LF.
+std::string ToModelText(const QString& text);
+
+// Makes the widget show `text` unless it already does; the cursor stays
+// where it is when nothing changes. Raises no textChanged.
+void ShowText(QPlainTextEdit& edit, const std::string& text);
+
+// The lines the widget shows, one per laid-out line of each paragraph.
+std::vector<std::string> ShownLines(QPlainTextEdit& edit);
+
+// Makes the text box's line services count and read lines as `edit` shows
+// them. The edit must outlive the text box or the layout be replaced first.
+void InstallLineLayout(TextBox& box, QPlainTextEdit& edit);
+
+} // namespace lumivex
