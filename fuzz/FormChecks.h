@@ -1,0 +1,99 @@
+#pragma once
+
+// What must hold of the main window after any event, whatever the user typed,
+// dragged or opened. A broken rule stops the fuzzer with a message, which
+// libFuzzer reports as a crash together with the input that caused it.
+
+#include "frame/Frame.h"
+#include "path/Path.h"
+#include "window/Form1.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace lumivex::fuzzing {
+
+[[noreturn]] inline void Broken(const char* rule, const char* file, int line)
+{
+    std::fprintf(stderr, "\n%s:%d: rule broken: %s\n", file, line, rule);
+    std::abort();
+}
+
+#define LUMIVEX_RULE(condition) ((condition) ? void() : ::lumivex::fuzzing::Broken(#condition, __FILE__, __LINE__))
+
+// A desktop that does nothing: help and exit are not what is fuzzed.
+class NoDesktop : public DesktopServices {
+public:
+    void OpenHelp() override { }
+    void Quit() override { }
+};
+
+inline bool Finite(double value)
+{
+    return std::isfinite(value);
+}
+
+inline void CheckScrollBar(const ScrollBar& bar)
+{
+    LUMIVEX_RULE(bar.Value() >= bar.Min() && bar.Value() <= bar.Max());
+}
+
+inline void CheckForm(const Form1& form)
+{
+    const FormControls& c = form.Controls();
+    const PlaybackState& s = form.State();
+
+    // Places and sizes: never NaN or infinite.
+    LUMIVEX_RULE(Finite(c.Picture2.Left()) && Finite(c.Picture2.Top()));
+    LUMIVEX_RULE(Finite(c.Picture2.Width()) && Finite(c.Picture2.Height()));
+    LUMIVEX_RULE(c.Picture2.Width() > 0 && c.Picture2.Height() > 0);
+    LUMIVEX_RULE(Finite(c.Image1.Left()) && Finite(c.Image1.Top()));
+
+    // The frame has the size of the one selected preset.
+    const OptionButton* options[4] = {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
+    int selected = -1;
+    int selectedCount = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (options[i]->Value()) {
+            selected = i;
+            ++selectedCount;
+        }
+    }
+    LUMIVEX_RULE(selectedCount == 1);
+    LUMIVEX_RULE(c.Picture1.Width() == static_cast<float>(FramePresets[selected].Width));
+    LUMIVEX_RULE(c.Picture1.Height() == static_cast<float>(FramePresets[selected].Height));
+
+    CheckScrollBar(c.HScroll1);
+    CheckScrollBar(c.VScroll1);
+    CheckScrollBar(c.HScroll2);
+    LUMIVEX_RULE(c.Label1.Caption() == "设置速度为：" + std::to_string(c.HScroll2.Value()));
+
+    // The captions that carry state agree with it.
+    LUMIVEX_RULE(c.Command1.Caption() == StartCaption || c.Command1.Caption() == EndCaption);
+    LUMIVEX_RULE((c.Command4.Caption() == NormalModeCaption && s.StepLength == NormalStepLength)
+        || (c.Command4.Caption() == HighModeCaption && s.StepLength == HighStepLength));
+
+    // A running timer belongs to a playback that can take its next step.
+    LUMIVEX_RULE(c.Timer1.Interval() >= 1);
+    if (c.Timer1.Enabled()) {
+        LUMIVEX_RULE(c.Command1.Caption() == EndCaption);
+        LUMIVEX_RULE(!c.Image1.Visible());
+        LUMIVEX_RULE(Finite(s.StepX) && Finite(s.StepY));
+        LUMIVEX_RULE(Finite(s.TargetX) && Finite(s.TargetY));
+    }
+}
+
+// Delivers one event: nothing may escape the form, and its state must hold.
+template <class Event> void Deliver(const Form1& form, Event&& event)
+{
+    try {
+        event();
+    } catch (...) {
+        Broken("an event escaped the form", __FILE__, __LINE__);
+    }
+    CheckForm(form);
+}
+
+} // namespace lumivex::fuzzing
