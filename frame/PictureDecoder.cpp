@@ -1,30 +1,183 @@
 #include "frame/PictureDecoder.h"
 
+#include "frame/PictureRegion.h"
+#include "frame/PictureRegionSource.h"
 #include "window/Failure.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
+#include <limits>
+#include <new>
+
 namespace lumivex {
+
+namespace {
+
+[[noreturn]] void Undecodable()
+{
+    throw Failure("the picture cannot be decoded");
+}
+
+std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b)
+{
+    return (a != 0 && b > std::numeric_limits<std::int64_t>::max() / a) ? std::numeric_limits<std::int64_t>::max()
+                                                                         : a * b;
+}
+
+void CheckLimits(const PictureSourceFacts& facts)
+{
+    if (SaturatingProduct(facts.Width, facts.Height) > PicturePixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
+        throw Failure("the picture is too large to load: " + std::to_string(facts.Width) + " x "
+                      + std::to_string(facts.Height));
+    if (!facts.Complete)
+        throw Failure("the picture file is cut short");
+}
+
+const char* ReaderFormat(PictureKind kind)
+{
+    switch (kind) {
+    case PictureKind::Jpeg:
+        return "jpeg";
+    case PictureKind::Png:
+        return "png";
+    case PictureKind::Bmp:
+        return "bmp";
+    case PictureKind::Gif:
+        break;
+    }
+    return "gif";
+}
+
+Orientation OrientationOf(QImageIOHandler::Transformations t)
+{
+    return {t.testFlag(QImageIOHandler::TransformationMirror), t.testFlag(QImageIOHandler::TransformationFlip),
+            t.testFlag(QImageIOHandler::TransformationRotate90)};
+}
+
+// The decoded part and where it lies among the stored pixels.
+struct Layout {
+    int StoredWidth;
+    int StoredHeight;
+    Orientation Turn;
+    PixelRect Shown;  // upright
+    PixelRect Needed; // the stored pixels the shown region comes from
+};
+
+Layout LayoutOf(int storedWidth, int storedHeight, Orientation o)
+{
+    const PixelRect upright = UprightRect(storedWidth, storedHeight, o);
+    const PixelRect shown = ShownRegion(upright.Width, upright.Height);
+    return {storedWidth, storedHeight, o, shown, StoredRect(shown, storedWidth, storedHeight, o)};
+}
+
+std::shared_ptr<Picture> NewPicture(const Layout& layout)
+{
+    auto picture = std::make_shared<Picture>();
+    const PixelRect upright = UprightRect(layout.StoredWidth, layout.StoredHeight, layout.Turn);
+    picture->FullWidth = upright.Width;
+    picture->FullHeight = upright.Height;
+    picture->Width = layout.Shown.Width;
+    picture->Height = layout.Shown.Height;
+    picture->Pixels.resize(static_cast<std::size_t>(layout.Shown.Width) * static_cast<std::size_t>(layout.Shown.Height));
+    return picture;
+}
+
+QRect ToQRect(PixelRect r)
+{
+    return {r.X, r.Y, r.Width, r.Height};
+}
+
+// Fills the picture's pixels from decoded stored pixels lying at area. Other
+// formats than 32-bit ones are first cut to the needed part, then converted,
+// so that a whole decoded picture is let go before the conversion.
+void FillPicture(QImage source, PixelRect area, const Layout& layout, Picture& picture)
+{
+    if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied) {
+        if (!(area == layout.Needed)) {
+            source = source.copy(ToQRect({layout.Needed.X - area.X, layout.Needed.Y - area.Y, layout.Needed.Width,
+                                          layout.Needed.Height}));
+            area = layout.Needed;
+        }
+        source.convertTo(QImage::Format_ARGB32_Premultiplied);
+        if (source.isNull())
+            throw std::bad_alloc();
+    }
+    // Each pixel of RGB32 is 0xFFRRGGBB: already premultiplied ARGB32.
+    const StoredBlock block{reinterpret_cast<const std::uint32_t*>(source.constBits()), source.bytesPerLine() / 4,
+                            area};
+    CopyUpright(block, layout.Shown, layout.StoredWidth, layout.StoredHeight, layout.Turn, picture.Pixels.data());
+}
+
+// A JPEG is clipped while it is decoded: the reader stops after the last
+// needed row and keeps only the needed columns.
+PictureHandle DecodeClipped(QImageReader& reader, const PictureSourceFacts& facts, Orientation o)
+{
+    const QSize stored = reader.size();
+    if (stored.width() != facts.Width || stored.height() != facts.Height)
+        Undecodable();
+    const Layout layout = LayoutOf(stored.width(), stored.height(), o);
+    auto picture = NewPicture(layout);
+    if (!(layout.Needed == PixelRect{0, 0, stored.width(), stored.height()}))
+        reader.setClipRect(ToQRect(layout.Needed));
+    // When no turn is needed the reader writes straight into the picture's
+    // pixels: it keeps an image it is given if the size and format match.
+    QImage image;
+    auto* pixels = reinterpret_cast<uchar*>(picture->Pixels.data());
+    if (o.IsIdentity())
+        image = QImage(pixels, layout.Needed.Width, layout.Needed.Height, layout.Needed.Width * 4, QImage::Format_RGB32);
+    if (!reader.read(&image) || image.width() != layout.Needed.Width || image.height() != layout.Needed.Height)
+        Undecodable();
+    if (image.constBits() != pixels)
+        FillPicture(std::move(image), layout.Needed, layout, *picture);
+    return picture;
+}
+
+// PNG, BMP and GIF readers cannot clip: the whole picture is decoded, then
+// the region is cut from it.
+PictureHandle DecodeWhole(QImageReader& reader, Orientation o)
+{
+    QImage whole;
+    if (!reader.read(&whole))
+        Undecodable();
+    const Layout layout = LayoutOf(whole.width(), whole.height(), o);
+    auto picture = NewPicture(layout);
+    FillPicture(std::move(whole), {0, 0, layout.StoredWidth, layout.StoredHeight}, layout, *picture);
+    return picture;
+}
+
+PictureHandle DecodeFile(const QString& name)
+{
+    // Only a plain file: opening a pipe or a device could block or never end.
+    if (!QFileInfo(name).isFile())
+        throw Failure("no picture file at this path");
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Failure("the picture file cannot be opened");
+    const PictureSourceFacts facts = InspectPictureSource(file);
+    CheckLimits(facts);
+    if (!file.seek(0))
+        throw Failure("the picture file cannot be read");
+    // The kind is already known from the content: the reader is told it, so
+    // neither the file's name nor any other format's reader plays a part.
+    QImageReader reader(&file, ReaderFormat(facts.Kind));
+    reader.setAutoTransform(false);
+    const Orientation o = OrientationOf(reader.transformation());
+    return facts.Kind == PictureKind::Jpeg ? DecodeClipped(reader, facts, o) : DecodeWhole(reader, o);
+}
+
+} // namespace
 
 PictureHandle DecodePicture(const std::string& path)
 {
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(true);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw Failure("picture cannot be decoded");
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto picture = std::make_shared<Picture>();
-    picture->FullWidth = picture->Width = image.width();
-    picture->FullHeight = picture->Height = image.height();
-    picture->Pixels.resize(static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()));
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        std::copy(row, row + image.width(), picture->Pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width());
+    try {
+        return DecodeFile(QString::fromStdString(path));
+    } catch (const std::bad_alloc&) {
+        throw Failure("not enough memory to load the picture");
     }
-    return picture;
 }
 
 } // namespace lumivex

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+class QIODevice;
+
+namespace lumivex {
+
+// The kinds of picture file that load.
+enum class PictureKind { Jpeg, Png, Bmp, Gif };
+
+// What a picture file's own bytes say before a pixel is decoded.
+struct PictureSourceFacts {
+    PictureKind Kind = PictureKind::Jpeg;
+    // The size the header declares; for GIF the larger of its screen and its
+    // first frame in each direction.
+    std::int64_t Width = 0;
+    std::int64_t Height = 0;
+    // Memory a decode takes besides the shown region: the whole picture for
+    // the kinds that are decoded whole (PNG, BMP, GIF), the coefficients of a
+    // JPEG sent in several scans (progressive), nothing for other JPEGs, which
+    // are decoded row by row.
+    std::int64_t WorkingBytes = 0;
+    // The data reaches its end: a JPEG its end marker, a BMP all its pixel
+    // rows, a GIF the end of its first frame. A PNG counts as complete here:
+    // the PNG reader checks the length and checksum of every chunk itself.
+    bool Complete = false;
+};
+
+// Tells the kind of the file from its content, not its name, and reads its
+// facts, from the start of the file (which is left at an unspecified place).
+// Throws Failure for a file of another kind or a damaged header. Reads the
+// file in small pieces: memory stays small however large the file.
+PictureSourceFacts InspectPictureSource(QIODevice& file);
+
+} // namespace lumivex

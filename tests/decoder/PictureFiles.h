@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+
+// Picture files for the decoder's tests, made at run time: encoded by Qt
+// where it has a writer, crafted byte by byte where it has none (GIF) or
+// where a test needs what a writer never makes (an EXIF orientation, a header
+// that declares an enormous size).
+namespace pictures {
+
+// A picture whose pixels all differ from their neighbours, so that a shifted,
+// turned or mirrored result cannot match by chance.
+QImage Pattern(int width, int height, QImage::Format format = QImage::Format_RGB32);
+
+// Four quadrants of plain colours (red, green / blue, white), each lightly
+// shaded so that a lossy encoding still tells them apart.
+QImage Quadrants(int width, int height);
+
+// Qt's writer for that format; quality -1 is the writer's default.
+QByteArray Encode(const QImage& picture, const char* format, int quality = -1);
+
+// A GIF of the given frames (Format_Indexed8, the same colour table), its
+// screen the first frame's size unless given.
+QByteArray Gif(const QList<QImage>& frames, int screenWidth = 0, int screenHeight = 0);
+
+// An indexed picture of a 256-colour table with its index pattern.
+QImage IndexedPattern(int width, int height, int shift = 0);
+
+// The JPEG with an EXIF segment right after its start marker that holds
+// only this orientation tag (1 to 8).
+QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation);
+
+// Headers that declare a size and carry (almost) no pixels.
+QByteArray PngDeclaring(quint32 width, quint32 height, int bitDepth = 8);
+QByteArray JpegDeclaring(int width, int height, bool progressive);
+QByteArray BmpDeclaring(qint32 width, qint32 height);
+
+} // namespace pictures

@@ -1,0 +1,419 @@
+#include "decoder/PictureFiles.h"
+#include "frame/PictureDecoder.h"
+#include "window/Failure.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using lumivex::DecodePicture;
+using lumivex::Failure;
+using lumivex::Picture;
+using lumivex::PictureHandle;
+
+namespace {
+
+// A picture file and what it must decode to (premultiplied ARGB32, upright).
+struct Sample {
+    QByteArray Bytes;
+    QImage Decoded;
+};
+
+QImage Premultiplied(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Qt's plain read of a whole file: the reference for lossy JPEG pixels.
+QImage ReadWhole(const QByteArray& bytes, bool upright = false)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(upright);
+    return Premultiplied(reader.read());
+}
+
+Sample SampleOf(const QString& kind, int width, int height)
+{
+    if (kind == "png") {
+        const QImage image = pictures::Pattern(width, height, QImage::Format_ARGB32);
+        return {pictures::Encode(image, "png"), Premultiplied(image)};
+    }
+    if (kind == "bmp") {
+        const QImage image = pictures::Pattern(width, height);
+        return {pictures::Encode(image, "bmp"), Premultiplied(image)};
+    }
+    if (kind == "gif") {
+        const QImage image = pictures::IndexedPattern(width, height);
+        return {pictures::Gif({image}), Premultiplied(image)};
+    }
+    const QByteArray jpeg = pictures::Encode(pictures::Pattern(width, height), "jpg", 90);
+    return {jpeg, ReadWhole(jpeg)};
+}
+
+// Where the decoded pixels first differ from the expected ones; empty when
+// they are the same, size included.
+QString Difference(const Picture& picture, const QImage& expected)
+{
+    if (picture.Width != expected.width() || picture.Height != expected.height())
+        return QString("decoded %1 x %2, expected %3 x %4")
+            .arg(picture.Width)
+            .arg(picture.Height)
+            .arg(expected.width())
+            .arg(expected.height());
+    if (picture.Pixels.size() != static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
+        return QString("%1 pixels held for %2 x %3").arg(picture.Pixels.size()).arg(picture.Width).arg(picture.Height);
+    const QImage e = Premultiplied(expected);
+    for (int y = 0; y < e.height(); ++y) {
+        const auto* want = reinterpret_cast<const std::uint32_t*>(e.constScanLine(y));
+        const std::uint32_t* got = picture.Pixels.data() + static_cast<std::size_t>(y) * picture.Width;
+        for (int x = 0; x < e.width(); ++x)
+            if (got[x] != want[x])
+                return QString("pixel %1, %2 is %3, expected %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(got[x], 8, 16, QChar('0'))
+                    .arg(want[x], 8, 16, QChar('0'));
+    }
+    return {};
+}
+
+// The message of the failure a load throws; empty when it loads.
+QString Refusal(const QString& path)
+{
+    try {
+        DecodePicture(path.toStdString());
+    } catch (const Failure& failure) {
+        return QString::fromStdString(failure.what());
+    }
+    return {};
+}
+
+QByteArray Replaced(QByteArray bytes, qsizetype at, const QByteArray& with)
+{
+    bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+} // namespace
+
+class TestPictureDecoder : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    int files_ = 0;
+
+    QString Write(const QString& name, const QByteArray& bytes)
+    {
+        // Each file in a folder of its own, so that a name may repeat.
+        const QString folder = dir_.filePath(QString::number(++files_));
+        QDir().mkpath(folder);
+        QFile file(folder + "/" + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return {};
+        return file.fileName();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void loadsEachKindWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QImage>("expected");
+        for (const char* kind : {"png", "bmp", "gif", "jpeg"}) {
+            const Sample s = SampleOf(kind, 61, 47);
+            QTest::newRow(kind) << QString("picture.") + kind << s.Bytes << s.Decoded;
+        }
+        const QImage indexed = pictures::IndexedPattern(50, 40);
+        QTest::newRow("png, indexed colours") << "indexed.png" << pictures::Encode(indexed, "png") << indexed;
+        const QImage deep = pictures::Pattern(30, 20, QImage::Format_RGBA64);
+        QTest::newRow("png, 16 bits a channel") << "deep.png" << pictures::Encode(deep, "png") << deep;
+        const QImage second = pictures::IndexedPattern(40, 30, 100);
+        QTest::newRow("gif, first of two frames")
+            << "moving.gif" << pictures::Gif({indexed.copy(0, 0, 40, 30), second}) << indexed.copy(0, 0, 40, 30);
+        const QByteArray grey
+            = pictures::Encode(pictures::Pattern(33, 21).convertToFormat(QImage::Format_Grayscale8), "jpg", 90);
+        QTest::newRow("jpeg, grey") << "grey.jpg" << grey << ReadWhole(grey);
+    }
+
+    void loadsEachKindWhole()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QImage, expected);
+        QVERIFY(!expected.isNull());
+        const PictureHandle picture = DecodePicture(Write(name, bytes).toStdString());
+        QCOMPARE(picture->FullWidth, expected.width());
+        QCOMPARE(picture->FullHeight, expected.height());
+        const QString difference = Difference(*picture, expected);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void contentDecidesKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("png named .jpg") << "png" << "photo.jpg";
+        QTest::newRow("jpeg named .png") << "jpeg" << "drawing.png";
+        QTest::newRow("gif named .bmp") << "gif" << "bitmap.bmp";
+        QTest::newRow("bmp named .gif") << "bmp" << "moving.gif";
+        QTest::newRow("png without a suffix") << "png" << "picture";
+        QTest::newRow("jpeg named .txt") << "jpeg" << "notes.txt";
+    }
+
+    void contentDecidesKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        const Sample s = SampleOf(kind, 24, 18);
+        const PictureHandle picture = DecodePicture(Write(name, s.Bytes).toStdString());
+        const QString difference = Difference(*picture, s.Decoded);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void refusesOtherKinds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        // Kinds Qt reads as well, each named as a kind that loads.
+        const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+        for (const char* kind : {"ppm", "pgm", "pbm", "xpm", "tiff", "webp", "ico"}) {
+            if (writable.contains(kind))
+                QTest::newRow(kind) << pictures::Encode(pictures::Pattern(16, 12), kind);
+        }
+    }
+
+    void refusesOtherKinds()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY2(!QImage::fromData(bytes).isNull(), "Qt itself reads this kind");
+        for (const QString name : {"photo.jpg", "drawing.png"})
+            QVERIFY(Refusal(Write(name, bytes)).contains("not a JPEG, BMP, GIF or PNG picture"));
+    }
+
+    void showsTopLeftOfLargePicture_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QSize>("full");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("png wider than the holder") << "png" << QSize(2000, 1000) << QSize(1238, 1000);
+        QTest::newRow("png at both limits") << "png" << QSize(1367, 1468) << QSize(1367, 1468);
+        QTest::newRow("png a pixel above both") << "png" << QSize(1368, 1469) << QSize(1238, 1194);
+        QTest::newRow("png taller than the holder") << "png" << QSize(1000, 1469) << QSize(1000, 1194);
+        QTest::newRow("bmp wider than the holder") << "bmp" << QSize(1400, 60) << QSize(1238, 60);
+        QTest::newRow("gif larger than the holder") << "gif" << QSize(1380, 1470) << QSize(1238, 1194);
+        QTest::newRow("jpeg larger than the holder") << "jpeg" << QSize(2000, 1600) << QSize(1238, 1194);
+        QTest::newRow("jpeg taller than the holder") << "jpeg" << QSize(1300, 3000) << QSize(1300, 1194);
+    }
+
+    void showsTopLeftOfLargePicture()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QSize, full);
+        QFETCH(QSize, shown);
+        const Sample s = SampleOf(kind, full.width(), full.height());
+        const PictureHandle picture = DecodePicture(Write("large." + kind, s.Bytes).toStdString());
+        QCOMPARE(QSize(picture->FullWidth, picture->FullHeight), full);
+        const QString difference = Difference(*picture, s.Decoded.copy(QRect(QPoint(0, 0), shown)));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void turnsPhotoUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("full");
+        QTest::addColumn<QSize>("shown");
+        QTest::addColumn<QRgb>("corner"); // what the upright top-left shows
+        // Stored 1600 x 1400: red, green above blue, white. A quarter turn
+        // makes it 1400 x 1600, above both limits.
+        const QSize across(1600, 1400), down(1400, 1600);
+        const QSize acrossShown(1238, 1400), downShown(1238, 1194);
+        const QRgb red = qRgb(230, 20, 20), green = qRgb(20, 230, 20), blue = qRgb(20, 20, 230),
+                   white = qRgb(235, 235, 235);
+        QTest::newRow("1 as stored") << 1 << across << acrossShown << red;
+        QTest::newRow("2 mirrored") << 2 << across << acrossShown << green;
+        QTest::newRow("3 half turn") << 3 << across << acrossShown << white;
+        QTest::newRow("4 flipped") << 4 << across << acrossShown << blue;
+        QTest::newRow("5 transposed") << 5 << down << downShown << red;
+        QTest::newRow("6 quarter turn right") << 6 << down << downShown << blue;
+        QTest::newRow("7 transversed") << 7 << down << downShown << white;
+        QTest::newRow("8 quarter turn left") << 8 << down << downShown << green;
+    }
+
+    void turnsPhotoUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, full);
+        QFETCH(QSize, shown);
+        QFETCH(QRgb, corner);
+        static const QByteArray stored = pictures::Encode(pictures::Quadrants(1600, 1400), "jpg", 90);
+        const QByteArray photo = pictures::WithExifOrientation(stored, orientation);
+        const PictureHandle picture = DecodePicture(Write("phone.jpg", photo).toStdString());
+        QCOMPARE(QSize(picture->FullWidth, picture->FullHeight), full);
+        const QRgb topLeft = picture->Pixels.at(0);
+        QVERIFY2(std::abs(qRed(topLeft) - qRed(corner)) < 30 && std::abs(qGreen(topLeft) - qGreen(corner)) < 30
+                     && std::abs(qBlue(topLeft) - qBlue(corner)) < 30,
+                 qPrintable(QString::number(topLeft, 16)));
+        // Every pixel as Qt's own upright reading of the whole photo has it.
+        const QImage upright = ReadWhole(photo, true);
+        QCOMPARE(upright.size(), full);
+        const QString difference = Difference(*picture, upright.copy(QRect(QPoint(0, 0), shown)));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    void refusesDamagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray png = SampleOf("png", 40, 30).Bytes;
+        const QByteArray jpeg = SampleOf("jpeg", 40, 30).Bytes;
+        const QByteArray bmp = SampleOf("bmp", 40, 30).Bytes;
+        const QByteArray gif = SampleOf("gif", 40, 30).Bytes;
+        const qsizetype idat = png.indexOf("IDAT");
+        QTest::newRow("png, pixel data changed")
+            << Replaced(png, idat + 20, QByteArray(1, static_cast<char>(png[idat + 20] ^ 0x5A)))
+            << "cannot be decoded";
+        QTest::newRow("png, header chunk of a wrong length") << Replaced(png, 11, "\x0E") << "damaged";
+        const qsizetype dht = jpeg.indexOf("\xFF\xC4");
+        QTest::newRow("jpeg, bad Huffman table") << Replaced(jpeg, dht + 5, "\xFF\xFF") << "cannot be decoded";
+        const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+        QTest::newRow("jpeg, zero sampling factor") << Replaced(jpeg, sof + 11, QByteArray(1, '\0')) << "damaged";
+        QTest::newRow("jpeg, segment shorter than its length field")
+            << jpeg.left(2) + QByteArray("\xFF\xE0\x00\x01", 4) + jpeg.mid(2) << "damaged";
+        QTest::newRow("bmp, 7 bits a pixel") << Replaced(bmp, 28, "\x07") << "cannot be decoded";
+        QTest::newRow("bmp, unknown header size") << Replaced(bmp, 14, "\x14") << "damaged";
+        const qsizetype frames = 13 + 3 * 256;
+        QTest::newRow("gif, no frame") << gif.left(frames) + ";" << "damaged";
+        QTest::newRow("gif, unknown block") << gif.left(frames) + "X" + gif.mid(frames) << "damaged";
+    }
+
+    void refusesDamagedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString refusal = Refusal(Write("damaged", bytes));
+        QVERIFY2(refusal.contains(reason), qPrintable("refused with: " + refusal));
+    }
+
+    void refusesTruncatedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray png = SampleOf("png", 40, 30).Bytes;
+        const QByteArray jpeg = SampleOf("jpeg", 40, 30).Bytes;
+        const QByteArray bmp = SampleOf("bmp", 40, 30).Bytes;
+        const QByteArray gif = SampleOf("gif", 40, 30).Bytes;
+        QTest::newRow("png, half") << png.left(png.size() / 2) << "cannot be decoded";
+        QTest::newRow("png, without its end chunk") << png.left(png.size() - 12) << "cannot be decoded";
+        QTest::newRow("jpeg, half") << jpeg.left(jpeg.size() / 2) << "cut short";
+        QTest::newRow("jpeg, without its end marker") << jpeg.left(jpeg.size() - 2) << "cut short";
+        QTest::newRow("jpeg, inside its header") << jpeg.left(40) << "cut short";
+        // The shown rows are all there, the file is still not whole.
+        const QByteArray large = SampleOf("jpeg", 2000, 1600).Bytes;
+        QTest::newRow("large jpeg, below the shown rows") << large.left(large.size() * 9 / 10) << "cut short";
+        QTest::newRow("bmp, last byte missing") << bmp.left(bmp.size() - 1) << "cut short";
+        QTest::newRow("bmp, inside its header") << bmp.left(20) << "damaged";
+        QTest::newRow("gif, half") << gif.left(gif.size() / 2) << "cut short";
+        QTest::newRow("gif, inside its screen") << gif.left(10) << "damaged";
+    }
+
+    void refusesTruncatedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString refusal = Refusal(Write("truncated", bytes));
+        QVERIFY2(refusal.contains(reason), qPrintable("refused with: " + refusal));
+    }
+
+    void refusesEnormousDeclaredSizes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("png 100000 x 100000") << pictures::PngDeclaring(100000, 100000) << "100000 x 100000";
+        QTest::newRow("png 4294967295 square") << pictures::PngDeclaring(0xFFFFFFFF, 0xFFFFFFFF) << "4294967295";
+        // 25 million pixels, but 200 MB decoded whole at 8 bytes a pixel.
+        QTest::newRow("png 5000 x 5000, 16 bits a channel") << pictures::PngDeclaring(5000, 5000, 16) << "5000 x 5000";
+        QTest::newRow("gif screen 65535 x 65535")
+            << pictures::Gif({pictures::IndexedPattern(1, 1)}, 65535, 65535) << "65535 x 65535";
+        QTest::newRow("jpeg 65535 x 65535") << pictures::JpegDeclaring(65535, 65535, false) << "65535 x 65535";
+        // Fewer pixels than the limit, but every coefficient is kept.
+        QTest::newRow("progressive jpeg 12000 x 12000")
+            << pictures::JpegDeclaring(12000, 12000, true) << "12000 x 12000";
+        QTest::newRow("bmp 100000 x 100000") << pictures::BmpDeclaring(100000, 100000) << "100000 x 100000";
+        QTest::newRow("bmp 30000 x 30000 top down") << pictures::BmpDeclaring(30000, -30000) << "30000 x 30000";
+    }
+
+    void refusesEnormousDeclaredSizes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, size);
+        const QString refusal = Refusal(Write("enormous", bytes));
+        QVERIFY2(refusal.contains("too large") && refusal.contains(size), qPrintable("refused with: " + refusal));
+    }
+
+    void refusesWhatIsNoPictureFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing file") << dir_.filePath("absent.jpg") << "no picture file";
+        QTest::newRow("folder") << dir_.path() << "no picture file";
+        QTest::newRow("empty path") << QString() << "no picture file";
+        QTest::newRow("empty file") << Write("empty.png", {}) << "not a JPEG";
+        QTest::newRow("text") << Write("notes.jpg", "a picture of a cat") << "not a JPEG";
+#ifdef Q_OS_UNIX
+        // Opening a pipe would wait for a writer that never comes.
+        const QString pipe = dir_.filePath("pipe.jpg");
+        QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QTest::newRow("pipe") << pipe << "no picture file";
+#endif
+    }
+
+    void refusesWhatIsNoPictureFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        const QString refusal = Refusal(path);
+        QVERIFY2(refusal.contains(reason), qPrintable("refused with: " + refusal));
+    }
+
+    void decodesOnWorkerThreads()
+    {
+        const QString photo = Write("photo.jpg", SampleOf("jpeg", 2000, 1600).Bytes);
+        const QString drawing = Write("drawing.png", SampleOf("png", 1500, 1500).Bytes);
+        const PictureHandle photoHere = DecodePicture(photo.toStdString());
+        const PictureHandle drawingHere = DecodePicture(drawing.toStdString());
+        std::atomic<int> same{0};
+        std::vector<std::thread> workers;
+        for (int i = 0; i < 4; ++i) {
+            workers.emplace_back([&, i] {
+                try {
+                    const PictureHandle& here = i % 2 ? drawingHere : photoHere;
+                    const PictureHandle there = DecodePicture((i % 2 ? drawing : photo).toStdString());
+                    if (there->Pixels == here->Pixels && there->FullWidth == here->FullWidth)
+                        ++same;
+                } catch (const Failure&) {
+                }
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        QCOMPARE(same.load(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictureDecoder)
+#include "test_picture_decoder.moc"
