@@ -5,6 +5,7 @@
 // must give a holder within the size limits and a consistent picture.
 
 #include "FormChecks.h"
+#include "LoadOutcome.h"
 
 #include "frame/PictureDecoder.h"
 
@@ -60,59 +61,6 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
     }
 }
 
-// Everything a failed load must leave as it was.
-struct Snapshot {
-    explicit Snapshot(const Form1& form)
-    {
-        const FormControls& c = form.Controls();
-        Picture = c.Picture2.GetPicture();
-        Left = c.Picture2.Left();
-        Top = c.Picture2.Top();
-        Width = c.Picture2.Width();
-        Height = c.Picture2.Height();
-        HScroll1 = c.HScroll1.Value();
-        VScroll1 = c.VScroll1.Value();
-        HScroll2 = c.HScroll2.Value();
-        List = c.Text1.Text();
-        Running = c.Timer1.Enabled();
-        Command1 = c.Command1.Caption();
-        MarkerVisible = c.Image1.Visible();
-        MarkerLeft = c.Image1.Left();
-        MarkerTop = c.Image1.Top();
-    }
-    bool operator==(const Snapshot&) const = default;
-
-    PictureHandle Picture;
-    float Left, Top, Width, Height;
-    int HScroll1, VScroll1, HScroll2;
-    std::string List;
-    bool Running;
-    std::string Command1;
-    bool MarkerVisible;
-    float MarkerLeft, MarkerTop;
-};
-
-float ExpectedHolderSize(int pixels, float limit, float cut)
-{
-    const float twips = static_cast<float>(pixels * TwipsPerPixel);
-    return twips > limit ? cut : twips;
-}
-
-void CheckLoaded(const Form1& form)
-{
-    const FormControls& c = form.Controls();
-    const Picture& picture = *c.Picture2.GetPicture();
-    LUMIVEX_RULE(picture.Width > 0 && picture.Height > 0);
-    LUMIVEX_RULE(picture.Width <= picture.FullWidth && picture.Height <= picture.FullHeight);
-    LUMIVEX_RULE(
-        picture.Pixels.size() == static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height));
-    LUMIVEX_RULE(c.Picture2.Width() == ExpectedHolderSize(picture.FullWidth, HolderWidthLimit, HolderWidthCut));
-    LUMIVEX_RULE(c.Picture2.Height() == ExpectedHolderSize(picture.FullHeight, HolderHeightLimit, HolderHeightCut));
-    LUMIVEX_RULE(c.Picture2.Left() == 0 && c.Picture2.Top() == 0);
-    LUMIVEX_RULE(c.Text1.Text().empty() && !c.Timer1.Enabled() && c.Command1.Caption() == StartCaption);
-    LUMIVEX_RULE(c.Image1.Visible());
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -151,14 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Deliver(form, [&] { form.Text1Change("0,0,3\r\n-300,-150,5\r\n"); });
     Deliver(form, [&] { form.Command1Click(); });
     Deliver(form, [&] { form.Timer1Timer(); });
-    const Snapshot before(form);
+    const evidence::FormSnapshot before(form);
 
     Deliver(form, [&] { form.File1Click(name); });
 
-    if (form.Controls().Picture2.GetPicture() == before.Picture)
-        LUMIVEX_RULE(Snapshot(form) == before);
-    else
-        CheckLoaded(form);
+    const evidence::LoadOutcome outcome = evidence::JudgeLoad(before, form);
+    if (!outcome.Problem.empty())
+        Broken(outcome.Problem.c_str(), __FILE__, __LINE__);
     std::remove((Directory + "/" + name).c_str());
     return 0;
 }
