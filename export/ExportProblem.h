@@ -1,0 +1,53 @@
+#pragma once
+
+#include "export/Timeline.h"
+
+#include <exception>
+#include <string>
+
+namespace lumivex {
+
+// What stops an export, with what each front end needs to say so in its own
+// words: the window in Chinese, lumivex-render in English.
+struct ExportProblem {
+    enum class Kind {
+        NoPicture,         // nothing loaded
+        PictureMissing,    // Path does not exist
+        PictureUnreadable, // Path cannot be decoded
+        NodeList,          // Fault says what
+        UnknownFormat,     // Path's name gives no output format
+        CannotWrite,       // Path cannot be created or written (Detail: the system's reason)
+        DiskFull,          // no room left while writing Path
+        WriteFailed,       // another error while writing Path
+        EncoderMissing,    // the FFmpeg build lacks an encoder (Detail: its name)
+        EncoderFailed,     // the encoder refused (Detail: FFmpeg's reason)
+        Cancelled,
+    };
+    Kind What = Kind::Cancelled;
+    std::string Path;
+    std::string Detail;
+    TimelineFault Fault;
+};
+
+class ExportFailure : public std::exception {
+public:
+    explicit ExportFailure(ExportProblem problem) : problem_(std::move(problem)) {}
+    const ExportProblem& Problem() const { return problem_; }
+    const char* what() const noexcept override { return "export failed"; }
+
+private:
+    ExportProblem problem_;
+};
+
+// A failed file operation on path, sorted by the system's error number: no
+// room (ENOSPC, EDQUOT, EFBIG), no permission or no such folder, or other.
+ExportProblem FileProblem(int errorNumber, const std::string& path);
+
+std::string EnglishText(const ExportProblem& problem);
+std::string ChineseText(const ExportProblem& problem);
+
+// A fault that ends playback early, as a note after a finished export.
+std::string EnglishText(const TimelineFault& fault);
+std::string ChineseText(const TimelineFault& fault);
+
+} // namespace lumivex

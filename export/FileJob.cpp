@@ -1,0 +1,37 @@
+#include "export/FileJob.h"
+
+#include "export/ExportProblem.h"
+#include "frame/Frame.h"
+#include "frame/Loading.h"
+#include "frame/PictureDecoder.h"
+#include "path/Path.h"
+#include "window/FormControls.h"
+
+#include <filesystem>
+
+namespace lumivex {
+
+ExportJob JobForFiles(const std::string& picturePath, const std::string& nodeText, int presetIndex, bool highMode)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_regular_file(picturePath, error))
+        throw ExportFailure({ExportProblem::Kind::PictureMissing, picturePath, {}, {}});
+
+    FormControls c;
+    PlaybackState s;
+    const fs::path full = fs::absolute(picturePath, error);
+    c.Dir1.SetPath(full.parent_path().string());
+    c.File1.SetFileName(full.filename().string());
+    File1Click(c, s, DecodePicture);
+    if (!c.Picture2.GetPicture())
+        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, picturePath, {}, {}});
+
+    OptionClick(c, presetIndex);
+    c.Text1.SetText(nodeText);
+    if (highMode)
+        Command4Click(c, s);
+    return SnapshotForExport(c, s);
+}
+
+} // namespace lumivex

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumivex {
+
+// Takes the frames of one video in order and writes them out. Every method
+// throws ExportFailure on a fault. Until Finish succeeds the output does not
+// exist under its name: destroying an unfinished writer removes all it wrote.
+class FrameWriter {
+public:
+    virtual ~FrameWriter() = default;
+    virtual void Write(const QImage& frame) = 0;
+    virtual void Finish() = 0;
+};
+
+// H.264 (libx264), yuv420p, BT.601 limited range, CRF 18, preset "medium",
+// fast start (the index at the front). Written as path + ".part" and renamed
+// into place when complete.
+std::unique_ptr<FrameWriter> OpenMp4Writer(const std::string& path, QSize size, int fps);
+
+// An endlessly looping GIF through FFmpeg's gif encoder, with one palette of
+// 256 colours chosen from the sample frames and ordered dithering.
+std::unique_ptr<FrameWriter> OpenGifWriter(const std::string& path, QSize size, int fps,
+                                           const std::vector<QImage>& paletteSamples);
+
+// Numbered PNG files in a folder (see PngFrameName), which is created when
+// missing; frames left from an earlier sequence are removed first, so the
+// folder holds exactly the new sequence.
+std::unique_ptr<FrameWriter> OpenPngSequenceWriter(const std::string& folder, std::int64_t frameCount);
+
+} // namespace lumivex

@@ -1,0 +1,55 @@
+#include "export/OutputFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+namespace lumivex {
+
+namespace {
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+} // namespace
+
+std::optional<OutputFormat> FormatOfPath(const std::string& path)
+{
+    if (path.empty())
+        return std::nullopt;
+    if (EndsWithNoCase(path, ".mp4"))
+        return OutputFormat::Mp4;
+    if (EndsWithNoCase(path, ".gif"))
+        return OutputFormat::Gif;
+    if (path.back() == '/')
+        return OutputFormat::PngSequence;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return OutputFormat::PngSequence;
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!name.empty() && name.find('.') == std::string::npos)
+        return OutputFormat::PngSequence;
+    return std::nullopt;
+}
+
+int EffectiveFps(OutputFormat format, int fps)
+{
+    return format == OutputFormat::Gif ? std::min(fps, GifMaxFps) : fps;
+}
+
+std::string PngFrameName(long long index, long long count)
+{
+    int digits = 5;
+    for (long long limit = 100000; count >= limit && digits < 18; limit *= 10)
+        ++digits;
+    char name[48];
+    std::snprintf(name, sizeof name, "frame-%0*lld.png", digits, index + 1);
+    return name;
+}
+
+} // namespace lumivex

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace lumivex {
+
+// Exit codes of lumivex-render.
+constexpr int ExitDone = 0;
+constexpr int ExitBadOptions = 2;  // wrong command line
+constexpr int ExitBadInput = 3;    // picture or node list unusable
+constexpr int ExitWriteFailed = 4; // output cannot be written or encoded
+constexpr int ExitInterrupted = 130;
+
+struct RenderOptions {
+    std::string Picture;
+    std::string Nodes;
+    std::string Output;
+    int Preset = 3; // index of the frame preset: 576x432
+    int Fps = 30;
+    bool High = false;
+    bool Help = false;
+};
+
+// Arguments without the program's name. Throws std::invalid_argument with a
+// message for the user.
+RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
+
+std::string RenderUsage();
+
+} // namespace lumivex
