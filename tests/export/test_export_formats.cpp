@@ -1,0 +1,200 @@
+// One short export to each format, read back: frame count, frame size, and
+// the first and last frames against the live frame's drawing of the scene at
+// the first and last node; the MP4's codec, pixel format and fast start.
+#include "ExportFixture.h"
+#include "export/Exporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTest>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+Q_DECLARE_METATYPE(OutputFormat)
+
+namespace {
+
+std::vector<QImage> ReadBack(OutputFormat format, const QString& path, QSize size)
+{
+    std::vector<QImage> frames;
+    switch (format) {
+    case OutputFormat::Mp4:
+        return DecodeVideo(path, size);
+    case OutputFormat::Gif: {
+        QImageReader reader(path);
+        QImage frame;
+        while (reader.read(&frame))
+            frames.push_back(frame.convertToFormat(QImage::Format_RGB32));
+        return frames;
+    }
+    case OutputFormat::PngSequence: {
+        const QStringList names = QDir(path).entryList({"*"}, QDir::Files, QDir::Name);
+        for (const QString& name : names)
+            frames.push_back(QImage(QDir(path).filePath(name)).convertToFormat(QImage::Format_RGB32));
+        return frames;
+    }
+    }
+    return frames;
+}
+
+// The names of the top-level boxes of an MP4 file, in order.
+QStringList TopLevelBoxes(const QString& path)
+{
+    QFile file(path);
+    QStringList boxes;
+    if (!file.open(QIODevice::ReadOnly))
+        return boxes;
+    const QByteArray bytes = file.readAll();
+    qsizetype at = 0;
+    while (at + 8 <= bytes.size()) {
+        const auto byte = [&](qsizetype i) { return static_cast<quint64>(static_cast<unsigned char>(bytes[at + i])); };
+        quint64 size = (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
+        boxes << QString::fromLatin1(bytes.mid(at + 4, 4));
+        if (size == 1 && at + 16 <= bytes.size()) {
+            size = 0;
+            for (int i = 8; i < 16; ++i)
+                size = (size << 8) | byte(i);
+        }
+        if (size < 8)
+            break;
+        at += static_cast<qsizetype>(size);
+    }
+    return boxes;
+}
+
+} // namespace
+
+class ExportFormatsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void exportReadsBack_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<double>("tolerance"); // mean difference per channel, 0..255
+        // 960 ms of pan: ceil(0.96 x fps) + 1 frames.
+        QTest::newRow("mp4") << OutputFormat::Mp4 << "pan.mp4" << 30 << 30 << 8.0;
+        QTest::newRow("gif") << OutputFormat::Gif << "pan.gif" << 25 << 25 << 8.0;
+        QTest::newRow("gif at 60 runs at 50") << OutputFormat::Gif << "pan60.gif" << 60 << 49 << 8.0;
+        QTest::newRow("png sequence") << OutputFormat::PngSequence << "frames" << 30 << 30 << 0.0;
+    }
+    void exportReadsBack()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(QString, name);
+        QFETCH(int, fps);
+        QFETCH(int, frames);
+        QFETCH(double, tolerance);
+        ExportFixture f;
+        const ExportJob job = f.Job(format, name, fps);
+        std::int64_t reported = -1;
+        const ExportOutcome outcome = RunExport(job, [&](std::int64_t done, std::int64_t total) {
+            reported = done;
+            return done <= total;
+        });
+        QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
+        QCOMPARE(outcome.Frames, std::int64_t(frames));
+        QCOMPARE(reported, outcome.Frames);
+
+        const QString path = QString::fromStdString(job.OutputPath);
+        const std::vector<QImage> read = ReadBack(format, path, QSize(320, 240));
+        QCOMPARE(static_cast<int>(read.size()), frames);
+        for (const QImage& frame : read)
+            QCOMPARE(frame.size(), QSize(320, 240));
+
+        // Each end frame is close to the drawing of its node, and much closer
+        // to it than to a drawing one pixel off.
+        const struct {
+            const QImage& Read;
+            float Left, Top;
+        } ends[] = {{read.front(), 0, 0}, {read.back(), -645, -300}};
+        for (const auto& end : ends) {
+            const double near = MeanDifference(end.Read, ExportFixture::Expected(job, end.Left, end.Top));
+            const double off = MeanDifference(end.Read, ExportFixture::Expected(job, end.Left - 15, end.Top));
+            QVERIFY2(near <= tolerance && near * 3 < off, qPrintable(QString("%1 / %2").arg(near).arg(off)));
+        }
+        QVERIFY(!QFile::exists(path + ".part"));
+    }
+
+    void pngSequenceIsNumberedFromOne()
+    {
+        ExportFixture f;
+        const ExportJob job = f.Job(OutputFormat::PngSequence, "seq");
+        QVERIFY(!RunExport(job, {}).Problem);
+        const QStringList names = QDir(QString::fromStdString(job.OutputPath)).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 30);
+        QCOMPARE(names.front(), QString("frame-00001.png"));
+        QCOMPARE(names.back(), QString("frame-00030.png"));
+    }
+
+    // A second export into the same folder leaves exactly its own frames.
+    void pngSequenceReplacesAnEarlierOne()
+    {
+        ExportFixture f;
+        ExportJob job = f.Job(OutputFormat::PngSequence, "seq");
+        QVERIFY(!RunExport(job, {}).Problem);
+        QFile other(QDir(QString::fromStdString(job.OutputPath)).filePath("notes.txt"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        job = f.Job(OutputFormat::PngSequence, "seq", 30, "0,0,10\n-150,0,10\n");
+        QVERIFY(!RunExport(job, {}).Problem);
+        const QDir folder(QString::fromStdString(job.OutputPath));
+        QCOMPARE(folder.entryList({"frame-*.png"}, QDir::Files).size(), 8); // 220 ms
+        QVERIFY(folder.exists("notes.txt"));
+    }
+
+    void mp4IsH264Yuv420pWithTheIndexFirst()
+    {
+        ExportFixture f;
+        const ExportJob job = f.Job(OutputFormat::Mp4, "pan.mp4");
+        QVERIFY(!RunExport(job, {}).Problem);
+        const QString path = QString::fromStdString(job.OutputPath);
+        const QString probe = QString::fromUtf8(RunTool(
+            "ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "stream=codec_name,pix_fmt,width,height,r_frame_rate", "-of", "default=nw=1", path}));
+        QVERIFY2(probe.contains("codec_name=h264"), qPrintable(probe));
+        QVERIFY(probe.contains("pix_fmt=yuv420p"));
+        QVERIFY(probe.contains("width=320") && probe.contains("height=240"));
+        QVERIFY(probe.contains("r_frame_rate=30/1"));
+        const QStringList boxes = TopLevelBoxes(path);
+        QVERIFY2(boxes.contains("moov") && boxes.contains("mdat"), qPrintable(boxes.join(',')));
+        QVERIFY2(boxes.indexOf("moov") < boxes.indexOf("mdat"), qPrintable(boxes.join(',')));
+    }
+
+    // Frames between the nodes sample the motion at their own times.
+    void middleFrameIsAtItsTime()
+    {
+        ExportFixture f;
+        const ExportJob job = f.Job(OutputFormat::PngSequence, "seq");
+        QVERIFY(!RunExport(job, {}).Problem);
+        const Timeline timeline = Timeline::Play(job.NodeText, false);
+        const HolderPlace place = timeline.PlaceOfFrame(13, 30);
+        QVERIFY(place.Left != std::floor(place.Left / 15) * 15); // between whole pixels
+        const QImage frame(QDir(QString::fromStdString(job.OutputPath)).filePath("frame-00014.png"));
+        QCOMPARE(MeanDifference(frame, ExportFixture::Expected(job, static_cast<float>(place.Left),
+                                                               static_cast<float>(place.Top))),
+                 0.0);
+    }
+
+    // What the window hands over: its lines as shown, its step mode, the
+    // frame and picture as shown, the marker left out.
+    void snapshotOfTheWindow()
+    {
+        ExportFixture f;
+        const ExportJob job = JobForFiles(f.PicturePath, "0,0,3\r\n-150,0,3\r\n", 1, true);
+        QCOMPARE(job.NodeText, std::string("0,0,3\n-150,0,3\n"));
+        QVERIFY(job.HighMode);
+        QCOMPARE(FramePixels(job.Scene), QSize(400, 300));
+        QCOMPARE(job.Scene.HolderWidth, 700.0f * 15);
+        QCOMPARE(job.Scene.HolderHeight, 500.0f * 15);
+        QVERIFY(job.Scene.HolderPicture);
+        QVERIFY(!job.Scene.MarkerVisible);
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportFormatsTest)
+#include "test_export_formats.moc"

@@ -1,0 +1,231 @@
+// The pan as playback moves it, headless: the recorded ticks against the
+// window model driven tick by tick, exact tick times and frame counts, the
+// place at any frame time, step mode, speeds, and the faults that stop it.
+#include "FormFixture.h"
+#include "export/Timeline.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+Q_DECLARE_METATYPE(TimelineFault::Kind)
+
+namespace {
+
+// The window model played as the view's timer would: each tick one interval
+// after the one before, the interval read after every tick.
+std::vector<TimelineTick> PlayWindow(const std::string& nodes, bool high)
+{
+    FormFixture f;
+    f.Form.Text1Change(nodes);
+    if (high)
+        f.Form.Command4Click();
+    f.Form.Command1Click();
+    std::vector<TimelineTick> ticks{{0, f.C().Picture2.Left(), f.C().Picture2.Top()}};
+    std::int64_t time = 0;
+    while (f.C().Timer1.Enabled() && ticks.size() < 100000) {
+        time += f.C().Timer1.Interval();
+        f.Form.Timer1Timer();
+        ticks.push_back({time, f.C().Picture2.Left(), f.C().Picture2.Top()});
+    }
+    return ticks;
+}
+
+} // namespace
+
+class TimelineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ticksAreThoseOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<bool>("high");
+        QTest::newRow("mainly horizontal") << "0,0,3\r\n-900,-450,5\r\n" << false;
+        QTest::newRow("mainly vertical") << "0,0,5\n-100,-900,5\n" << false;
+        QTest::newRow("three nodes, high mode") << "0,0,7\n-1234.5,-300,2\n-200,-2000,9" << true;
+        QTest::newRow("empty line read as a node at 0,0") << "-600,-450,4\r\n\r\n-30,0,4" << false;
+        QTest::newRow("speed 0 on the way") << "0,0,10\n-150,0,0\n-300,0,3\n" << false;
+        QTest::newRow("speeds above 10") << "0,0,90\n-450,-30,40\n-900,0,3\n" << false;
+    }
+    void ticksAreThoseOfTheWindow()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(bool, high);
+        const std::vector<TimelineTick> window = PlayWindow(nodes.toStdString(), high);
+        const Timeline timeline = Timeline::Play(nodes.toStdString(), high);
+        QCOMPARE(timeline.Ticks().size(), window.size());
+        for (std::size_t i = 0; i < window.size(); ++i) {
+            QCOMPARE(timeline.Ticks()[i].TimeMs, window[i].TimeMs);
+            QCOMPARE(timeline.Ticks()[i].Left, window[i].Left);
+            QCOMPARE(timeline.Ticks()[i].Top, window[i].Top);
+        }
+    }
+
+    // 67 steps of 15 twips and one arrival, each 41 ms apart (speed 3).
+    void durationAndFrameCountAreExact()
+    {
+        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false);
+        QCOMPARE(timeline.Ticks().size(), std::size_t(69));
+        QCOMPARE(timeline.DurationMs(), std::int64_t(68 * 41));
+        QVERIFY(!timeline.EndedEarly());
+        // ceil(2.788 s x fps) + 1, the last frame at the last node.
+        QCOMPARE(timeline.FrameCount(30), std::int64_t(85));
+        QCOMPARE(timeline.FrameCount(25), std::int64_t(71));
+        QCOMPARE(timeline.FrameCount(60), std::int64_t(169));
+        QCOMPARE(timeline.FrameTimeMs(84, 30), 2788.0);
+        QCOMPARE(timeline.FrameTimeMs(83, 30), 83 * 1000.0 / 30);
+        const HolderPlace last = timeline.PlaceOfFrame(84, 30);
+        QCOMPARE(last.Left, -900.0);
+        QCOMPARE(last.Top, -450.0);
+        const HolderPlace first = timeline.PlaceOfFrame(0, 30);
+        QCOMPARE(first.Left, 0.0);
+        QCOMPARE(first.Top, 0.0);
+    }
+
+    // A pan whose length is a multiple of the frame time ends exactly on a
+    // frame: no extra frame.
+    void wholeFrameDuration()
+    {
+        // 24 steps and one arrival at 20 ms: 500 ms, 15 frames at 30 fps.
+        const Timeline timeline = Timeline::Play("0,0,10\n-360,0,10\n", false);
+        QCOMPARE(timeline.DurationMs(), std::int64_t(500));
+        QCOMPARE(timeline.FrameCount(30), std::int64_t(16));
+        QCOMPARE(timeline.FrameCount(50), std::int64_t(26));
+    }
+
+    // Each segment runs at the interval of the node it leaves; the last
+    // node's speed is never used.
+    void eachSegmentAtItsStartNodesInterval()
+    {
+        const Timeline timeline = Timeline::Play("0,0,10\n-150,0,1\n-300,0,4\n", false);
+        const auto& ticks = timeline.Ticks();
+        QCOMPARE(ticks.size(), std::size_t(23));
+        for (std::size_t i = 1; i <= 11; ++i)
+            QCOMPARE(ticks[i].TimeMs - ticks[i - 1].TimeMs, std::int64_t(20));
+        for (std::size_t i = 12; i < ticks.size(); ++i)
+            QCOMPARE(ticks[i].TimeMs - ticks[i - 1].TimeMs, std::int64_t(101));
+        QCOMPARE(ticks[11].Left, -150.0f); // arrival at node 1
+        QCOMPARE(ticks.back().Left, -300.0f);
+        QCOMPARE(timeline.DurationMs(), std::int64_t(11 * 20 + 11 * 101));
+    }
+
+    void highModeStepsThreePixels()
+    {
+        const Timeline normal = Timeline::Play("0,0,3\n-900,0,3\n", false);
+        const Timeline high = Timeline::Play("0,0,3\n-900,0,3\n", true);
+        QCOMPARE(normal.DurationMs(), std::int64_t(61 * 41));
+        QCOMPARE(high.DurationMs(), std::int64_t(21 * 41));
+        QCOMPARE(high.Ticks()[1].Left, -45.0f);
+        QCOMPARE(normal.Ticks()[1].Left, -15.0f);
+    }
+
+    // Between ticks the place moves in a straight line; at a tick it is the
+    // tick's place; before and after the pan it stays at its ends.
+    void placeBetweenTicks()
+    {
+        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false);
+        const auto& t = timeline.Ticks();
+        for (std::size_t i : {std::size_t(0), std::size_t(1), std::size_t(30), t.size() - 1}) {
+            const HolderPlace at = timeline.PlaceAt(static_cast<double>(t[i].TimeMs));
+            QCOMPARE(at.Left, static_cast<double>(t[i].Left));
+            QCOMPARE(at.Top, static_cast<double>(t[i].Top));
+        }
+        const HolderPlace quarter = timeline.PlaceAt(static_cast<double>(t[5].TimeMs) + 41 / 4.0);
+        QVERIFY(std::fabs(quarter.Left - (0.75 * t[5].Left + 0.25 * t[6].Left)) < 1e-9);
+        QVERIFY(std::fabs(quarter.Top - (0.75 * t[5].Top + 0.25 * t[6].Top)) < 1e-9);
+        QCOMPARE(timeline.PlaceAt(-5).Left, 0.0);
+        QCOMPARE(timeline.PlaceAt(1e9).Left, -900.0);
+    }
+
+    // A slow pan sampled at 30 frames per second moves by the same fraction
+    // of a pixel every frame: no frame repeats a place and none jumps a
+    // whole pixel, as whole-tick sampling would.
+    void framesMoveEvenly_data()
+    {
+        QTest::addColumn<int>("fps");
+        QTest::newRow("25") << 25;
+        QTest::newRow("30") << 30;
+        QTest::newRow("60") << 60;
+    }
+    void framesMoveEvenly()
+    {
+        QFETCH(int, fps);
+        const Timeline timeline = Timeline::Play("0,0,3\n-900,0,3\n", false);
+        const double expected = -15.0 * (1000.0 / fps) / 41.0; // twips per frame
+        // Up to the last full step; the arrival after it moves no further.
+        const double lastStep = static_cast<double>(timeline.Ticks()[60].TimeMs);
+        int checked = 0;
+        for (std::int64_t i = 0; timeline.FrameTimeMs(i + 1, fps) <= lastStep; ++i) {
+            const double v = timeline.PlaceOfFrame(i + 1, fps).Left - timeline.PlaceOfFrame(i, fps).Left;
+            QVERIFY2(std::fabs(v - expected) < 1e-3, qPrintable(QString("frame %1: %2").arg(i).arg(v)));
+            ++checked;
+        }
+        QVERIFY(checked > 50);
+    }
+
+    void listsThatGiveNoPan_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<TimelineFault::Kind>("kind");
+        QTest::addColumn<int>("node");
+        using K = TimelineFault::Kind;
+        QTest::newRow("empty") << "" << K::TooFewNodes << 0;
+        QTest::newRow("one node") << "0,0,3\r\n" << K::TooFewNodes << 0;
+        QTest::newRow("speed 0 at node 0") << "0,0,0\n-900,0,3\n" << K::UnusableSpeed << 0;
+        QTest::newRow("interval below 1 ms") << "0,0,-5\n-900,0,3\n" << K::UnusableSpeed << 0;
+        QTest::newRow("speed beyond 16 bits") << "0,0,99999\n-900,0,3\n" << K::UnusableSpeed << 0;
+        QTest::newRow("first segment of length 0") << "-300,-300,3\n-300,-300,3\n" << K::SameTwice << 1;
+        QTest::newRow("node 0 beyond positions") << "1e39,0,3\n0,0,3\n" << K::PositionOutOfRange << 0;
+        QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n" << K::TooLong << 1;
+        QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << K::TooManyLines << 0;
+    }
+    void listsThatGiveNoPan()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(TimelineFault::Kind, kind);
+        QFETCH(int, node);
+        try {
+            Timeline::Play(nodes.toStdString(), false);
+            QFAIL("no error");
+        } catch (const TimelineError& error) {
+            QCOMPARE(error.Fault().What, kind);
+            QCOMPARE(error.Fault().Node, node);
+        }
+    }
+
+    // A fault met on the way ends the pan where playback stops, as a note,
+    // not an error.
+    void faultsOnTheWayEndThePanThere_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<TimelineFault::Kind>("kind");
+        QTest::addColumn<int>("node");
+        QTest::addColumn<float>("lastLeft");
+        using K = TimelineFault::Kind;
+        QTest::newRow("speed 0 at node 1") << "0,0,10\n-150,0,0\n-300,0,3\n" << K::UnusableSpeed << 1 << -150.0f;
+        QTest::newRow("nodes 1 and 2 equal") << "0,0,10\n-150,0,10\n-150,0,10\n-300,0,10\n" << K::SameTwice << 2
+                                             << -150.0f;
+        QTest::newRow("last two nodes equal") << "0,0,10\n-150,0,10\n-150,0,10\n" << K::SameTwice << 2 << -150.0f;
+    }
+    void faultsOnTheWayEndThePanThere()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(TimelineFault::Kind, kind);
+        QFETCH(int, node);
+        QFETCH(float, lastLeft);
+        const Timeline timeline = Timeline::Play(nodes.toStdString(), false);
+        QVERIFY(timeline.EndedEarly());
+        QCOMPARE(timeline.EarlyEnd().What, kind);
+        QCOMPARE(timeline.EarlyEnd().Node, node);
+        QCOMPARE(timeline.Ticks().back().Left, lastLeft);
+        // 10 steps and the arrival at node 1, 20 ms apart; then nothing.
+        QCOMPARE(timeline.DurationMs(), std::int64_t(220));
+        QCOMPARE(timeline.PlaceOfFrame(timeline.FrameCount(30) - 1, 30).Left, static_cast<double>(lastLeft));
+    }
+};
+
+QTEST_GUILESS_MAIN(TimelineTest)
+#include "test_timeline.moc"
