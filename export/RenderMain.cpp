@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -130,8 +131,15 @@ int main(int argc, char* argv[])
     job.Format = *format;
     job.OutputPath = options.Output;
 
+    // An interruption stops the export cleanly, without a partial file; a
+    // mask inherited from the starting process must not hold it back.
     std::signal(SIGINT, OnInterrupt);
     std::signal(SIGTERM, OnInterrupt);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     ProgressLine progress;
     const ExportOutcome outcome = RunExport(job, std::ref(progress));
     progress.End();

@@ -1,0 +1,162 @@
+// What stops an export, and that a stopped export leaves nothing behind: a
+// missing or undecodable picture, a faulty list, an output that cannot be
+// written, a cancel; and how failed file operations are sorted.
+#include "ExportFixture.h"
+#include "export/Exporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+Q_DECLARE_METATYPE(OutputFormat)
+Q_DECLARE_METATYPE(ExportProblem::Kind)
+
+namespace {
+
+bool WriteText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QByteArray ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class ExportErrorsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingOrUndecodablePicture()
+    {
+        ExportFixture f;
+        try {
+            JobForFiles(f.Dir.filePath("absent.jpg").toStdString(), ExportFixture::ShortPan, 3, false);
+            QFAIL("no error");
+        } catch (const ExportFailure& failure) {
+            QCOMPARE(failure.Problem().What, ExportProblem::Kind::PictureMissing);
+        }
+        QVERIFY(WriteText(f.Dir.filePath("text.jpg"), "not a picture"));
+        try {
+            JobForFiles(f.Dir.filePath("text.jpg").toStdString(), ExportFixture::ShortPan, 3, false);
+            QFAIL("no error");
+        } catch (const ExportFailure& failure) {
+            QCOMPARE(failure.Problem().What, ExportProblem::Kind::PictureUnreadable);
+        }
+    }
+
+    void noPictureLoaded()
+    {
+        ExportFixture f;
+        ExportJob job = f.Job(OutputFormat::Mp4, "pan.mp4");
+        job.Scene.HolderPicture.reset();
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, ExportProblem::Kind::NoPicture);
+        QVERIFY(!QFile::exists(QString::fromStdString(job.OutputPath)));
+    }
+
+    // A list that gives no pan is refused before any file is made.
+    void faultyListWritesNothing()
+    {
+        ExportFixture f;
+        const ExportJob job = f.Job(OutputFormat::Mp4, "pan.mp4", 30, "0,0,0\n-150,0,3\n");
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, ExportProblem::Kind::NodeList);
+        QCOMPARE(outcome.Problem->Fault.What, TimelineFault::Kind::UnusableSpeed);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"picture.png"});
+    }
+
+    void unwritableOutput_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mp4 in a missing folder") << OutputFormat::Mp4 << "missing/pan.mp4";
+        QTest::newRow("mp4 under a file") << OutputFormat::Mp4 << "picture.png/pan.mp4";
+        QTest::newRow("gif under a file") << OutputFormat::Gif << "picture.png/pan.gif";
+        QTest::newRow("png sequence under a file") << OutputFormat::PngSequence << "picture.png/frames";
+    }
+    void unwritableOutput()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(QString, name);
+        ExportFixture f;
+        const ExportOutcome outcome = RunExport(f.Job(format, name), {});
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, ExportProblem::Kind::CannotWrite);
+        QVERIFY(!outcome.Problem->Detail.empty());
+        QVERIFY(QString::fromStdString(EnglishText(*outcome.Problem)).startsWith("cannot write"));
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"picture.png"});
+    }
+
+    // Cancelled part-way: nothing of the new output is left, and a file that
+    // stood at the output's name before is untouched.
+    void cancelLeavesNothing_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mp4") << OutputFormat::Mp4 << "pan.mp4";
+        QTest::newRow("gif") << OutputFormat::Gif << "pan.gif";
+        QTest::newRow("png sequence") << OutputFormat::PngSequence << "frames";
+    }
+    void cancelLeavesNothing()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(QString, name);
+        ExportFixture f;
+        const bool isFile = format != OutputFormat::PngSequence;
+        if (isFile)
+            QVERIFY(WriteText(f.Dir.filePath(name), "an earlier video"));
+        int calls = 0;
+        const ExportOutcome outcome = RunExport(f.Job(format, name), [&](std::int64_t, std::int64_t) {
+            return ++calls <= 5;
+        });
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, ExportProblem::Kind::Cancelled);
+        QCOMPARE(calls, 6);
+        QStringList left{"picture.png"};
+        if (isFile)
+            left << name;
+        left.sort();
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), left);
+        if (isFile)
+            QCOMPARE(ReadText(f.Dir.filePath(name)), QByteArray("an earlier video"));
+    }
+
+    void fileProblemsAreSorted_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<ExportProblem::Kind>("kind");
+        using K = ExportProblem::Kind;
+        QTest::newRow("no space") << ENOSPC << K::DiskFull;
+        QTest::newRow("quota") << EDQUOT << K::DiskFull;
+        QTest::newRow("file too large") << EFBIG << K::DiskFull;
+        QTest::newRow("permission") << EACCES << K::CannotWrite;
+        QTest::newRow("read-only file system") << EROFS << K::CannotWrite;
+        QTest::newRow("missing folder") << ENOENT << K::CannotWrite;
+        QTest::newRow("input/output error") << EIO << K::WriteFailed;
+    }
+    void fileProblemsAreSorted()
+    {
+        QFETCH(int, error);
+        QFETCH(ExportProblem::Kind, kind);
+        const ExportProblem problem = FileProblem(error, "/some/out.mp4");
+        QCOMPARE(problem.What, kind);
+        QCOMPARE(problem.Path, std::string("/some/out.mp4"));
+        QVERIFY(!problem.Detail.empty());
+        QVERIFY(QString::fromStdString(EnglishText(problem)).contains("/some/out.mp4"));
+        QVERIFY(QString::fromStdString(ChineseText(problem)).contains("/some/out.mp4"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportErrorsTest)
+#include "test_export_errors.moc"
