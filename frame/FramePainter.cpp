@@ -34,31 +34,37 @@ bool IsWholePixel(double pixels)
 // pixel in its fixed-point arithmetic, so the picture itself is not stretched.
 constexpr double SubPixelScale = 1.0 - 1.0 / (1 << 24);
 
-// Where the holder's contents go, in the holder's own pixels.
-void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImage& marker)
+// Draws the holder's ground, picture and marker in the holder's own pixels,
+// each cut to `visible`: the part of the holder inside the frame. The shapes
+// are cut instead of setting a clip, so that the painter's own clip (a
+// widget's update region) stays the only one.
+void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImage& marker, const QRectF& visible)
 {
-    const double width = ToPixels(scene.HolderWidth);
-    const double height = ToPixels(scene.HolderHeight);
+    const QRectF holder(0, 0, ToPixels(scene.HolderWidth), ToPixels(scene.HolderHeight));
+    const QRectF inside = holder.intersected(visible);
+    if (inside.isEmpty())
+        return;
 
     // The picture covers the holder from its corner; the blue ground shows
     // only where the picture does not reach, so the two never blend at a
     // fractional edge.
-    double pictureWidth = 0;
-    double pictureHeight = 0;
-    if (scene.HolderPicture && scene.HolderPicture->Width > 0 && scene.HolderPicture->Height > 0) {
-        pictureWidth = std::min(static_cast<double>(scene.HolderPicture->Width), width);
-        pictureHeight = std::min(static_cast<double>(scene.HolderPicture->Height), height);
-    }
+    QRectF picture;
+    if (scene.HolderPicture && scene.HolderPicture->Width > 0 && scene.HolderPicture->Height > 0)
+        picture = QRectF(0, 0, scene.HolderPicture->Width, scene.HolderPicture->Height).intersected(holder);
     const QColor ground = ColorOf(scene.HolderColor);
-    if (pictureWidth <= 0 || pictureHeight <= 0) {
-        painter.fillRect(QRectF(0, 0, width, height), ground);
+    const auto fill = [&](const QRectF& area) {
+        const QRectF cut = area.intersected(inside);
+        if (!cut.isEmpty())
+            painter.fillRect(cut, ground);
+    };
+    if (picture.isEmpty()) {
+        fill(holder);
     } else {
-        if (width > pictureWidth)
-            painter.fillRect(QRectF(pictureWidth, 0, width - pictureWidth, height), ground);
-        if (height > pictureHeight)
-            painter.fillRect(QRectF(0, pictureHeight, pictureWidth, height - pictureHeight), ground);
-        const QRectF shown(0, 0, pictureWidth, pictureHeight);
-        painter.drawImage(shown, ImageOf(*scene.HolderPicture), shown);
+        fill(QRectF(picture.right(), 0, holder.width() - picture.width(), holder.height()));
+        fill(QRectF(0, picture.bottom(), picture.width(), holder.height() - picture.height()));
+        const QRectF shown = picture.intersected(inside);
+        if (!shown.isEmpty())
+            painter.drawImage(shown, ImageOf(*scene.HolderPicture), shown);
     }
 
     if (!scene.MarkerVisible || marker.isNull() || scene.MarkerWidth <= 0 || scene.MarkerHeight <= 0)
@@ -66,14 +72,15 @@ void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImag
     const QRectF markerRect(ToPixels(scene.MarkerLeft), ToPixels(scene.MarkerTop), ToPixels(scene.MarkerWidth),
                             ToPixels(scene.MarkerHeight));
     // The marker is a child of the holder: whatever lies outside it is cut.
-    const QRectF visible = markerRect.intersected(QRectF(0, 0, width, height));
-    if (visible.isEmpty())
+    const QRectF shownMarker = markerRect.intersected(inside);
+    if (shownMarker.isEmpty())
         return;
     const double scaleX = marker.width() / markerRect.width();
     const double scaleY = marker.height() / markerRect.height();
-    const QRectF source((visible.left() - markerRect.left()) * scaleX, (visible.top() - markerRect.top()) * scaleY,
-                        visible.width() * scaleX, visible.height() * scaleY);
-    painter.drawImage(visible, marker, source);
+    const QRectF source((shownMarker.left() - markerRect.left()) * scaleX,
+                        (shownMarker.top() - markerRect.top()) * scaleY, shownMarker.width() * scaleX,
+                        shownMarker.height() * scaleY);
+    painter.drawImage(shownMarker, marker, source);
 }
 
 } // namespace
@@ -116,11 +123,11 @@ void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title,
     if (frameWidth <= 0 || frameHeight <= 0)
         return;
 
+    const QRectF frame(0, 0, frameWidth, frameHeight);
     painter.save();
-    painter.setClipRect(QRectF(0, 0, frameWidth, frameHeight), Qt::IntersectClip);
-    painter.fillRect(QRectF(0, 0, frameWidth, frameHeight), ColorOf(scene.FrameColor));
+    painter.fillRect(frame, ColorOf(scene.FrameColor));
     if (!title.isNull())
-        painter.drawImage(QPointF(0, 0), title);
+        painter.drawImage(QPointF(0, 0), title, QRectF(QPointF(0, 0), QSizeF(title.size())).intersected(frame));
 
     const double left = ToPixels(scene.HolderLeft);
     const double top = ToPixels(scene.HolderTop);
@@ -130,14 +137,18 @@ void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title,
     // coordinates away from the rasteriser.
     const bool inFrame = left < frameWidth && top < frameHeight && left + width > 0 && top + height > 0;
     if (scene.HolderVisible && inFrame && width > 0 && height > 0) {
-        if (IsWholePixel(left) && IsWholePixel(top)) {
-            painter.setTransform(QTransform::fromTranslate(left, top), true);
-        } else {
+        QTransform holder = QTransform::fromTranslate(left, top);
+        if (!IsWholePixel(left) || !IsWholePixel(top)) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setTransform(QTransform(SubPixelScale, 0, 0, SubPixelScale, left, top), true);
+            // Only a fractional axis is scaled: along a whole one the far
+            // edge must stay exactly on its pixel boundary.
+            holder = QTransform(IsWholePixel(left) ? 1.0 : SubPixelScale, 0, 0,
+                                IsWholePixel(top) ? 1.0 : SubPixelScale, left, top);
         }
-        PaintHolderContents(painter, scene, marker);
+        const QRectF visible = holder.inverted().mapRect(frame);
+        painter.setTransform(holder, true);
+        PaintHolderContents(painter, scene, marker, visible);
     }
     painter.restore();
 }

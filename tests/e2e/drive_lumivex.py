@@ -1,0 +1,219 @@
+#!/usr/bin/env python3
+"""Drives the real lumivex program as a user would: on a virtual X display it
+types a node list into the text box, presses "开始" and checks what the window
+shows (its caption and screenshots of the frame), then presses "退出".
+Waits poll the program's state with short sleeps and a bounded overall time.
+
+Usage: drive_lumivex.py PATH-TO-LUMIVEX
+"""
+
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# Places inside the window's client area, in pixels.
+FRAME = (0, 0, 576, 432)
+TEXT1 = (280, 472, 257, 129)
+COMMAND1 = (696, 456, 73, 33)
+COMMAND2 = (696, 544, 73, 33)
+HOLDER_BLUE = (0, 0, 255)
+STEP_TIMEOUT = 30.0
+
+
+class Failure(Exception):
+    pass
+
+
+def need(tool):
+    path = shutil.which(tool)
+    if not path:
+        raise Failure(f"{tool} is missing: install the test packages (xvfb, xdotool, imagemagick)")
+    return path
+
+
+def wait_for(what, probe, timeout=STEP_TIMEOUT):
+    """Polls probe() until it returns something true; returns that."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        last = probe()
+        if last:
+            return last
+        time.sleep(0.1)
+    raise Failure(f"gave up waiting for {what}")
+
+
+def start_display():
+    """Starts Xvfb on a display number it picks itself; returns (process, ':N')."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        [need("Xvfb"), "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            xvfb.kill()
+            raise Failure("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
+class Desktop:
+    def __init__(self, display):
+        self.env = dict(os.environ, DISPLAY=display)
+        self.display = display
+
+    def xdotool(self, *args):
+        result = subprocess.run([need("xdotool"), *args], env=self.env, capture_output=True, timeout=STEP_TIMEOUT)
+        return result.stdout.decode("utf-8", "replace").strip() if result.returncode == 0 else ""
+
+    def screenshot(self):
+        """The whole screen as (width, height, rgb bytes)."""
+        data = subprocess.run([need("import"), "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
+                              env=self.env, capture_output=True, timeout=STEP_TIMEOUT, check=True).stdout
+        fields, position = [], 0
+        while len(fields) < 4:  # magic, width, height, maximum
+            while data[position:position + 1].isspace():
+                position += 1
+            if data[position:position + 1] == b"#":
+                position = data.index(b"\n", position)
+                continue
+            start = position
+            while not data[position:position + 1].isspace():
+                position += 1
+            fields.append(data[start:position])
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise Failure("unexpected screenshot format")
+        return int(fields[1]), int(fields[2]), data[position + 1:]
+
+
+class Window:
+    def __init__(self, desktop, window_id):
+        self.desktop = desktop
+        self.id = window_id
+        shell = desktop.xdotool("getwindowgeometry", "--shell", window_id)
+        geometry = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+        self.x, self.y = int(geometry["X"]), int(geometry["Y"])
+        self.width, self.height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+
+    def caption(self):
+        return self.desktop.xdotool("getwindowname", self.id)
+
+    def click(self, place, dx=None, dy=None):
+        left, top, width, height = place
+        x = self.x + left + (width // 2 if dx is None else dx)
+        y = self.y + top + (height // 2 if dy is None else dy)
+        self.desktop.xdotool("mousemove", "--sync", str(x), str(y))
+        self.desktop.xdotool("click", "1")
+
+    def frame_pixels(self):
+        """The frame's pixels as a list of (r, g, b)."""
+        width, _, rgb = self.desktop.screenshot()
+        left, top, frame_width, frame_height = FRAME
+        pixels = []
+        for row in range(self.y + top, self.y + top + frame_height):
+            start = (row * width + self.x + left) * 3
+            line = rgb[start:start + frame_width * 3]
+            pixels.extend(zip(line[0::3], line[1::3], line[2::3]))
+        return pixels
+
+
+def shows_title(pixels):
+    """The title picture: white letters on a blue ground that is not the holder's blue."""
+    white = sum(1 for p in pixels if p == (255, 255, 255))
+    holder = sum(1 for p in pixels if p == HOLDER_BLUE)
+    bluish = sum(1 for r, g, b in pixels if b > r + 80 and b > g + 40)
+    return white > 5000 and holder < len(pixels) // 50 and bluish > len(pixels) // 2
+
+
+def shows_holder(pixels):
+    """The empty holder covers most of the frame."""
+    return sum(1 for p in pixels if p == HOLDER_BLUE) > len(pixels) * 8 // 10
+
+
+def check_no_display(program):
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    result = subprocess.run([program], env=env, capture_output=True, timeout=STEP_TIMEOUT)
+    message = result.stderr.decode("utf-8", "replace")
+    if result.returncode != 2 or "no display" not in message:
+        raise Failure(f"without a display: exit {result.returncode}, said {message!r}")
+    print("ok: without a display the program says so and exits with status 2")
+
+
+def run(program):
+    check_no_display(program)
+    xvfb, display = start_display()
+    desktop = Desktop(display)
+    work = tempfile.mkdtemp(prefix="lumivex-e2e-")
+    env = {k: v for k, v in desktop.env.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
+    env["XDG_RUNTIME_DIR"] = work
+    lumivex = subprocess.Popen([program], cwd=work, env=env)
+    try:
+        window_id = wait_for("the main window", lambda: desktop.xdotool(
+            "search", "--onlyvisible", "--name", "^Lumivex$").split("\n")[0])
+        window = Window(desktop, window_id)
+        if (window.width, window.height) != (831, 610):
+            raise Failure(f"client area is {window.width} x {window.height}")
+        print(f"ok: window {window.id} at {window.x},{window.y}, 831 x 610, caption Lumivex")
+
+        wait_for("the title picture in the frame", lambda: shows_title(window.frame_pixels()))
+        print("ok: the frame shows the title picture")
+
+        window.click(TEXT1, 40, 20)
+        for line in ("0,0,1", "-3000,-1500,1"):
+            desktop.xdotool("type", "--delay", "20", "--", line)
+            desktop.xdotool("key", "Return")
+        window.click(COMMAND1)
+
+        pattern = re.compile(r"^距离下一节点还有(\d+)像素$")
+
+        def remaining():
+            match = pattern.match(window.caption())
+            return int(match.group(1)) if match else None
+
+        first = wait_for("the caption counting down", remaining)
+        later = wait_for("a smaller remaining distance", lambda: (remaining() or first) < first and remaining())
+        print(f"ok: the caption counts down: {first} then {later} pixels")
+
+        wait_for("the empty holder in the frame", lambda: shows_holder(window.frame_pixels()))
+        print("ok: the empty blue holder has moved into the frame")
+
+        window.click(COMMAND2)
+        code = lumivex.wait(timeout=STEP_TIMEOUT)
+        if code != 0:
+            raise Failure(f"the program ended with status {code} after 退出")
+        print("ok: 退出 ends the program")
+    finally:
+        if lumivex.poll() is None:
+            lumivex.kill()
+            lumivex.wait()
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    try:
+        run(os.path.abspath(sys.argv[1]))
+    except (Failure, subprocess.SubprocessError, OSError) as problem:
+        print(f"FAILED: {problem}", file=sys.stderr)
+        return 1
+    print("ok: the program behaved as a user expects")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,258 @@
+// What the window needs around its widgets: line breaks between the controls
+// and the text widget, the help document, exit, containment of exceptions in
+// event handling, the timer's clock, fonts, the vertical label and the
+// compiled-in pictures.
+#include "window/Timer.h"
+#include "window/view/Fonts.h"
+#include "window/view/GuardedApplication.h"
+#include "window/view/QtDesktopServices.h"
+#include "window/view/Resources.h"
+#include "window/view/TextBoxView.h"
+#include "window/view/TimerClock.h"
+#include "window/view/VerticalLabel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+using namespace lumivex;
+
+namespace {
+
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("thrown while handling an event");
+        return QObject::event(event);
+    }
+};
+
+QString Touch(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("<html></html>");
+    return path;
+}
+
+} // namespace
+
+class ViewServicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lineBreaksForTheWidget_data()
+    {
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QString>("widget");
+        QTest::newRow("CR LF") << QByteArray("1,2,3\r\n4,5,6\r\n") << QStringLiteral("1,2,3\n4,5,6\n");
+        QTest::newRow("lone CR") << QByteArray("1,2,3\r4,5,6") << QStringLiteral("1,2,3\n4,5,6");
+        QTest::newRow("LF") << QByteArray("1,2,3\n4,5,6") << QStringLiteral("1,2,3\n4,5,6");
+        QTest::newRow("CR CR LF is two breaks") << QByteArray("a\r\r\nb") << QStringLiteral("a\n\nb");
+        QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringLiteral("a\n\nb");
+        QTest::newRow("UTF-8 kept") << QByteArray("节点\r\n") << QStringLiteral("节点\n");
+    }
+
+    void lineBreaksForTheWidget()
+    {
+        QFETCH(QByteArray, model);
+        QFETCH(QString, widget);
+        QCOMPARE(ToWidgetText(model.toStdString()), widget);
+    }
+
+    void lineBreaksForTheModel()
+    {
+        QCOMPARE(ToModelText(QStringLiteral("0,0,10\n-300,-150,10\n")), std::string("0,0,10\r\n-300,-150,10\r\n"));
+        QCOMPARE(ToModelText(QStringLiteral("\n\n")), std::string("\r\n\r\n"));
+        QCOMPARE(ToModelText(QStringLiteral("速度")), std::string("速度"));
+    }
+
+    void showingTheSameTextKeepsTheCursor()
+    {
+        QPlainTextEdit edit;
+        edit.setPlainText(QStringLiteral("abc\ndef"));
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(5);
+        edit.setTextCursor(cursor);
+        QSignalSpy changes(&edit, &QPlainTextEdit::textChanged);
+
+        ShowText(edit, "abc\r\ndef");
+        QCOMPARE(edit.textCursor().position(), 5);
+        ShowText(edit, "abc\rdef");
+        QCOMPARE(edit.textCursor().position(), 5);
+        ShowText(edit, "x\r\n");
+        QCOMPARE(edit.toPlainText(), QStringLiteral("x\n"));
+        QCOMPARE(changes.count(), 0); // shown, not typed
+    }
+
+    void helpDocumentIsTheFirstCandidateThatExists()
+    {
+        QTemporaryDir root;
+        QDir dir(root.path());
+        for (const char* name : {"current", "installed", "build"})
+            dir.mkdir(QString::fromLatin1(name));
+        const auto at = [&](const char* folder) { return dir.filePath(QString::fromLatin1(folder) + "/说明.html"); };
+        const std::vector<QString> candidates{at("current"), at("installed"), at("build")};
+
+        QCOMPARE(FindHelpDocument(candidates), QString());
+        Touch(at("build"));
+        QCOMPARE(FindHelpDocument(candidates), at("build"));
+        Touch(at("installed"));
+        QCOMPARE(FindHelpDocument(candidates), at("installed"));
+        dir.mkdir(QStringLiteral("current/说明.html")); // a directory is no document
+        QCOMPARE(FindHelpDocument(candidates), at("installed"));
+    }
+
+    void helpOpensTheDocumentOrNothing()
+    {
+        QTemporaryDir root;
+        const QString document = QDir(root.path()).filePath(QStringLiteral("说明.html"));
+        std::vector<QUrl> opened;
+        int quits = 0;
+        QtDesktopServices desktop({document}, [&] { ++quits; }, [&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+
+        desktop.OpenHelp(); // missing: nothing happens
+        QVERIFY(opened.empty());
+        Touch(document);
+        desktop.OpenHelp();
+        QCOMPARE(opened.size(), std::size_t(1));
+        QVERIFY(opened.front().isLocalFile());
+        QCOMPARE(opened.front().toLocalFile(), document);
+        QCOMPARE(quits, 0);
+        desktop.Quit();
+        QCOMPARE(quits, 1);
+    }
+
+    void helpCandidatesStartInTheCurrentDirectoryAndEndAtTheBuildCopy()
+    {
+        const std::vector<QString> candidates = HelpDocumentCandidates();
+        QVERIFY(candidates.size() >= 2);
+        QCOMPARE(candidates.front(), QDir::current().filePath(QStringLiteral("说明.html")));
+        QVERIFY(QFileInfo(candidates.back()).isFile());
+        QFile help(candidates.back());
+        QVERIFY(help.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(help.readAll()).contains(QStringLiteral("开始")));
+    }
+
+    void anExceptionEndsOnlyItsEvent()
+    {
+        QVERIFY(dynamic_cast<GuardedApplication*>(QCoreApplication::instance()));
+        ThrowingObject object;
+        QEvent event(QEvent::User);
+        QVERIFY(!QCoreApplication::sendEvent(&object, &event));
+
+        bool later = false;
+        QTimer::singleShot(0, &object, [] { throw std::logic_error("thrown from a timer"); });
+        QTimer::singleShot(0, &object, [&] { later = true; });
+        QTRY_VERIFY(later); // the next event is handled as usual
+    }
+
+    void clockFollowsTheModelsTimer()
+    {
+        QObject owner;
+        int ticks = 0;
+        TimerClock clock(&owner, [&] { ++ticks; });
+        Timer model(40);
+        QTimer& timer = clock.Clock();
+        QCOMPARE(timer.timerType(), Qt::PreciseTimer);
+
+        clock.Sync(model);
+        QVERIFY(!timer.isActive());
+        model.SetEnabled(true);
+        clock.Sync(model);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 40);
+
+        model.SetInterval(41); // a new interval while running arms again
+        clock.Sync(model);
+        QCOMPARE(timer.interval(), 41);
+
+        model.SetEnabled(false);
+        model.SetInterval(101); // while disabled: not armed
+        clock.Sync(model);
+        QVERIFY(!timer.isActive());
+        model.SetEnabled(true);
+        clock.Sync(model);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 101);
+
+        QVERIFY(QMetaObject::invokeMethod(&timer, "timeout", Qt::DirectConnection));
+        QCOMPARE(ticks, 1);
+    }
+
+    void fontHasSimplifiedChineseGlyphs()
+    {
+        const QFont font = InterfaceFont();
+        QCOMPARE(font.families().front(), QStringLiteral("WenQuanYi Micro Hei"));
+        QCOMPARE(font.pixelSize(), 12);
+        const QFontInfo used(font);
+        QVERIFY2(SimplifiedChineseFamilies().contains(used.family()), qPrintable(used.family()));
+        const QFontMetrics metrics(font);
+        for (const QChar c : QStringLiteral("开始退出设置常速帮助请选择一个图像画面尺寸移动节点速度列表"))
+            QVERIFY(metrics.inFont(c));
+    }
+
+    void verticalLabelShowsOneCharacterPerLine()
+    {
+        VerticalLabel label;
+        label.setFont(InterfaceFont());
+        label.setText(QStringLiteral("移动节点速度列表"));
+        label.resize(12, 105);
+        QImage image(label.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        label.render(&image);
+        // Ink in each eighth of the height, and all of it within the width.
+        const int cell = 105 / 8;
+        for (int line = 0; line < 8; ++line) {
+            int ink = 0;
+            for (int y = line * cell + 1; y < (line + 1) * cell - 1; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ink += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            QVERIFY2(ink > 5, qPrintable(QStringLiteral("line %1: %2").arg(line).arg(ink)));
+        }
+    }
+
+    void picturesAreCompiledIn()
+    {
+        const QImage title = TitleImage();
+        QCOMPARE(title.size(), QSize(576, 432));
+        // The program's name in white on a blue ground unlike the holder's.
+        int white = 0;
+        for (int y = 0; y < title.height(); ++y)
+            for (int x = 0; x < title.width(); ++x) {
+                const QRgb pixel = title.pixel(x, y);
+                QVERIFY(pixel != qRgb(0, 0, 255));
+                white += pixel == qRgb(255, 255, 255) ? 1 : 0;
+            }
+        QVERIFY(white > 5000);
+        QCOMPARE(qBlue(title.pixel(0, 0)) > qRed(title.pixel(0, 0)) + 100, true);
+
+        const QImage marker = MarkerImage();
+        QCOMPARE(marker.size(), QSize(10, 10));
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                QCOMPARE(marker.pixel(x, y), qRgb(255, 0, 0));
+        QVERIFY(!AppIcon().isNull());
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    GuardedApplication app(argc, argv);
+    ViewServicesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_view_services.moc"
