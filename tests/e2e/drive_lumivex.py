@@ -141,6 +141,20 @@ def shows_holder(pixels):
     return sum(1 for p in pixels if p == HOLDER_BLUE) > len(pixels) * 8 // 10
 
 
+def with_suppressions(env, variable, own_file, work):
+    """Adds a suppressions file for system-library findings to a sanitizer's
+    options, merged with any file the options already name."""
+    options = [o for o in env.get(variable, "").split(":") if o]
+    named = [o.split("=", 1)[1] for o in options if o.startswith("suppressions=")]
+    merged = os.path.join(work, os.path.basename(own_file))
+    with open(merged, "w", encoding="utf-8") as out:
+        for path in named + [own_file]:
+            with open(path, encoding="utf-8") as part:
+                out.write(part.read() + "\n")
+    options = [o for o in options if not o.startswith("suppressions=")] + [f"suppressions={merged}"]
+    env[variable] = ":".join(options)
+
+
 def check_no_display(program):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     result = subprocess.run([program], env=env, capture_output=True, timeout=STEP_TIMEOUT)
@@ -157,6 +171,11 @@ def run(program):
     work = tempfile.mkdtemp(prefix="lumivex-e2e-")
     env = {k: v for k, v in desktop.env.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
     env["XDG_RUNTIME_DIR"] = work
+    # A program built with the sanitizers meets findings inside system
+    # libraries (X keyboard maps, the session bus) that are none of its own.
+    here = os.path.dirname(os.path.abspath(__file__))
+    with_suppressions(env, "ASAN_OPTIONS", os.path.join(here, "sanitizer-system-libraries.supp"), work)
+    with_suppressions(env, "LSAN_OPTIONS", os.path.join(here, "leak-system-libraries.supp"), work)
     lumivex = subprocess.Popen([program], cwd=work, env=env)
     try:
         window_id = wait_for("the main window", lambda: desktop.xdotool(
