@@ -10,7 +10,6 @@
 #include <QImageReader>
 #include <QString>
 
-#include <limits>
 #include <new>
 
 namespace lumivex {
@@ -22,17 +21,11 @@ namespace {
     throw Failure("the picture cannot be decoded");
 }
 
-std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b)
-{
-    return (a != 0 && b > std::numeric_limits<std::int64_t>::max() / a) ? std::numeric_limits<std::int64_t>::max()
-                                                                         : a * b;
-}
-
 void CheckLimits(const PictureSourceFacts& facts)
 {
     if (SaturatingProduct(facts.Width, facts.Height) > PicturePixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
-        throw Failure("the picture is too large to load: " + std::to_string(facts.Width) + " x "
-                      + std::to_string(facts.Height));
+        throw Failure(
+            "the picture is too large to load: " + std::to_string(facts.Width) + " x " + std::to_string(facts.Height));
     if (!facts.Complete)
         throw Failure("the picture file is cut short");
 }
@@ -55,7 +48,7 @@ const char* ReaderFormat(PictureKind kind)
 Orientation OrientationOf(QImageIOHandler::Transformations t)
 {
     return {t.testFlag(QImageIOHandler::TransformationMirror), t.testFlag(QImageIOHandler::TransformationFlip),
-            t.testFlag(QImageIOHandler::TransformationRotate90)};
+        t.testFlag(QImageIOHandler::TransformationRotate90)};
 }
 
 // The decoded part and where it lies among the stored pixels.
@@ -63,7 +56,7 @@ struct Layout {
     int StoredWidth;
     int StoredHeight;
     Orientation Turn;
-    PixelRect Shown;  // upright
+    PixelRect Shown; // upright
     PixelRect Needed; // the stored pixels the shown region comes from
 };
 
@@ -82,7 +75,8 @@ std::shared_ptr<Picture> NewPicture(const Layout& layout)
     picture->FullHeight = upright.Height;
     picture->Width = layout.Shown.Width;
     picture->Height = layout.Shown.Height;
-    picture->Pixels.resize(static_cast<std::size_t>(layout.Shown.Width) * static_cast<std::size_t>(layout.Shown.Height));
+    picture->Pixels.resize(
+        static_cast<std::size_t>(layout.Shown.Width) * static_cast<std::size_t>(layout.Shown.Height));
     return picture;
 }
 
@@ -98,8 +92,8 @@ void FillPicture(QImage source, PixelRect area, const Layout& layout, Picture& p
 {
     if (source.format() != QImage::Format_RGB32 && source.format() != QImage::Format_ARGB32_Premultiplied) {
         if (!(area == layout.Needed)) {
-            source = source.copy(ToQRect({layout.Needed.X - area.X, layout.Needed.Y - area.Y, layout.Needed.Width,
-                                          layout.Needed.Height}));
+            source = source.copy(ToQRect(
+                {layout.Needed.X - area.X, layout.Needed.Y - area.Y, layout.Needed.Width, layout.Needed.Height}));
             area = layout.Needed;
         }
         source.convertTo(QImage::Format_ARGB32_Premultiplied);
@@ -107,8 +101,8 @@ void FillPicture(QImage source, PixelRect area, const Layout& layout, Picture& p
             throw std::bad_alloc();
     }
     // Each pixel of RGB32 is 0xFFRRGGBB: already premultiplied ARGB32.
-    const StoredBlock block{reinterpret_cast<const std::uint32_t*>(source.constBits()), source.bytesPerLine() / 4,
-                            area};
+    const StoredBlock block {
+        reinterpret_cast<const std::uint32_t*>(source.constBits()), source.bytesPerLine() / 4, area};
     CopyUpright(block, layout.Shown, layout.StoredWidth, layout.StoredHeight, layout.Turn, picture.Pixels.data());
 }
 
@@ -121,14 +115,15 @@ PictureHandle DecodeClipped(QImageReader& reader, const PictureSourceFacts& fact
         Undecodable();
     const Layout layout = LayoutOf(stored.width(), stored.height(), o);
     auto picture = NewPicture(layout);
-    if (!(layout.Needed == PixelRect{0, 0, stored.width(), stored.height()}))
+    if (!(layout.Needed == PixelRect {0, 0, stored.width(), stored.height()}))
         reader.setClipRect(ToQRect(layout.Needed));
     // When no turn is needed the reader writes straight into the picture's
     // pixels: it keeps an image it is given if the size and format match.
     QImage image;
     auto* pixels = reinterpret_cast<uchar*>(picture->Pixels.data());
     if (o.IsIdentity())
-        image = QImage(pixels, layout.Needed.Width, layout.Needed.Height, layout.Needed.Width * 4, QImage::Format_RGB32);
+        image
+            = QImage(pixels, layout.Needed.Width, layout.Needed.Height, layout.Needed.Width * 4, QImage::Format_RGB32);
     if (!reader.read(&image) || image.width() != layout.Needed.Width || image.height() != layout.Needed.Height)
         Undecodable();
     if (image.constBits() != pixels)

@@ -11,12 +11,12 @@ namespace lumivex {
 // a PNG, BMP or GIF, which are decoded whole, or the coefficients of a JPEG
 // sent in several scans. The same as the image reader's own default limit, so
 // that no load depends on (or changes) that process-wide setting.
-inline constexpr std::int64_t DecodeWorkingLimit = std::int64_t{128} << 20;
+inline constexpr std::int64_t DecodeWorkingLimit = std::int64_t {128} << 20;
 
 // Most pixels a picture may have (16384 x 16384). A JPEG is decoded row by
 // row at its full width down to the shown region, so this bounds the time a
 // load takes; a header that declares more is refused before any decoding.
-inline constexpr std::int64_t PicturePixelLimit = std::int64_t{1} << 28;
+inline constexpr std::int64_t PicturePixelLimit = std::int64_t {1} << 28;
 
 // Decodes the part of a JPEG, BMP, GIF or PNG file (told by its content, not
 // its name; a GIF's first frame) that the holder can ever show, turned upright

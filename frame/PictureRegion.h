@@ -43,7 +43,7 @@ struct StoredBlock {
 
 // Writes the upright rectangle row by row without padding to out, taking each
 // pixel from the block, which must cover StoredRect(upright, ...).
-void CopyUpright(const StoredBlock& block, PixelRect upright, int storedWidth, int storedHeight, Orientation o,
-                 std::uint32_t* out);
+void CopyUpright(
+    const StoredBlock& block, PixelRect upright, int storedWidth, int storedHeight, Orientation o, std::uint32_t* out);
 
 } // namespace lumivex

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace lumivex {
@@ -21,7 +22,11 @@ namespace {
 // Reads a device through a buffer of its own, skipping by seeking.
 class ByteReader {
 public:
-    explicit ByteReader(QIODevice& device) : device_(device), buffer_(64 * 1024) {}
+    explicit ByteReader(QIODevice& device)
+        : device_(device)
+        , buffer_(64 * 1024)
+    {
+    }
 
     // Each returns false when the file ends first.
     bool Read(std::uint8_t& byte)
@@ -258,7 +263,7 @@ PictureSourceFacts InspectPng(ByteReader& in)
     facts.Height = BigEndian(h + 20, 4);
     // Pictures of 16 bits a channel are decoded to 8 bytes a pixel, the rest
     // to at most 4.
-    facts.WorkingBytes = facts.Width * facts.Height * (h[24] == 16 ? 8 : 4);
+    facts.WorkingBytes = SaturatingProduct(SaturatingProduct(facts.Width, facts.Height), h[24] == 16 ? 8 : 4);
     facts.Complete = true;
     return facts;
 }
@@ -300,13 +305,13 @@ PictureSourceFacts InspectBmp(ByteReader& in, std::int64_t fileSize)
     facts.Kind = PictureKind::Bmp;
     facts.Width = width;
     facts.Height = height;
-    facts.WorkingBytes = width * height * 4;
+    facts.WorkingBytes = SaturatingProduct(SaturatingProduct(width, height), 4);
     // Uncompressed rows (plain or with bit fields) have a known length, each
     // padded to 4 bytes. Compressed rows are left to the BMP reader.
     const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
     const std::int64_t rowBytes = (width * bitCount + 31) / 32 * 4;
     const std::int64_t dataStart = std::max(dataOffset, 14 + headerSize);
-    facts.Complete = !uncompressed || fileSize >= dataStart + rowBytes * height;
+    facts.Complete = !uncompressed || fileSize - dataStart >= SaturatingProduct(rowBytes, height);
     return facts;
 }
 
@@ -327,7 +332,7 @@ bool SkipGifSubBlocks(ByteReader& in)
 
 std::int64_t GifColourTableBytes(std::uint8_t flags)
 {
-    return (flags & 0x80) ? 3 * (std::int64_t{2} << (flags & 7)) : 0;
+    return (flags & 0x80) ? 3 * (std::int64_t {2} << (flags & 7)) : 0;
 }
 
 // Walks the blocks up to the end of the first frame, which is all that loads.
@@ -369,6 +374,12 @@ PictureSourceFacts InspectGif(ByteReader& in)
 }
 
 } // namespace
+
+std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b)
+{
+    return (a != 0 && b > std::numeric_limits<std::int64_t>::max() / a) ? std::numeric_limits<std::int64_t>::max()
+                                                                        : a * b;
+}
 
 PictureSourceFacts InspectPictureSource(QIODevice& file)
 {

@@ -27,6 +27,10 @@ struct PictureSourceFacts {
     bool Complete = false;
 };
 
+// a x b, or the largest value when that does not fit: headers may declare
+// sizes whose products overflow.
+std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b);
+
 // Tells the kind of the file from its content, not its name, and reads its
 // facts, from the start of the file (which is left at an unspecified place).
 // Throws Failure for a file of another kind or a damaged header. Reads the

@@ -1,6 +1,7 @@
 #include "decoder/PictureFiles.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 
 namespace pictures {
 
@@ -103,12 +104,15 @@ QImage Quadrants(int width, int height)
     return q;
 }
 
-QByteArray Encode(const QImage& picture, const char* format, int quality)
+QByteArray Encode(const QImage& picture, const char* format, int quality, bool progressive)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, format, quality))
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(progressive);
+    if (!writer.write(picture))
         return {};
     return bytes;
 }

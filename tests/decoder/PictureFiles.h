@@ -19,7 +19,7 @@ QImage Pattern(int width, int height, QImage::Format format = QImage::Format_RGB
 QImage Quadrants(int width, int height);
 
 // Qt's writer for that format; quality -1 is the writer's default.
-QByteArray Encode(const QImage& picture, const char* format, int quality = -1);
+QByteArray Encode(const QImage& picture, const char* format, int quality = -1, bool progressive = false);
 
 // A GIF of the given frames (Format_Indexed8, the same colour table), its
 // screen the first frame's size unless given.

@@ -60,7 +60,8 @@ Sample SampleOf(const QString& kind, int width, int height)
         const QImage image = pictures::IndexedPattern(width, height);
         return {pictures::Gif({image}), Premultiplied(image)};
     }
-    const QByteArray jpeg = pictures::Encode(pictures::Pattern(width, height), "jpg", 90);
+    // "jpeg" or "progressive jpeg"
+    const QByteArray jpeg = pictures::Encode(pictures::Pattern(width, height), "jpg", 90, kind.startsWith("prog"));
     return {jpeg, ReadWhole(jpeg)};
 }
 
@@ -135,7 +136,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QImage>("expected");
-        for (const char* kind : {"png", "bmp", "gif", "jpeg"}) {
+        for (const char* kind : {"png", "bmp", "gif", "jpeg", "progressive jpeg"}) {
             const Sample s = SampleOf(kind, 61, 47);
             QTest::newRow(kind) << QString("picture.") + kind << s.Bytes << s.Decoded;
         }
@@ -168,12 +169,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("name");
-        QTest::newRow("png named .jpg") << "png" << "photo.jpg";
-        QTest::newRow("jpeg named .png") << "jpeg" << "drawing.png";
-        QTest::newRow("gif named .bmp") << "gif" << "bitmap.bmp";
-        QTest::newRow("bmp named .gif") << "bmp" << "moving.gif";
-        QTest::newRow("png without a suffix") << "png" << "picture";
-        QTest::newRow("jpeg named .txt") << "jpeg" << "notes.txt";
+        QTest::newRow("png named .jpg") << "png"
+                                        << "photo.jpg";
+        QTest::newRow("jpeg named .png") << "jpeg"
+                                         << "drawing.png";
+        QTest::newRow("gif named .bmp") << "gif"
+                                        << "bitmap.bmp";
+        QTest::newRow("bmp named .gif") << "bmp"
+                                        << "moving.gif";
+        QTest::newRow("png without a suffix") << "png"
+                                              << "picture";
+        QTest::newRow("jpeg named .txt") << "jpeg"
+                                         << "notes.txt";
     }
 
     void contentDecidesKind()
@@ -217,6 +224,8 @@ private slots:
         QTest::newRow("bmp wider than the holder") << "bmp" << QSize(1400, 60) << QSize(1238, 60);
         QTest::newRow("gif larger than the holder") << "gif" << QSize(1380, 1470) << QSize(1238, 1194);
         QTest::newRow("jpeg larger than the holder") << "jpeg" << QSize(2000, 1600) << QSize(1238, 1194);
+        QTest::newRow("progressive jpeg larger than the holder")
+            << "progressive jpeg" << QSize(2000, 1600) << QSize(1238, 1194);
         QTest::newRow("jpeg taller than the holder") << "jpeg" << QSize(1300, 3000) << QSize(1300, 1194);
     }
 
@@ -266,8 +275,8 @@ private slots:
         QCOMPARE(QSize(picture->FullWidth, picture->FullHeight), full);
         const QRgb topLeft = picture->Pixels.at(0);
         QVERIFY2(std::abs(qRed(topLeft) - qRed(corner)) < 30 && std::abs(qGreen(topLeft) - qGreen(corner)) < 30
-                     && std::abs(qBlue(topLeft) - qBlue(corner)) < 30,
-                 qPrintable(QString::number(topLeft, 16)));
+                && std::abs(qBlue(topLeft) - qBlue(corner)) < 30,
+            qPrintable(QString::number(topLeft, 16)));
         // Every pixel as Qt's own upright reading of the whole photo has it.
         const QImage upright = ReadWhole(photo, true);
         QCOMPARE(upright.size(), full);
@@ -285,8 +294,7 @@ private slots:
         const QByteArray gif = SampleOf("gif", 40, 30).Bytes;
         const qsizetype idat = png.indexOf("IDAT");
         QTest::newRow("png, pixel data changed")
-            << Replaced(png, idat + 20, QByteArray(1, static_cast<char>(png[idat + 20] ^ 0x5A)))
-            << "cannot be decoded";
+            << Replaced(png, idat + 20, QByteArray(1, static_cast<char>(png[idat + 20] ^ 0x5A))) << "cannot be decoded";
         QTest::newRow("png, header chunk of a wrong length") << Replaced(png, 11, "\x0E") << "damaged";
         const qsizetype dht = jpeg.indexOf("\xFF\xC4");
         QTest::newRow("jpeg, bad Huffman table") << Replaced(jpeg, dht + 5, "\xFF\xFF") << "cannot be decoded";
@@ -297,7 +305,8 @@ private slots:
         QTest::newRow("bmp, 7 bits a pixel") << Replaced(bmp, 28, "\x07") << "cannot be decoded";
         QTest::newRow("bmp, unknown header size") << Replaced(bmp, 14, "\x14") << "damaged";
         const qsizetype frames = 13 + 3 * 256;
-        QTest::newRow("gif, no frame") << gif.left(frames) + ";" << "damaged";
+        QTest::newRow("gif, no frame") << gif.left(frames) + ";"
+                                       << "damaged";
         QTest::newRow("gif, unknown block") << gif.left(frames) + "X" + gif.mid(frames) << "damaged";
     }
 
@@ -354,6 +363,7 @@ private slots:
         QTest::newRow("progressive jpeg 12000 x 12000")
             << pictures::JpegDeclaring(12000, 12000, true) << "12000 x 12000";
         QTest::newRow("bmp 100000 x 100000") << pictures::BmpDeclaring(100000, 100000) << "100000 x 100000";
+        QTest::newRow("bmp 2147483647 square") << pictures::BmpDeclaring(0x7FFFFFFF, 0x7FFFFFFF) << "2147483647";
         QTest::newRow("bmp 30000 x 30000 top down") << pictures::BmpDeclaring(30000, -30000) << "30000 x 30000";
     }
 
@@ -396,7 +406,7 @@ private slots:
         const QString drawing = Write("drawing.png", SampleOf("png", 1500, 1500).Bytes);
         const PictureHandle photoHere = DecodePicture(photo.toStdString());
         const PictureHandle drawingHere = DecodePicture(drawing.toStdString());
-        std::atomic<int> same{0};
+        std::atomic<int> same {0};
         std::vector<std::thread> workers;
         for (int i = 0; i < 4; ++i) {
             workers.emplace_back([&, i] {

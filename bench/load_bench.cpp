@@ -1,0 +1,207 @@
+// Times loading large photos through DecodePicture against a plain full read
+// by QImageReader, and measures the peak memory each takes.
+//
+// Usage: load_bench [runs]   (default 5 runs of each operation per photo)
+//
+// Peak memory: before each operation the kernel's high-water mark of resident
+// memory is reset to the current resident size (writing "5" to
+// /proc/self/clear_refs); after it VmHWM minus the resident size before is the
+// peak growth the operation caused. So that freed memory really leaves the
+// process (and is not silently reused by the next operation), large blocks are
+// always mapped on their own (a fixed mmap threshold) and the heap is trimmed
+// before each measurement. One untimed run of each operation first loads the
+// image plugins, which would otherwise count as growth.
+#include "frame/PictureDecoder.h"
+#include "window/Failure.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double MiB = 1024.0 * 1024.0;
+
+// A field in kB of /proc/self/status, e.g. "VmHWM:".
+long StatusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(field.size()));
+    return -1;
+}
+
+bool ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+struct Measure {
+    double Milliseconds;
+    double PeakExtraMiB;
+};
+
+Measure Run(const std::function<void()>& operation)
+{
+    malloc_trim(0);
+    const bool peakReset = ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
+    const auto start = std::chrono::steady_clock::now();
+    operation();
+    const auto end = std::chrono::steady_clock::now();
+    const long peak = StatusKilobytes("VmHWM:");
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+        peakReset ? static_cast<double>(peak - before) * 1024.0 / MiB : -1.0};
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A photo-like picture: smooth shading with grain, so that it compresses
+// about as a real photo of that size does.
+QImage PhotoLike(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::uint32_t seed = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            const int grain = static_cast<int>(seed % 41) - 20;
+            const int r = 60 + 140 * x / width + grain;
+            const int g = 80 + 120 * y / height + grain;
+            const int b = 150 - 100 * (x + y) / (width + height) + grain;
+            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
+        }
+    }
+    return picture;
+}
+
+struct Row {
+    QString Name;
+    double FileMiB;
+    double LoadMs, FullMs;
+    double LoadPeakMiB, FullPeakMiB;
+    QString Result;
+};
+
+Row Bench(const QString& path, const QString& name, int runs)
+{
+    const std::string file = path.toStdString();
+    lumivex::PictureHandle picture;
+    const auto load = [&] { picture = lumivex::DecodePicture(file); };
+    QImage whole;
+    const auto fullRead = [&] {
+        QImageReader reader(path);
+        whole = reader.read();
+        if (whole.isNull())
+            throw lumivex::Failure("full read failed: " + reader.errorString().toStdString());
+    };
+    const int defaultLimit = QImageReader::allocationLimit();
+    // The plain read needs the allocation limit lifted; the load runs with
+    // the default one.
+    const auto fullReadUnlimited = [&] {
+        QImageReader::setAllocationLimit(0);
+        fullRead();
+        QImageReader::setAllocationLimit(defaultLimit);
+    };
+
+    load(); // plugins loaded outside the measurements
+    picture.reset();
+    std::vector<double> loadMs, fullMs;
+    double loadPeak = 0, fullPeak = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Measure l = Run(load);
+        const QString result = QString("Full %1 x %2, held %3 x %4")
+                                   .arg(picture->FullWidth)
+                                   .arg(picture->FullHeight)
+                                   .arg(picture->Width)
+                                   .arg(picture->Height);
+        picture.reset();
+        const Measure f = Run(fullReadUnlimited);
+        whole = QImage();
+        loadMs.push_back(l.Milliseconds);
+        fullMs.push_back(f.Milliseconds);
+        loadPeak = std::max(loadPeak, l.PeakExtraMiB);
+        fullPeak = std::max(fullPeak, f.PeakExtraMiB);
+        if (i + 1 == runs)
+            return {name, static_cast<double>(QFile(path).size()) / MiB, Median(loadMs), Median(fullMs), loadPeak,
+                fullPeak, result};
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    // Freed large blocks go back to the system at once (see the top).
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    struct Photo {
+        int Width, Height;
+    };
+    std::vector<std::pair<QString, QString>> files;
+    for (const Photo p : {Photo {6000, 4000}, Photo {8000, 6000}}) {
+        const QString name = QString("%1x%2").arg(p.Width).arg(p.Height);
+        const QString path = dir.filePath(name + ".jpg");
+        QImageWriter writer(path, "jpeg");
+        writer.setQuality(90);
+        if (!writer.write(PhotoLike(p.Width, p.Height))) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        files.emplace_back(path, name);
+    }
+
+    std::printf("%d runs each; times are medians, memory the largest peak growth of resident memory\n\n", runs);
+    std::printf("%-10s %8s | %10s %10s %7s | %12s %12s | %s\n", "photo", "file MiB", "load ms", "full ms", "ratio",
+        "load +MiB", "full +MiB", "loaded");
+    bool targetsMet = true;
+    for (const auto& [path, name] : files) {
+        try {
+            const Row r = Bench(path, name, runs);
+            const double ratio = r.LoadMs / r.FullMs;
+            std::printf("%-10s %8.1f | %10.1f %10.1f %7.3f | %12.1f %12.1f | %s\n", qPrintable(r.Name), r.FileMiB,
+                r.LoadMs, r.FullMs, ratio, r.LoadPeakMiB, r.FullPeakMiB, qPrintable(r.Result));
+            targetsMet = targetsMet && ratio <= 0.3 && r.LoadPeakMiB <= 16.0;
+        } catch (const lumivex::Failure& failure) {
+            std::printf("%-10s failed: %s\n", qPrintable(name), failure.what());
+            targetsMet = false;
+        }
+    }
+    std::printf(
+        "\ntargets (load <= 0.3 x full read time, <= 16 MB extra memory): %s\n", targetsMet ? "met" : "NOT met");
+    return targetsMet ? 0 : 2;
+}
