@@ -52,4 +52,23 @@ std::string PngFrameName(long long index, long long count)
     return name;
 }
 
+bool IsPngFrameName(const std::string& name)
+{
+    if (name.size() < 15 || name.rfind("frame-", 0) != 0 || name.substr(name.size() - 4) != ".png")
+        return false;
+    for (std::size_t i = 6; i < name.size() - 4; ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
+bool HoldsPngFrames(const std::string& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (IsPngFrameName(entry.path().filename().string()))
+            return true;
+    return false;
+}
+
 } // namespace lumivex

@@ -21,4 +21,11 @@ int EffectiveFps(OutputFormat format, int fps);
 // "frame-00001.png" and on, numbered from 1, at least five digits.
 std::string PngFrameName(long long index, long long count);
 
+// Whether a file name is one that PngFrameName gives.
+bool IsPngFrameName(const std::string& name);
+
+// Whether the folder exists and holds frames of an earlier sequence, which a
+// new sequence in it would replace.
+bool HoldsPngFrames(const std::string& folder);
+
 } // namespace lumivex

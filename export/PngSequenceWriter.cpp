@@ -16,16 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool IsFrameName(const std::string& name)
-{
-    if (name.size() < 15 || name.rfind("frame-", 0) != 0 || name.substr(name.size() - 4) != ".png")
-        return false;
-    for (std::size_t i = 6; i < name.size() - 4; ++i)
-        if (name[i] < '0' || name[i] > '9')
-            return false;
-    return true;
-}
-
 // Writes the bytes as a new file; the system's error number on a fault.
 int WriteFile(const std::string& path, const QByteArray& bytes)
 {
@@ -63,7 +53,7 @@ public:
             throw ExportFailure(FileProblem(ENOTDIR, folder_));
         }
         for (const auto& entry : fs::directory_iterator(folder_, error)) {
-            if (IsFrameName(entry.path().filename().string())) {
+            if (IsPngFrameName(entry.path().filename().string())) {
                 fs::remove(entry.path(), error);
                 if (error)
                     throw ExportFailure(FileProblem(error.value(), entry.path().string()));

@@ -1,5 +1,6 @@
 #include "window/view/MainWindow.h"
 
+#include "window/view/ExportController.h"
 #include "window/view/Fonts.h"
 #include "window/view/FrameView.h"
 #include "window/view/Geometry.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::st
     setFont(InterfaceFont());
 
     BuildWidgets();
+    new ExportController(*this, form_); // the export button, owned by the window
     InstallLineLayout(form_.Controls().Text1, *text1_);
     ConnectInput();
     form_.OnStateChanged([this] { Refresh(); });

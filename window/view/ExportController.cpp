@@ -1,0 +1,229 @@
+#include "window/view/ExportController.h"
+
+#include "path/Path.h"
+#include "window/Form1.h"
+#include "window/view/Geometry.h"
+#include "window/view/Resources.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+
+namespace lumivex {
+
+namespace {
+
+QString Text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
+
+const QString NoPictureText = QStringLiteral("请先装载一幅图像，再导出视频。");
+const QString TooFewNodesText = QStringLiteral("节点列表中至少需要两个节点才能导出视频。");
+
+struct FilterFormat {
+    const char* Filter;
+    OutputFormat Format;
+    const char* Suffix;
+};
+const FilterFormat Filters[] = {
+    {"MP4 视频 (*.mp4)", OutputFormat::Mp4, "mp4"},
+    {"GIF 动画 (*.gif)", OutputFormat::Gif, "gif"},
+    {"PNG 图像序列，存入一个文件夹 (*)", OutputFormat::PngSequence, ""},
+};
+
+std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested)
+{
+    QFileDialog dialog(&parent, QStringLiteral("导出视频"));
+    // Qt's own dialog, so that the frame rate can sit in it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const FilterFormat& f : Filters)
+        filters << QString::fromUtf8(f.Filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QStringLiteral("mp4"));
+    dialog.selectFile(suggested);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+        dialog.setDefaultSuffix(QString::fromUtf8(Filters[filters.indexOf(filter)].Suffix));
+    });
+
+    auto* rate = new QComboBox(&dialog);
+    rate->setObjectName(QStringLiteral("FrameRate"));
+    for (int fps : {25, 30, 50, 60})
+        rate->addItem(QStringLiteral("%1 帧/秒").arg(fps), fps);
+    rate->setCurrentIndex(1);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        const int row = grid->rowCount();
+        grid->addWidget(new QLabel(QStringLiteral("帧率："), &dialog), row, 0);
+        grid->addWidget(rate, row, 1);
+    }
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const qsizetype index = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
+    ExportController::Choice choice;
+    choice.Path = dialog.selectedFiles().front();
+    choice.Fps = rate->currentData().toInt();
+    choice.Format = Filters[index].Format;
+    if (choice.Format != OutputFormat::PngSequence) {
+        // A name with the other video ending keeps it; any other gets this one's.
+        const auto named = FormatOfPath(choice.Path.toStdString());
+        if (named && *named != OutputFormat::PngSequence)
+            choice.Format = *named;
+        else
+            choice.Path += QLatin1Char('.') + QString::fromUtf8(Filters[index].Suffix);
+    }
+    return choice;
+}
+
+} // namespace
+
+ExportController::Dialogs ExportController::StandardDialogs()
+{
+    Dialogs d;
+    d.ChooseOutput = AskOutput;
+    d.Confirm = [](QWidget& parent, const QString& question) {
+        return QMessageBox::question(&parent, QStringLiteral("导出视频"), question) == QMessageBox::Yes;
+    };
+    d.Tell = [](QWidget& parent, const QString& text) {
+        QMessageBox::information(&parent, QStringLiteral("导出视频"), text);
+    };
+    return d;
+}
+
+ExportController::ExportController(QWidget& window, Form1& form, Dialogs dialogs)
+    : QObject(&window), window_(window), form_(form), dialogs_(std::move(dialogs))
+{
+    button_ = new QPushButton(Text(controls_.Command6.Caption()), &window);
+    button_->setObjectName(QStringLiteral("Command6"));
+    button_->setGeometry(PixelRect(controls_.Command6));
+    button_->setAutoDefault(false);
+    button_->show();
+    connect(button_, &QPushButton::clicked, this, [this] { Command6Click(); });
+}
+
+ExportController::~ExportController()
+{
+    if (thread_) {
+        cancel_ = true;
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void ExportController::Command6Click()
+{
+    if (Running())
+        return;
+    const FormControls& c = form_.Controls();
+    if (!c.Picture2.GetPicture()) {
+        dialogs_.Tell(window_, NoPictureText);
+        emit Finished(false, NoPictureText);
+        return;
+    }
+    bool tooFew = false;
+    try {
+        tooFew = NodeCount(c) < 2;
+    } catch (const std::exception&) {
+        // More lines than playback counts: the export says so when it plays.
+    }
+    if (tooFew) {
+        dialogs_.Tell(window_, TooFewNodesText);
+        emit Finished(false, TooFewNodesText);
+        return;
+    }
+
+    ExportJob job = SnapshotForExport(c, form_.State());
+    const QFileInfo picture(Text(form_.State().PicturePath));
+    const std::optional<Choice> choice
+        = dialogs_.ChooseOutput(window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"));
+    if (!choice)
+        return;
+    if (choice->Format == OutputFormat::PngSequence && HoldsPngFrames(choice->Path.toStdString())
+        && !dialogs_.Confirm(window_, QStringLiteral("文件夹“%1”中已有帧图像，要替换它们吗？").arg(choice->Path)))
+        return;
+    job.Title = TitleImage();
+    job.Fps = choice->Fps;
+    job.Format = choice->Format;
+    job.OutputPath = choice->Path.toStdString();
+    Begin(std::move(job));
+}
+
+void ExportController::Begin(ExportJob job)
+{
+    cancel_ = false;
+    shownPercent_ = -1;
+    button_->setEnabled(false);
+
+    progress_ = new QProgressDialog(QStringLiteral("正在导出视频……"), QStringLiteral("取消"), 0, 100, &window_);
+    progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowTitle(QStringLiteral("导出视频"));
+    // The window stays usable while the video is written.
+    progress_->setWindowModality(Qt::NonModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    progress_->setValue(0);
+    connect(progress_, &QProgressDialog::canceled, this, &ExportController::Cancel);
+    progress_->show();
+
+    const QString path = QString::fromStdString(job.OutputPath);
+    thread_ = QThread::create([this, job = std::move(job), path] {
+        const ExportOutcome outcome = RunExport(job, [this](std::int64_t done, std::int64_t total) {
+            // Only whole percents cross to the window's thread.
+            const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+            if (shownPercent_.exchange(percent) != percent)
+                QMetaObject::invokeMethod(this, [this, done, total] { ShowProgress(done, total); },
+                                          Qt::QueuedConnection);
+            return !cancel_;
+        });
+        QMetaObject::invokeMethod(this, [this, outcome, path] { End(outcome, path); }, Qt::QueuedConnection);
+    });
+    thread_->start();
+}
+
+void ExportController::ShowProgress(std::int64_t done, std::int64_t total)
+{
+    if (!progress_)
+        return;
+    progress_->setLabelText(QStringLiteral("正在导出视频：第%1帧，共%2帧").arg(done).arg(total));
+    progress_->setValue(total > 0 ? static_cast<int>(done * 100 / total) : 100);
+}
+
+void ExportController::End(const ExportOutcome& outcome, const QString& path)
+{
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
+    }
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+    button_->setEnabled(true);
+
+    QString text;
+    if (!outcome.Problem) {
+        text = QStringLiteral("视频已导出：%1（%2帧，每秒%3帧）").arg(path).arg(outcome.Frames).arg(outcome.Fps);
+        if (outcome.EndedEarly)
+            text += QStringLiteral("\n播放在此提前结束：") + Text(ChineseText(outcome.EarlyEnd));
+    } else if (outcome.Problem->What != ExportProblem::Kind::Cancelled) {
+        text = Text(ChineseText(*outcome.Problem));
+    }
+    if (!text.isEmpty())
+        dialogs_.Tell(window_, text);
+    emit Finished(!outcome.Problem, text);
+}
+
+} // namespace lumivex
