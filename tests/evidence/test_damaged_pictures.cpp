@@ -7,6 +7,7 @@
 //
 // The packages are fetched once into the build tree (apt-get download,
 // dpkg-deb -x; nothing is installed). Without them the test is skipped.
+// LUMIVEX_LIST_PICTURES=1 lists the outcome of every file.
 
 #include "DebianPackage.h"
 #include "FormFixture.h"
@@ -197,7 +198,7 @@ private slots:
     {
         QFETCH(int, set);
         const PictureSet& pictures = PictureSets()[static_cast<std::size_t>(set)];
-        const QString directory = roots_[pictures.Package] + "/" + pictures.Directory;
+        const QString directory = QDir::cleanPath(roots_[pictures.Package] + "/" + pictures.Directory);
         const QStringList files = FilesOf(directory, pictures);
         QVERIFY2(!files.isEmpty(), qPrintable("no pictures in " + directory));
 
@@ -267,6 +268,9 @@ private:
         }
         const LoadOutcome outcome = JudgeLoad(before, f.Form);
         ++(outcome.Loaded ? result.Loaded : result.Refused);
+        if (qEnvironmentVariableIsSet("LUMIVEX_LIST_PICTURES"))
+            std::printf("%-8s %6lld ms %7.1f MB  %s\n", outcome.Loaded ? "loaded" : "refused",
+                static_cast<long long>(elapsed), static_cast<double>(peak) / (1024.0 * 1024.0), qPrintable(file));
         if (!outcome.Problem.empty())
             return QString::fromStdString(outcome.Problem);
         if (peak > MemoryBound)
