@@ -191,14 +191,18 @@ std::string RealText(double value, int digits)
             if (mantissa.size() <= intDigits) {
                 out += mantissa + std::string(intDigits - mantissa.size(), '0');
             } else {
-                out += mantissa.substr(0, intDigits) + "." + mantissa.substr(intDigits);
+                out.append(mantissa, 0, intDigits);
+                out += '.';
+                out.append(mantissa, intDigits);
             }
         }
         return out;
     }
     out += mantissa.substr(0, 1);
-    if (mantissa.size() > 1)
-        out += "." + mantissa.substr(1);
+    if (mantissa.size() > 1) {
+        out += '.';
+        out.append(mantissa, 1);
+    }
     out += exponent < 0 ? "E-" : "E+";
     const std::string expDigits = std::to_string(std::abs(exponent));
     if (expDigits.size() < 2)
