@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLoggingCategory>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +70,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // the whole run.
     static QCoreApplication* application = new QCoreApplication(*argc, *argv);
     (void)application;
+    // Decoders talk a lot about damaged files; writing it all out only slows the fuzzer.
+    QLoggingCategory::setFilterRules("qt.gui.imageio*=false");
 
     char pattern[] = "/tmp/lumivex-fuzz-picture-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
