@@ -53,11 +53,10 @@ private:
         s.PixelFormat = AV_PIX_FMT_YUV420P;
         s.Size = size;
         s.Fps = fps;
-        s.Configure = [fps](AVCodecContext& c) {
+        // Otherwise x264's own defaults, as the ffmpeg program uses them.
+        s.Configure = [](AVCodecContext& c) {
             av_opt_set(c.priv_data, "crf", Crf, 0);
             av_opt_set(c.priv_data, "preset", Preset, 0);
-            // A key frame every two seconds keeps seeking quick.
-            c.gop_size = 2 * fps;
             c.color_range = AVCOL_RANGE_MPEG;
             c.colorspace = AVCOL_SPC_SMPTE170M;
             c.color_primaries = AVCOL_PRI_SMPTE170M;
