@@ -1,0 +1,434 @@
+// Playback in the real window (Qt's offscreen platform unless another is set):
+//  1. timing: for speeds 1, 3 and 10 in normal and high mode, one segment is
+//     played by clicking the real Start button and the real precise QTimer
+//     ticks it; the moment each timer event reaches the timer object (before
+//     the tick handler runs) is recorded by an event filter on that timer;
+//  2. cost of one tick with the largest holder (a 1238 x 1194 picture loaded
+//     through the program's own loading path) in the 576 x 432 frame, at whole
+//     and at fractional pixel positions: the routed tick handler followed by
+//     a synchronous repaint() of the frame widget, and separately the frame
+//     drawing alone into a QImage of the frame's size;
+//  3. the processor share of one core (getrusage user + system over wall
+//     time) during a real-timer playback at speed 10.
+// The product is not changed for this: the timer is found by its object name
+// and observed from outside.
+//
+// Usage: playback_bench [ticks]   (about that many ticks per timing case; 300)
+
+#include "BenchFigures.h"
+
+#include "frame/FramePainter.h"
+#include "frame/PictureDecoder.h"
+#include "path/Path.h"
+#include "window/Form1.h"
+#include "window/view/GuardedApplication.h"
+#include "window/view/MainWindow.h"
+#include "window/view/Resources.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int HolderWidth = 1238; // the largest holder, in pixels
+constexpr int HolderHeight = 1194;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Microseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double CpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+std::string LoadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+class NoDesktop : public lumivex::DesktopServices {
+public:
+    void OpenHelp() override {}
+    void Quit() override {}
+};
+
+// A photo-like picture, so that the holder shows real varied pixels.
+QImage PhotoLike(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::uint32_t seed = 2463534242u;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            seed ^= seed << 13;
+            seed ^= seed >> 17;
+            seed ^= seed << 5;
+            const int grain = static_cast<int>(seed % 41) - 20;
+            row[x] = qRgb(std::clamp(60 + 140 * x / width + grain, 0, 255),
+                std::clamp(80 + 120 * y / height + grain, 0, 255),
+                std::clamp(150 - 100 * (x + y) / (width + height) + grain, 0, 255));
+        }
+    }
+    return picture;
+}
+
+// Records the moment each event of the timer reaches it, before the timer
+// turns it into a timeout and the tick handler runs.
+class TickRecorder : public QObject {
+public:
+    explicit TickRecorder(QTimer& timer) : timer_(timer) { timer_.installEventFilter(this); }
+    std::vector<Clock::time_point> Ticks;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &timer_ && event->type() == QEvent::Timer
+            && static_cast<QTimerEvent*>(event)->timerId() == timer_.timerId())
+            Ticks.push_back(Clock::now());
+        return false;
+    }
+
+private:
+    QTimer& timer_;
+};
+
+// A node list of one segment from 0, 0 whose length is `steps` steps of
+// `stepLength` twips. A diagonal segment (two across, one down) puts the
+// holder at fractional pixels; a horizontal one in normal or high mode keeps
+// it on whole pixels.
+std::string OneSegment(int speed, int steps, int stepLength, bool diagonal)
+{
+    const double length = static_cast<double>(steps) * stepLength;
+    const long x = -std::lround(diagonal ? length * 2 / std::sqrt(5.0) : length);
+    const long y = diagonal ? -std::lround(length / std::sqrt(5.0)) : 0;
+    const std::string s = std::to_string(speed);
+    return "0,0," + s + "\n" + std::to_string(x) + "," + std::to_string(y) + "," + s + "\n";
+}
+
+struct Playback {
+    std::vector<double> IntervalsMs; // first one from the click that started playback
+    double WallSeconds = 0;
+    double CpuSeconds = 0;
+    bool Finished = false;
+};
+
+class Bench {
+public:
+    Bench(const std::string& directory)
+        : window_(desktop_, lumivex::DecodePicture, directory)
+    {
+        window_.show();
+        exposed_ = QTest::qWaitForWindowExposed(&window_);
+        timer_ = window_.findChild<QTimer*>(QStringLiteral("Timer1"));
+        start_ = window_.findChild<QPushButton*>(QStringLiteral("Command1"));
+        mode_ = window_.findChild<QPushButton*>(QStringLiteral("Command4"));
+        text_ = window_.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+        frame_ = window_.findChild<QWidget*>(QStringLiteral("Picture1"));
+    }
+
+    lumivex::FormControls& Controls() { return window_.Form().Controls(); }
+
+    // Why the window cannot be measured, or an empty text.
+    std::string Problem()
+    {
+        if (!exposed_)
+            return "the window was not exposed";
+        if (!timer_ || !start_ || !mode_ || !text_ || !frame_)
+            return "a widget or the timer was not found by its name";
+        if (Controls().Picture1.Width() != 8640 || Controls().Picture1.Height() != 6480)
+            return "the frame is not 576 x 432";
+        return {};
+    }
+
+    // Loads the picture through the file list's click, as a user does.
+    bool Load(const std::string& fileName)
+    {
+        window_.Form().File1Click(fileName);
+        const auto& holder = Controls().Picture2;
+        return holder.GetPicture() && holder.Width() == HolderWidth * 15.0f
+            && holder.Height() == HolderHeight * 15.0f;
+    }
+
+    void Prepare(const std::string& nodeList, bool highMode)
+    {
+        const bool inHigh = Controls().Command4.Caption() == lumivex::HighModeCaption;
+        if (inHigh != highMode)
+            QTest::mouseClick(mode_, Qt::LeftButton);
+        if (Controls().Command1.Caption() != lumivex::StartCaption)
+            QTest::mouseClick(start_, Qt::LeftButton);
+        text_->setPlainText(QString::fromStdString(nodeList));
+    }
+
+    // Plays the prepared list with the real timer until the button shows
+    // Start again.
+    Playback Play(int timeoutMs)
+    {
+        TickRecorder recorder(*timer_);
+        Playback result;
+        QEventLoop loop;
+        Clock::time_point started;
+        double cpuAtStart = 0;
+        Clock::time_point ended;
+        double cpuAtEnd = 0;
+        // Connected after the window's own handlers, so these run after them.
+        const auto onClick = QObject::connect(start_, &QPushButton::clicked, [&] {
+            started = Clock::now();
+            cpuAtStart = CpuSeconds();
+        });
+        const auto onTick = QObject::connect(timer_, &QTimer::timeout, [&] {
+            if (Controls().Command1.Caption() == lumivex::StartCaption) {
+                ended = Clock::now();
+                cpuAtEnd = CpuSeconds();
+                result.Finished = true;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        QTest::mouseClick(start_, Qt::LeftButton);
+        loop.exec();
+        QObject::disconnect(onClick);
+        QObject::disconnect(onTick);
+        if (!result.Finished) {
+            QTest::mouseClick(start_, Qt::LeftButton); // stop
+            return result;
+        }
+        Clock::time_point previous = started;
+        for (const auto tick : recorder.Ticks) {
+            result.IntervalsMs.push_back(Milliseconds(tick - previous));
+            previous = tick;
+        }
+        result.WallSeconds = std::chrono::duration<double>(ended - started).count();
+        result.CpuSeconds = cpuAtEnd - cpuAtStart;
+        return result;
+    }
+
+    struct Cost {
+        std::vector<double> HandlerUs; // the routed tick handler alone
+        std::vector<double> TickUs; // handler plus synchronous repaint of the frame
+        std::vector<double> PaintUs; // the frame drawing alone into a QImage
+        int Fractional = 0; // ticks that left the holder at a fractional pixel
+    };
+
+    // Starts the prepared list with the real button, then delivers the ticks
+    // itself without running the event loop, so that nothing else is timed.
+    Cost MeasureTicks(int maxTicks)
+    {
+        Cost cost;
+        std::vector<lumivex::FrameScene> scenes;
+        QTest::mouseClick(start_, Qt::LeftButton);
+        auto& form = window_.Form();
+        while (Controls().Command1.Caption() == lumivex::EndCaption
+               && static_cast<int>(cost.TickUs.size()) < maxTicks) {
+            const auto t0 = Clock::now();
+            form.Timer1Timer();
+            const auto t1 = Clock::now();
+            frame_->repaint();
+            const auto t2 = Clock::now();
+            cost.HandlerUs.push_back(Microseconds(t1 - t0));
+            cost.TickUs.push_back(Microseconds(t2 - t0));
+            const double left = Controls().Picture2.Left() / 15.0;
+            const double top = Controls().Picture2.Top() / 15.0;
+            if (left != std::floor(left) || top != std::floor(top))
+                ++cost.Fractional;
+            scenes.push_back(lumivex::SceneOf(Controls()));
+        }
+        if (Controls().Command1.Caption() == lumivex::EndCaption)
+            QTest::mouseClick(start_, Qt::LeftButton); // stop
+        QCoreApplication::processEvents();
+
+        // The same scenes drawn the way the frame widget draws them.
+        const QImage title = lumivex::TitleImage();
+        const QImage marker = lumivex::MarkerImage();
+        QImage target(frame_->size(), QImage::Format_RGB32);
+        const QColor ground = frame_->palette().color(QPalette::Window);
+        for (const auto& scene : scenes) {
+            const auto t0 = Clock::now();
+            QPainter painter(&target);
+            painter.fillRect(target.rect(), ground);
+            lumivex::PaintFrame(painter, scene, title, marker);
+            painter.end();
+            cost.PaintUs.push_back(Microseconds(Clock::now() - t0));
+        }
+        return cost;
+    }
+
+private:
+    NoDesktop desktop_;
+    lumivex::MainWindow window_;
+    bool exposed_ = false;
+    QTimer* timer_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* mode_ = nullptr;
+    QPlainTextEdit* text_ = nullptr;
+    QWidget* frame_ = nullptr;
+};
+
+bool TimingSection(Bench& bench, int ticks)
+{
+    std::printf("1. Tick timing: real precise QTimer, Start clicked, %d steps per case; an interval is the time\n"
+                "   between two timer events reaching the timer (the first from the click)\n\n",
+        ticks);
+    std::printf("%-6s %5s %7s %6s %9s %10s %12s %12s\n", "mode", "speed", "rule ms", "ticks", "mean ms",
+        "mean/rule", "p99 |err| ms", "max |err| ms");
+    bool met = true;
+    struct Case {
+        int Speed;
+        int RuleMs;
+    };
+    for (const bool high : {false, true}) {
+        for (const Case c : {Case {1, 101}, Case {3, 41}, Case {10, 20}}) {
+            const int stepLength = high ? lumivex::HighStepLength : lumivex::NormalStepLength;
+            bench.Prepare(OneSegment(c.Speed, ticks, stepLength, true), high);
+            const Playback p = bench.Play(2 * (ticks + 1) * c.RuleMs + 5000);
+            const char* mode = high ? "high" : "normal";
+            const std::string name = std::string("tick interval, ") + mode + " speed " + std::to_string(c.Speed);
+            if (!p.Finished || p.IntervalsMs.empty()) {
+                std::printf("%-6s %5d %7d   playback did not finish\n", mode, c.Speed, c.RuleMs);
+                bench::SummaryLine(name, "did not finish", "mean within 0.5 %, p99 <= 2 ms", false);
+                met = false;
+                continue;
+            }
+            std::vector<double> errors;
+            for (const double interval : p.IntervalsMs)
+                errors.push_back(std::fabs(interval - c.RuleMs));
+            const double mean = bench::Mean(p.IntervalsMs);
+            const double ratio = mean / c.RuleMs;
+            const double p99 = bench::Percentile(errors, 99);
+            const double worst = bench::Percentile(errors, 100);
+            std::printf("%-6s %5d %7d %6zu %9.3f %10.5f %12.3f %12.3f\n", mode, c.Speed, c.RuleMs,
+                p.IntervalsMs.size(), mean, ratio, p99, worst);
+            const bool caseMet = std::fabs(ratio - 1) <= 0.005 && p99 <= 2.0;
+            met = met && caseMet;
+            bench::SummaryLine(name,
+                bench::Format("mean %.4f x rule", ratio) + bench::Format(", p99 |err| %.2f ms", p99),
+                "mean within 0.5 %, p99 <= 2 ms", caseMet);
+            std::fflush(stdout);
+        }
+    }
+    return met;
+}
+
+bool CostSection(Bench& bench)
+{
+    std::printf("\n2. Cost of one tick, largest holder (%d x %d picture) in the 576 x 432 frame, normal mode,\n"
+                "   microseconds: the routed tick handler (playback step, window refresh), the handler plus a\n"
+                "   synchronous repaint() of the frame widget, and the frame drawing alone into a QImage\n\n",
+        HolderWidth, HolderHeight);
+    std::printf("%-10s %6s %11s | %11s %11s | %11s %11s\n", "position", "ticks", "handler med", "tick med",
+        "tick p99", "paint med", "paint p99");
+    bool met = true;
+    for (const bool diagonal : {false, true}) {
+        // 600 ticks: -9000 twips across (whole pixels) or 9000 x 4500 twips on the diagonal.
+        bench.Prepare(diagonal ? "0,0,10\n-9000,-4500,10\n" : "0,0,10\n-9000,0,10\n", false);
+        const Bench::Cost c = bench.MeasureTicks(10000);
+        const char* name = diagonal ? "fractional" : "whole";
+        const double tickMedian = bench::Median(c.TickUs);
+        const double tickP99 = bench::Percentile(c.TickUs, 99);
+        std::printf("%-10s %6zu %11.1f | %11.1f %11.1f | %11.1f %11.1f   (%d of the ticks at fractional pixels)\n",
+            name, c.TickUs.size(), bench::Median(c.HandlerUs), tickMedian, tickP99, bench::Median(c.PaintUs),
+            bench::Percentile(c.PaintUs, 99), c.Fractional);
+        const bool caseMet = tickP99 < 1000;
+        met = met && caseMet;
+        bench::SummaryLine(std::string("tick cost (handler + repaint), ") + name + " pixels",
+            bench::Format("median %.0f us", tickMedian) + bench::Format(", p99 %.0f us", tickP99), "< 1000 us",
+            caseMet);
+        std::fflush(stdout);
+    }
+    return met;
+}
+
+bool CpuSection(Bench& bench)
+{
+    std::printf("\n3. Processor share of one core during a real-timer playback at speed 10, normal mode, largest\n"
+                "   holder (getrusage user + system of the whole process over the playback's wall time)\n\n");
+    std::printf("%-10s %6s %8s %8s %8s\n", "position", "ticks", "wall s", "cpu s", "share");
+    bool met = true;
+    for (const bool diagonal : {false, true}) {
+        bench.Prepare(OneSegment(10, 250, lumivex::NormalStepLength, diagonal), false);
+        const Playback p = bench.Play(20000);
+        const char* name = diagonal ? "fractional" : "whole";
+        const std::string figure = std::string("CPU share at speed 10, ") + name + " pixels";
+        if (!p.Finished || p.WallSeconds <= 0) {
+            std::printf("%-10s   playback did not finish\n", name);
+            bench::SummaryLine(figure, "did not finish", "< 5 %", false);
+            met = false;
+            continue;
+        }
+        const double share = p.CpuSeconds / p.WallSeconds;
+        std::printf("%-10s %6zu %8.2f %8.3f %7.2f%%\n", name, p.IntervalsMs.size(), p.WallSeconds, p.CpuSeconds,
+            100 * share);
+        met = met && share < 0.05;
+        bench::SummaryLine(figure, bench::Format("%.2f %%", 100 * share), "< 5 %", share < 0.05);
+        std::fflush(stdout);
+    }
+    return met;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    lumivex::GuardedApplication app(argc, argv);
+    const int ticks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("holder.png"));
+    if (!dir.isValid() || !PhotoLike(HolderWidth, HolderHeight).save(picture)) {
+        std::fprintf(stderr, "playback_bench: cannot write the test picture\n");
+        return 1;
+    }
+    Bench bench(dir.path().toStdString());
+    if (const std::string problem = bench.Problem(); !problem.empty()) {
+        std::fprintf(stderr, "playback_bench: %s\n", problem.c_str());
+        return 1;
+    }
+    if (!bench.Load("holder.png")) {
+        std::fprintf(stderr, "playback_bench: the picture did not load as a %d x %d holder\n", HolderWidth,
+            HolderHeight);
+        return 1;
+    }
+    std::printf("Playback benchmark, platform %s, load average at start %s\n\n",
+        qPrintable(QGuiApplication::platformName()), LoadAverage().c_str());
+    std::fflush(stdout);
+
+    bool met = TimingSection(bench, ticks);
+    met = CostSection(bench) && met;
+    met = CpuSection(bench) && met;
+    std::printf("\nload average at end %s\n", LoadAverage().c_str());
+    return met ? 0 : 2;
+}
