@@ -78,6 +78,7 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
         av_dict_free(&options);
         if (error < 0)
             FailIo(error);
+        headerWritten_ = true;
 
         frame_->format = settings.PixelFormat;
         frame_->width = settings.Size.width();
@@ -85,17 +86,23 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
         if (const int bufferError = av_frame_get_buffer(frame_, 0); bufferError < 0)
             FailEncoder(bufferError);
     } catch (...) {
-        Close();
-        std::error_code ignored;
-        std::filesystem::remove(partPath_, ignored);
+        Abandon();
         throw;
     }
 }
 
 AvEncoder::~AvEncoder()
 {
-    if (finished_)
-        return;
+    if (!finished_)
+        Abandon();
+}
+
+void AvEncoder::Abandon()
+{
+    // FFmpeg 5.1's GIF muxer holds the last packet back and frees it only in
+    // its trailer; the trailer goes into the part file, removed below.
+    if (headerWritten_ && format_ && std::string(format_->oformat->name) == "gif")
+        av_write_trailer(format_);
     Close();
     std::error_code ignored;
     std::filesystem::remove(partPath_, ignored);

@@ -52,6 +52,7 @@ private:
     [[noreturn]] void FailIo(int error) const;
     [[noreturn]] void FailEncoder(int error) const;
     void Close();
+    void Abandon();
 
     std::string path_;
     std::string partPath_;
@@ -61,6 +62,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     long long next_ = 0;
+    bool headerWritten_ = false;
     bool finished_ = false;
 };
 
