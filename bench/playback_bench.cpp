@@ -13,7 +13,9 @@
 // The product is not changed for this: the timer is found by its object name
 // and observed from outside.
 //
-// Usage: playback_bench [ticks]   (about that many ticks per timing case; 300)
+// Usage: playback_bench [ticks [sections]]
+//   ticks: about that many ticks per timing case (300); sections: any of
+//   timing, cost and cpu joined by commas (all three).
 
 #include "BenchFigures.h"
 
@@ -35,6 +37,7 @@
 #include <QTimerEvent>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <chrono>
 #include <cmath>
@@ -69,6 +72,15 @@ double CpuSeconds()
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Processor time of the whole process, its worker threads included: Qt may
+// hand parts of a drawing to its thread pool.
+double ProcessCpuMicroseconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 std::string LoadAverage()
@@ -238,6 +250,7 @@ public:
     struct Cost {
         std::vector<double> HandlerUs; // the routed tick handler alone
         std::vector<double> TickUs; // handler plus synchronous repaint of the frame
+        std::vector<double> TickCpuUs; // the same in processor time
         std::vector<double> PaintUs; // the frame drawing alone into a QImage
         int Fractional = 0; // ticks that left the holder at a fractional pixel
     };
@@ -252,11 +265,13 @@ public:
         auto& form = window_.Form();
         while (Controls().Command1.Caption() == lumivex::EndCaption
                && static_cast<int>(cost.TickUs.size()) < maxTicks) {
+            const double cpu0 = ProcessCpuMicroseconds();
             const auto t0 = Clock::now();
             form.Timer1Timer();
             const auto t1 = Clock::now();
             frame_->repaint();
             const auto t2 = Clock::now();
+            cost.TickCpuUs.push_back(ProcessCpuMicroseconds() - cpu0);
             cost.HandlerUs.push_back(Microseconds(t1 - t0));
             cost.TickUs.push_back(Microseconds(t2 - t0));
             const double left = Controls().Picture2.Left() / 15.0;
@@ -344,11 +359,12 @@ bool TimingSection(Bench& bench, int ticks)
 bool CostSection(Bench& bench)
 {
     std::printf("\n2. Cost of one tick, largest holder (%d x %d picture) in the 576 x 432 frame, normal mode,\n"
-                "   microseconds: the routed tick handler (playback step, window refresh), the handler plus a\n"
-                "   synchronous repaint() of the frame widget, and the frame drawing alone into a QImage\n\n",
+                "   microseconds: the routed tick handler (playback step, window refresh); a tick: the handler\n"
+                "   plus a synchronous repaint() of the frame widget, in wall time and in processor time of\n"
+                "   the process; and the frame drawing alone (PaintFrame) into a QImage of the frame's size\n\n",
         HolderWidth, HolderHeight);
-    std::printf("%-10s %6s %11s | %11s %11s | %11s %11s\n", "position", "ticks", "handler med", "tick med",
-        "tick p99", "paint med", "paint p99");
+    std::printf("%-10s %6s %8s | %9s %9s | %9s %9s | %9s %9s\n", "position", "ticks", "handler", "tick med",
+        "tick p99", "cpu med", "cpu p99", "paint med", "paint p99");
     bool met = true;
     for (const bool diagonal : {false, true}) {
         // 600 ticks: -9000 twips across (whole pixels) or 9000 x 4500 twips on the diagonal.
@@ -357,9 +373,10 @@ bool CostSection(Bench& bench)
         const char* name = diagonal ? "fractional" : "whole";
         const double tickMedian = bench::Median(c.TickUs);
         const double tickP99 = bench::Percentile(c.TickUs, 99);
-        std::printf("%-10s %6zu %11.1f | %11.1f %11.1f | %11.1f %11.1f   (%d of the ticks at fractional pixels)\n",
-            name, c.TickUs.size(), bench::Median(c.HandlerUs), tickMedian, tickP99, bench::Median(c.PaintUs),
-            bench::Percentile(c.PaintUs, 99), c.Fractional);
+        std::printf("%-10s %6zu %8.1f | %9.1f %9.1f | %9.1f %9.1f | %9.1f %9.1f   (%d ticks at fractional pixels)\n",
+            name, c.TickUs.size(), bench::Median(c.HandlerUs), tickMedian, tickP99, bench::Median(c.TickCpuUs),
+            bench::Percentile(c.TickCpuUs, 99), bench::Median(c.PaintUs), bench::Percentile(c.PaintUs, 99),
+            c.Fractional);
         const bool caseMet = tickP99 < 1000;
         met = met && caseMet;
         bench::SummaryLine(std::string("tick cost (handler + repaint), ") + name + " pixels",
@@ -374,7 +391,7 @@ bool CpuSection(Bench& bench)
 {
     std::printf("\n3. Processor share of one core during a real-timer playback at speed 10, normal mode, largest\n"
                 "   holder (getrusage user + system of the whole process over the playback's wall time)\n\n");
-    std::printf("%-10s %6s %8s %8s %8s\n", "position", "ticks", "wall s", "cpu s", "share");
+    std::printf("%-10s %6s %8s %8s %12s %8s\n", "position", "ticks", "wall s", "cpu s", "cpu/tick us", "share");
     bool met = true;
     for (const bool diagonal : {false, true}) {
         bench.Prepare(OneSegment(10, 250, lumivex::NormalStepLength, diagonal), false);
@@ -388,8 +405,8 @@ bool CpuSection(Bench& bench)
             continue;
         }
         const double share = p.CpuSeconds / p.WallSeconds;
-        std::printf("%-10s %6zu %8.2f %8.3f %7.2f%%\n", name, p.IntervalsMs.size(), p.WallSeconds, p.CpuSeconds,
-            100 * share);
+        std::printf("%-10s %6zu %8.2f %8.3f %12.0f %7.2f%%\n", name, p.IntervalsMs.size(), p.WallSeconds,
+            p.CpuSeconds, 1e6 * p.CpuSeconds / static_cast<double>(p.IntervalsMs.size()), 100 * share);
         met = met && share < 0.05;
         bench::SummaryLine(figure, bench::Format("%.2f %%", 100 * share), "< 5 %", share < 0.05);
         std::fflush(stdout);
@@ -405,6 +422,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     lumivex::GuardedApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const std::string sections = argc > 2 ? argv[2] : "timing,cost,cpu";
+    const auto wanted = [&](const char* section) { return sections.find(section) != std::string::npos; };
 
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("holder.png"));
@@ -426,9 +445,13 @@ int main(int argc, char** argv)
         qPrintable(QGuiApplication::platformName()), LoadAverage().c_str());
     std::fflush(stdout);
 
-    bool met = TimingSection(bench, ticks);
-    met = CostSection(bench) && met;
-    met = CpuSection(bench) && met;
+    bool met = true;
+    if (wanted("timing"))
+        met = TimingSection(bench, ticks) && met;
+    if (wanted("cost"))
+        met = CostSection(bench) && met;
+    if (wanted("cpu"))
+        met = CpuSection(bench) && met;
     std::printf("\nload average at end %s\n", LoadAverage().c_str());
     return met ? 0 : 2;
 }

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Builds the program and its benchmarks in Release and runs every benchmark
+# program, then prints one table of all figures against their targets.
+#
+# Usage: bench/run-all.sh [build directory]     (default: build-bench)
+#
+# The detailed output of each program goes to <build>/bench-results/. Needs
+# Xvfb (xvfb-run) for the start-up figure and ffmpeg for the export figures;
+# a benchmark whose tool is missing is reported as not run.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-$root/build-bench}")
+results=$build/bench-results
+jobs=${JOBS:-2}
+
+generator=()
+if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then
+    generator=(-G Ninja)
+fi
+cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_SANITIZE=OFF >/dev/null ||
+    exit 1
+wanted=(lumivex load_bench playback_bench startup_bench export_bench)
+present=$(cmake --build "$build" --target help 2>/dev/null)
+targets=()
+for t in "${wanted[@]}"; do
+    grep -qw -- "$t" <<<"$present" && targets+=("$t")
+done
+echo "building ${targets[*]} (Release) in $build"
+cmake --build "$build" -j"$jobs" --target "${targets[@]}" >"$build/bench-build.log" 2>&1 || {
+    tail -30 "$build/bench-build.log"
+    exit 1
+}
+
+mkdir -p "$results"
+rm -f "$results"/*.log
+rows=$results/rows.txt
+: >"$rows"
+row() { printf '%s|%s|%s|%s\n' "$1" "$2" "$3" "$4" >>"$rows"; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+have() { [[ -x $build/bench/$1 || -x $build/bench/export/$1 ]]; }
+
+# Runs one program, showing and keeping its output.
+run() {
+    local name=$1
+    shift
+    echo
+    echo "=== $name (load average $(load)) ==="
+    "$@" 2>"$results/$name.err" | tee "$results/$name.log"
+}
+
+load_at_start=$(load)
+
+if have load_bench; then
+    run load "$build/bench/load_bench"
+    # Rows look like: 6000x4000  <file MiB> | <load ms> <full ms> <ratio> | <load +MiB> <full +MiB> | ...
+    awk -F'|' '$1 ~ /^[0-9]+x[0-9]+ / {
+        split($1, a, " "); split($2, b, " "); split($3, c, " ");
+        met = (b[3] <= 0.3 && c[1] <= 16) ? "met" : "MISSED";
+        printf "loading a %s JPEG|%.0f ms (%.2f x a full read), +%.1f MiB|<= 0.3 x full read, <= 16 MiB|%s\n",
+            a[1], b[1], b[3], c[1], met }' "$results/load.log" >>"$rows"
+else
+    row "loading" "not built" "" "not run"
+fi
+
+if have playback_bench; then
+    QT_QPA_PLATFORM=offscreen run playback "$build/bench/playback_bench"
+    grep '^summary|' "$results/playback.log" | cut -d'|' -f2- >>"$rows"
+else
+    row "playback" "not built" "" "not run"
+fi
+
+if have startup_bench && command -v xvfb-run >/dev/null; then
+    # From an empty directory, so that the file list is the same every run.
+    empty=$(mktemp -d)
+    (cd "$empty" && run startup xvfb-run -a -s "-screen 0 1280x1024x24" \
+        "$build/bench/startup_bench" "$build/lumivex")
+    rmdir "$empty"
+    grep '^summary|' "$results/startup.log" | cut -d'|' -f2- >>"$rows"
+else
+    row "start-up" "not built or no xvfb-run" "" "not run"
+fi
+
+if have export_bench && command -v ffmpeg >/dev/null; then
+    run export "$build/bench/export/export_bench"
+    ratio=$(grep -oE 'ratio Lumivex / zoompan: [0-9.]+ by wall time, [0-9.]+ by processor time' \
+        "$results/export.log" | head -1)
+    jitter=$(grep -oE 'jitter ratio Lumivex / zoompan: [0-9.]+' "$results/export.log" | head -1)
+    if [[ -n $ratio ]]; then
+        wall=$(awk '{print $5}' <<<"$ratio")
+        cpu=$(awk '{print $9}' <<<"$ratio")
+        met=$(awk -v w="$wall" 'BEGIN { print (w >= 1) ? "met" : "MISSED" }')
+        row "export speed vs ffmpeg zoompan" "${wall} x by wall time, ${cpu} x by processor time" ">= 1 x" "$met"
+    fi
+    if [[ -n $jitter ]]; then
+        j=$(awk '{print $NF}' <<<"$jitter")
+        met=$(awk -v j="$j" 'BEGIN { print (j <= 0.1) ? "met" : "MISSED" }')
+        row "export edge jitter vs ffmpeg zoompan" "$j x" "<= 0.1 x, no backward step" "$met"
+    fi
+    [[ -z $ratio && -z $jitter ]] && row "export" "see $results/export.log" "" "?"
+elif [[ -d $root/bench/export ]]; then
+    row "export" "not built or no ffmpeg" "" "not run"
+fi
+
+echo
+echo "=== All figures ==="
+echo "$(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //');" \
+    "load average $load_at_start at start, $(load) at end; Release build, offscreen Qt platform for playback,"
+echo "Xvfb for start-up. Detailed output: $results/"
+echo
+echo "| Figure | Measured | Target | |"
+echo "|---|---|---|---|"
+while IFS='|' read -r figure measured target met; do
+    echo "| $figure | $measured | $target | $met |"
+done <"$rows"
