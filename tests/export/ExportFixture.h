@@ -96,8 +96,10 @@ inline double MeanDifference(const QImage& a, const QImage& b)
 inline QByteArray RunTool(const QString& program, const QStringList& arguments)
 {
     const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        qWarning("the %s program (Debian package ffmpeg) is needed", qPrintable(program));
         return {};
+    }
     QProcess process;
     process.start(path, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
