@@ -70,7 +70,7 @@ void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImag
     if (!scene.MarkerVisible || marker.isNull() || scene.MarkerWidth <= 0 || scene.MarkerHeight <= 0)
         return;
     const QRectF markerRect(ToPixels(scene.MarkerLeft), ToPixels(scene.MarkerTop), ToPixels(scene.MarkerWidth),
-                            ToPixels(scene.MarkerHeight));
+        ToPixels(scene.MarkerHeight));
     // The marker is a child of the holder: whatever lies outside it is cut.
     const QRectF shownMarker = markerRect.intersected(inside);
     if (shownMarker.isEmpty())
@@ -78,8 +78,7 @@ void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImag
     const double scaleX = marker.width() / markerRect.width();
     const double scaleY = marker.height() / markerRect.height();
     const QRectF source((shownMarker.left() - markerRect.left()) * scaleX,
-                        (shownMarker.top() - markerRect.top()) * scaleY, shownMarker.width() * scaleX,
-                        shownMarker.height() * scaleY);
+        (shownMarker.top() - markerRect.top()) * scaleY, shownMarker.width() * scaleX, shownMarker.height() * scaleY);
     painter.drawImage(shownMarker, marker, source);
 }
 
@@ -113,7 +112,7 @@ QImage ImageOf(const Picture& picture)
         return {};
     // The const constructor shares the buffer and never writes to it.
     return QImage(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
-                  static_cast<qsizetype>(picture.Width) * 4, QImage::Format_ARGB32_Premultiplied);
+        static_cast<qsizetype>(picture.Width) * 4, QImage::Format_ARGB32_Premultiplied);
 }
 
 void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title, const QImage& marker)
@@ -143,8 +142,8 @@ void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title,
             painter.setRenderHint(QPainter::Antialiasing, true);
             // Only a fractional axis is scaled: along a whole one the far
             // edge must stay exactly on its pixel boundary.
-            holder = QTransform(IsWholePixel(left) ? 1.0 : SubPixelScale, 0, 0,
-                                IsWholePixel(top) ? 1.0 : SubPixelScale, left, top);
+            holder = QTransform(
+                IsWholePixel(left) ? 1.0 : SubPixelScale, 0, 0, IsWholePixel(top) ? 1.0 : SubPixelScale, left, top);
         }
         const QRectF visible = holder.inverted().mapRect(frame);
         painter.setTransform(holder, true);

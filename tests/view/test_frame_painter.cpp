@@ -82,9 +82,9 @@ QImage Expected(const FrameScene& s, const QImage& title = Title())
     image.fill(Untouched);
     const QRect frame(0, 0, Px(s.FrameWidth), Px(s.FrameHeight));
     const QRect holder(Px(s.HolderLeft), Px(s.HolderTop), Px(s.HolderWidth), Px(s.HolderHeight));
-    const QRect marker =
-        QRect(holder.left() + Px(s.MarkerLeft), holder.top() + Px(s.MarkerTop), Px(s.MarkerWidth), Px(s.MarkerHeight))
-            .intersected(holder);
+    const QRect marker
+        = QRect(holder.left() + Px(s.MarkerLeft), holder.top() + Px(s.MarkerTop), Px(s.MarkerWidth), Px(s.MarkerHeight))
+              .intersected(holder);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             if (!frame.contains(x, y))
@@ -95,8 +95,8 @@ QImage Expected(const FrameScene& s, const QImage& title = Title())
                 const int py = y - holder.top();
                 const auto& picture = s.HolderPicture;
                 colour = picture && px < picture->Width && py < picture->Height
-                             ? picture->Pixels[static_cast<std::size_t>(py * picture->Width + px)]
-                             : QRgb(s.HolderColor);
+                    ? picture->Pixels[static_cast<std::size_t>(py * picture->Width + px)]
+                    : QRgb(s.HolderColor);
                 if (s.MarkerVisible && marker.contains(x, y))
                     colour = Marker().pixel(x - holder.left() - Px(s.MarkerLeft), y - holder.top() - Px(s.MarkerTop));
             }
@@ -276,7 +276,7 @@ private slots:
         // are a blend of them.
         QVERIFY(neighboursDiffer > 0);
         QVERIFY2(strictlyBetween * 2 > neighboursDiffer,
-                 qPrintable(QStringLiteral("%1 of %2").arg(strictlyBetween).arg(neighboursDiffer)));
+            qPrintable(QStringLiteral("%1 of %2").arg(strictlyBetween).arg(neighboursDiffer)));
     }
 
     void imageOfSharesThePicturesPixels()

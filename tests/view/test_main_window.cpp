@@ -7,8 +7,8 @@
 #include "frame/FramePainter.h"
 #include "path/Module1.h"
 #include "path/Path.h"
-#include "window/view/FrameView.h"
 #include "window/view/Fonts.h"
+#include "window/view/FrameView.h"
 #include "window/view/Resources.h"
 #include "window/view/VerticalLabel.h"
 
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(dirs->item(0)->data(FileChooserView::PathRole).toString(), QStringLiteral("/"));
         QCOMPARE(dirs->currentItem()->data(FileChooserView::PathRole).toString(), QString::fromStdString(f.Path()));
         QCOMPARE(dirs->item(dirs->count() - 1)->data(FileChooserView::PathRole).toString(),
-                 QString::fromStdString(f.Path() + "/album"));
+            QString::fromStdString(f.Path() + "/album"));
         const auto* files = f.Get<QListWidget>("File1");
         QCOMPARE(files->count(), 1);
         QCOMPARE(files->item(0)->text(), QStringLiteral("scene.png"));
@@ -276,6 +276,39 @@ private slots:
         QCOMPARE(text->textCursor().position(), static_cast<int>(text->toPlainText().size()));
         QTest::keyClick(text, Qt::Key_Backspace);
         QCOMPARE(f.C().Text1.Text(), std::string("0,0,10\r\n-300,-150,10"));
+    }
+
+    void directoryListFollowsThePathPicked()
+    {
+        ViewFixture f;
+        auto* dirs = f.Get<QListWidget>("Dir1");
+        auto* files = f.Get<QListWidget>("File1");
+        const auto rowOf = [&](const std::string& path) {
+            for (int i = 0; i < dirs->count(); ++i)
+                if (dirs->item(i)->data(FileChooserView::PathRole).toString() == QString::fromStdString(path))
+                    return dirs->item(i);
+            return static_cast<QListWidgetItem*>(nullptr);
+        };
+        const std::string album = f.Path() + "/album";
+        QListWidgetItem* row = rowOf(album);
+        QVERIFY(row);
+        const QPoint at = dirs->visualItemRect(row).center();
+        QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.C().Dir1.Path(), f.Path()); // a click only selects
+        QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.C().Dir1.Path(), album);
+        QCOMPARE(f.C().File1.Path(), album);
+        QCOMPARE(dirs->currentItem()->data(FileChooserView::PathRole).toString(), QString::fromStdString(album));
+        QCOMPARE(files->count(), 0);
+
+        // Back up through the row of an ancestor.
+        row = rowOf(f.Path());
+        QVERIFY(row);
+        dirs->setCurrentItem(row);
+        QTest::keyClick(dirs, Qt::Key_Return);
+        QCOMPARE(f.C().Dir1.Path(), f.Path());
+        QCOMPARE(files->count(), 1);
+        QCOMPARE(files->item(0)->text(), QStringLiteral("scene.png"));
     }
 
     void loadedPictureIsDrawnWhereTheModelSays()
@@ -434,7 +467,7 @@ private slots:
     {
         ViewFixture f;
         TypeInto(f.Get<QPlainTextEdit>("Text1"),
-                 {QStringLiteral("0,0,10"), QStringLiteral("-300,-150,2"), QStringLiteral("-300,-1500,1")});
+            {QStringLiteral("0,0,10"), QStringLiteral("-300,-150,2"), QStringLiteral("-300,-1500,1")});
         auto* timer = f.Get<QTimer>("Timer1");
         QVERIFY(timer);
         QVERIFY(!timer->isActive());

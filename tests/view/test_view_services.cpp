@@ -101,7 +101,7 @@ private slots:
         for (const char* name : {"current", "installed", "build"})
             dir.mkdir(QString::fromLatin1(name));
         const auto at = [&](const char* folder) { return dir.filePath(QString::fromLatin1(folder) + "/说明.html"); };
-        const std::vector<QString> candidates{at("current"), at("installed"), at("build")};
+        const std::vector<QString> candidates {at("current"), at("installed"), at("build")};
 
         QCOMPARE(FindHelpDocument(candidates), QString());
         Touch(at("build"));
@@ -118,10 +118,12 @@ private slots:
         const QString document = QDir(root.path()).filePath(QStringLiteral("说明.html"));
         std::vector<QUrl> opened;
         int quits = 0;
-        QtDesktopServices desktop({document}, [&] { ++quits; }, [&](const QUrl& url) {
-            opened.push_back(url);
-            return true;
-        });
+        QtDesktopServices desktop(
+            {document}, [&] { ++quits; },
+            [&](const QUrl& url) {
+                opened.push_back(url);
+                return true;
+            });
 
         desktop.OpenHelp(); // missing: nothing happens
         QVERIFY(opened.empty());

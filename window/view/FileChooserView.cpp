@@ -29,8 +29,8 @@ QString FolderName(const std::string& path)
 
 QListWidgetItem* DirectoryRow(const std::string& path, int depth, QStyle::StandardPixmap icon)
 {
-    auto* item = new QListWidgetItem(QApplication::style()->standardIcon(icon),
-                                     QString(depth * 2, QLatin1Char(' ')) + FolderName(path));
+    auto* item = new QListWidgetItem(
+        QApplication::style()->standardIcon(icon), QString(depth * 2, QLatin1Char(' ')) + FolderName(path));
     item->setData(FileChooserView::PathRole, Text(path));
     item->setToolTip(Text(path));
     return item;
@@ -39,7 +39,9 @@ QListWidgetItem* DirectoryRow(const std::string& path, int depth, QStyle::Standa
 } // namespace
 
 FileChooserView::FileChooserView(QComboBox& drives, QListWidget& directories, QListWidget& files)
-    : drives_(drives), directories_(directories), files_(files)
+    : drives_(drives)
+    , directories_(directories)
+    , files_(files)
 {
 }
 

@@ -5,7 +5,7 @@ namespace lumivex {
 QStringList SimplifiedChineseFamilies()
 {
     return {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-            QStringLiteral("Source Han Sans SC"), QStringLiteral("Noto Sans SC")};
+        QStringLiteral("Source Han Sans SC"), QStringLiteral("Noto Sans SC")};
 }
 
 QFont InterfaceFont()

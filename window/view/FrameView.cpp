@@ -19,7 +19,10 @@ double Pixels(float twips)
 } // namespace
 
 FrameView::FrameView(Form1& form, QWidget* parent)
-    : QWidget(parent), form_(form), title_(TitleImage()), marker_(MarkerImage())
+    : QWidget(parent)
+    , form_(form)
+    , title_(TitleImage())
+    , marker_(MarkerImage())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

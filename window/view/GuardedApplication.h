@@ -8,7 +8,10 @@ namespace lumivex {
 // that event only: the program never terminates because of an event.
 class GuardedApplication : public QApplication {
 public:
-    GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+    GuardedApplication(int& argc, char** argv)
+        : QApplication(argc, argv)
+    {
+    }
     bool notify(QObject* receiver, QEvent* event) override;
 };
 

@@ -41,14 +41,15 @@ void ShowScrollBar(QScrollBar& widget, const ScrollBar& control)
 
 } // namespace
 
-MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory,
-                       QWidget* parent)
-    : QWidget(parent), desktop_(desktop), form_(desktop, std::move(decoder), std::move(currentDirectory))
+MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory, QWidget* parent)
+    : QWidget(parent)
+    , desktop_(desktop)
+    , form_(desktop, std::move(decoder), std::move(currentDirectory))
 {
     setObjectName(QStringLiteral("Form1"));
     // A fixed dialog border: no resizing, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(PixelRect(form_.Controls().Form1).size());
     setWindowIcon(AppIcon());
     setFont(InterfaceFont());
@@ -118,8 +119,8 @@ void MainWindow::BuildWidgets()
 
     optionGroup_ = new QButtonGroup(this);
     optionGroup_->setExclusive(true);
-    const std::array<const OptionButton*, 4> options{&c.Option1, &c.Option2, &c.Option3, &c.Option4};
-    const std::array<const char*, 4> optionNames{"Option1", "Option2", "Option3", "Option4"};
+    const std::array<const OptionButton*, 4> options {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
+    const std::array<const char*, 4> optionNames {"Option1", "Option2", "Option3", "Option4"};
     for (std::size_t i = 0; i < options.size(); ++i) {
         options_[i] = Place<QRadioButton>(*options[i], optionNames[i]);
         optionGroup_->addButton(options_[i], static_cast<int>(i));
@@ -146,23 +147,22 @@ void MainWindow::BuildWidgets()
 
 void MainWindow::ConnectInput()
 {
-    const std::array<void (Form1::*)(), 5> clicks{&Form1::Command1Click, &Form1::Command2Click,
-                                                  &Form1::Command3Click, &Form1::Command4Click,
-                                                  &Form1::Command5Click};
+    const std::array<void (Form1::*)(), 5> clicks {&Form1::Command1Click, &Form1::Command2Click, &Form1::Command3Click,
+        &Form1::Command4Click, &Form1::Command5Click};
     for (std::size_t i = 0; i < commands_.size(); ++i)
-        connect(commands_[i], &QPushButton::clicked, this,
-                [this, click = clicks[i]] { Input([&] { (form_.*click)(); }); });
+        connect(
+            commands_[i], &QPushButton::clicked, this, [this, click = clicks[i]] { Input([&] { (form_.*click)(); }); });
 
-    const std::array<std::pair<QScrollBar*, void (Form1::*)(int)>, 3> bars{
+    const std::array<std::pair<QScrollBar*, void (Form1::*)(int)>, 3> bars {
         {{hScroll1_, &Form1::SetHScroll1}, {vScroll1_, &Form1::SetVScroll1}, {hScroll2_, &Form1::SetHScroll2}}};
     for (const auto& [bar, set] : bars)
         connect(bar, &QScrollBar::valueChanged, this,
-                [this, set = set](int value) { Input([&] { (form_.*set)(value); }); });
+            [this, set = set](int value) { Input([&] { (form_.*set)(value); }); });
 
-    connect(optionGroup_, &QButtonGroup::idClicked, this,
-            [this](int index) { Input([&] { form_.OptionClick(index); }); });
+    connect(
+        optionGroup_, &QButtonGroup::idClicked, this, [this](int index) { Input([&] { form_.OptionClick(index); }); });
     connect(text1_, &QPlainTextEdit::textChanged, this,
-            [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
+        [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
         Input([&] { form_.PickDrive(drive1_->itemData(index, FileChooserView::PathRole).toString().toStdString()); });
     });
@@ -170,7 +170,7 @@ void MainWindow::ConnectInput()
         Input([&] { form_.PickDirectory(item->data(FileChooserView::PathRole).toString().toStdString()); });
     });
     connect(file1_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { Input([&] { form_.File1Click(item->text().toStdString()); }); });
+        [this](QListWidgetItem* item) { Input([&] { form_.File1Click(item->text().toStdString()); }); });
 }
 
 void MainWindow::Input(const std::function<void()>& handle)
@@ -199,8 +199,8 @@ void MainWindow::Refresh()
             widget->setVisible(control->Visible());
     }
 
-    const std::array<const CommandButton*, 5> commands{&c.Command1, &c.Command2, &c.Command3, &c.Command4,
-                                                       &c.Command5};
+    const std::array<const CommandButton*, 5> commands {
+        &c.Command1, &c.Command2, &c.Command3, &c.Command4, &c.Command5};
     for (std::size_t i = 0; i < commands.size(); ++i)
         commands_[i]->setText(Text(commands[i]->Caption()));
     label1_->setText(Text(c.Label1.Caption()));
@@ -208,7 +208,7 @@ void MainWindow::Refresh()
     label3_->setText(Text(c.Label3.Caption()));
     label4_->setText(Text(c.Label4.Caption()));
 
-    const std::array<const OptionButton*, 4> options{&c.Option1, &c.Option2, &c.Option3, &c.Option4};
+    const std::array<const OptionButton*, 4> options {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
     for (std::size_t i = 0; i < options.size(); ++i) {
         const QSignalBlocker blocker(options_[i]);
         options_[i]->setText(Text(options[i]->Caption()));

@@ -34,8 +34,8 @@ class VerticalLabel;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory,
-               QWidget* parent = nullptr);
+    MainWindow(
+        DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Form1& Form() { return form_; }
@@ -71,8 +71,8 @@ private:
     QComboBox* drive1_ = nullptr;
     QListWidget* dir1_ = nullptr;
     QListWidget* file1_ = nullptr;
-    std::array<QPushButton*, 5> commands_{};
-    std::array<QRadioButton*, 4> options_{};
+    std::array<QPushButton*, 5> commands_ {};
+    std::array<QRadioButton*, 4> options_ {};
     QButtonGroup* optionGroup_ = nullptr;
     QPlainTextEdit* text1_ = nullptr;
 

@@ -9,10 +9,11 @@ namespace lumivex {
 
 std::vector<QString> HelpDocumentCandidates()
 {
-    std::vector<QString> candidates{QDir::current().filePath(HelpDocumentName)};
+    std::vector<QString> candidates {QDir::current().filePath(HelpDocumentName)};
     if (QCoreApplication::instance())
-        candidates.push_back(QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QString::fromUtf8(LUMIVEX_DATA_FROM_BINARY) + QLatin1Char('/') + HelpDocumentName));
+        candidates.push_back(
+            QDir(QCoreApplication::applicationDirPath())
+                .filePath(QString::fromUtf8(LUMIVEX_DATA_FROM_BINARY) + QLatin1Char('/') + HelpDocumentName));
     candidates.push_back(QDir(QString::fromUtf8(LUMIVEX_BUILD_DATA_DIR)).filePath(HelpDocumentName));
     return candidates;
 }
@@ -28,7 +29,9 @@ QString FindHelpDocument(const std::vector<QString>& candidates)
 }
 
 QtDesktopServices::QtDesktopServices(std::vector<QString> helpCandidates, std::function<void()> quit, UrlOpener open)
-    : helpCandidates_(std::move(helpCandidates)), quit_(std::move(quit)), open_(std::move(open))
+    : helpCandidates_(std::move(helpCandidates))
+    , quit_(std::move(quit))
+    , open_(std::move(open))
 {
     if (!open_)
         open_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };

@@ -6,7 +6,8 @@
 
 namespace lumivex {
 
-TimerClock::TimerClock(QObject* parent, std::function<void()> tick) : timer_(new QTimer(parent))
+TimerClock::TimerClock(QObject* parent, std::function<void()> tick)
+    : timer_(new QTimer(parent))
 {
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setTimerType(Qt::PreciseTimer);

@@ -10,7 +10,10 @@ namespace lumivex {
 class VerticalLabel : public QWidget {
     Q_OBJECT
 public:
-    explicit VerticalLabel(QWidget* parent = nullptr) : QWidget(parent) {}
+    explicit VerticalLabel(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
 
     const QString& text() const { return text_; }
     void setText(const QString& text);
