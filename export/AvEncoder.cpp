@@ -34,7 +34,8 @@ bool IsSystemError(int error)
 } // namespace
 
 AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
-    : path_(std::move(path)), partPath_(path_ + ".part")
+    : path_(std::move(path))
+    , partPath_(path_ + ".part")
 {
     // FFmpeg's own chatter (encoder statistics) would drown the program's
     // messages; its errors are reported through the return values.
@@ -56,8 +57,8 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
         codec_->width = settings.Size.width();
         codec_->height = settings.Size.height();
         codec_->pix_fmt = settings.PixelFormat;
-        codec_->time_base = AVRational{1, settings.Fps};
-        codec_->framerate = AVRational{settings.Fps, 1};
+        codec_->time_base = AVRational {1, settings.Fps};
+        codec_->framerate = AVRational {settings.Fps, 1};
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (settings.Configure)

@@ -22,7 +22,7 @@ struct AVStream;
 namespace lumivex {
 
 struct EncoderSettings {
-    std::string Muxer;   // "mp4", "gif"
+    std::string Muxer; // "mp4", "gif"
     std::string Encoder; // "libx264", "gif"
     AVPixelFormat PixelFormat = AV_PIX_FMT_NONE;
     QSize Size;

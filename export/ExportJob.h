@@ -18,8 +18,8 @@ struct PlaybackState;
 struct ExportJob {
     std::string NodeText; // the node list, one shown line per line
     bool HighMode = false;
-    FrameScene Scene;     // the frame as playback shows it; the holder's place is set per frame
-    QImage Title;         // the title picture at the frame's corner
+    FrameScene Scene; // the frame as playback shows it; the holder's place is set per frame
+    QImage Title; // the title picture at the frame's corner
     int Fps = 30;
     OutputFormat Format = OutputFormat::Mp4;
     std::string OutputPath;

@@ -11,16 +11,16 @@ namespace lumivex {
 // words: the window in Chinese, lumivex-render in English.
 struct ExportProblem {
     enum class Kind {
-        NoPicture,         // nothing loaded
-        PictureMissing,    // Path does not exist
+        NoPicture, // nothing loaded
+        PictureMissing, // Path does not exist
         PictureUnreadable, // Path cannot be decoded
-        NodeList,          // Fault says what
-        UnknownFormat,     // Path's name gives no output format
-        CannotWrite,       // Path cannot be created or written (Detail: the system's reason)
-        DiskFull,          // no room left while writing Path
-        WriteFailed,       // another error while writing Path
-        EncoderMissing,    // the FFmpeg build lacks an encoder (Detail: its name)
-        EncoderFailed,     // the encoder refused (Detail: FFmpeg's reason)
+        NodeList, // Fault says what
+        UnknownFormat, // Path's name gives no output format
+        CannotWrite, // Path cannot be created or written (Detail: the system's reason)
+        DiskFull, // no room left while writing Path
+        WriteFailed, // another error while writing Path
+        EncoderMissing, // the FFmpeg build lacks an encoder (Detail: its name)
+        EncoderFailed, // the encoder refused (Detail: FFmpeg's reason)
         Cancelled,
     };
     Kind What = Kind::Cancelled;
@@ -31,7 +31,10 @@ struct ExportProblem {
 
 class ExportFailure : public std::exception {
 public:
-    explicit ExportFailure(ExportProblem problem) : problem_(std::move(problem)) {}
+    explicit ExportFailure(ExportProblem problem)
+        : problem_(std::move(problem))
+    {
+    }
     const ExportProblem& Problem() const { return problem_; }
     const char* what() const noexcept override { return "export failed"; }
 

@@ -12,8 +12,7 @@ namespace {
 // Frames spread over the whole pan from which the GIF palette is chosen.
 constexpr std::int64_t PaletteSamples = 12;
 
-std::vector<QImage> PaletteSamplesOf(const Timeline& timeline, FrameRenderer& renderer, std::int64_t frames,
-                                     int fps)
+std::vector<QImage> PaletteSamplesOf(const Timeline& timeline, FrameRenderer& renderer, std::int64_t frames, int fps)
 {
     std::vector<QImage> samples;
     const std::int64_t count = std::min(frames, PaletteSamples);
@@ -24,15 +23,14 @@ std::vector<QImage> PaletteSamplesOf(const Timeline& timeline, FrameRenderer& re
     return samples;
 }
 
-std::unique_ptr<FrameWriter> OpenWriter(const ExportJob& job, const Timeline& timeline, FrameRenderer& renderer,
-                                        std::int64_t frames, int fps)
+std::unique_ptr<FrameWriter> OpenWriter(
+    const ExportJob& job, const Timeline& timeline, FrameRenderer& renderer, std::int64_t frames, int fps)
 {
     switch (job.Format) {
     case OutputFormat::Mp4:
         return OpenMp4Writer(job.OutputPath, renderer.Size(), fps);
     case OutputFormat::Gif:
-        return OpenGifWriter(job.OutputPath, renderer.Size(), fps,
-                             PaletteSamplesOf(timeline, renderer, frames, fps));
+        return OpenGifWriter(job.OutputPath, renderer.Size(), fps, PaletteSamplesOf(timeline, renderer, frames, fps));
     case OutputFormat::PngSequence:
         return OpenPngSequenceWriter(job.OutputPath, frames);
     }
@@ -76,7 +74,7 @@ ExportOutcome RunExport(const ExportJob& job, const ExportProgress& progress)
         outcome.Problem = failure.Problem();
     } catch (const std::exception& error) {
         // Out of memory and the like: the export ends, the program goes on.
-        outcome.Problem = ExportProblem{ExportProblem::Kind::EncoderFailed, job.OutputPath, error.what(), {}};
+        outcome.Problem = ExportProblem {ExportProblem::Kind::EncoderFailed, job.OutputPath, error.what(), {}};
     }
     return outcome;
 }

@@ -11,12 +11,14 @@ namespace lumivex {
 QSize FramePixels(const FrameScene& scene)
 {
     return {static_cast<int>(std::lround(scene.FrameWidth / TwipsPerPixel)),
-            static_cast<int>(std::lround(scene.FrameHeight / TwipsPerPixel))};
+        static_cast<int>(std::lround(scene.FrameHeight / TwipsPerPixel))};
 }
 
 FrameRenderer::FrameRenderer(FrameScene scene, QImage title)
-    : scene_(std::move(scene)), title_(std::move(title)), size_(FramePixels(scene_)),
-      frame_(size_, QImage::Format_RGB32)
+    : scene_(std::move(scene))
+    , title_(std::move(title))
+    , size_(FramePixels(scene_))
+    , frame_(size_, QImage::Format_RGB32)
 {
 }
 

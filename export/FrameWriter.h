@@ -27,8 +27,8 @@ std::unique_ptr<FrameWriter> OpenMp4Writer(const std::string& path, QSize size, 
 
 // An endlessly looping GIF through FFmpeg's gif encoder, with one palette of
 // 256 colours chosen from the sample frames and ordered dithering.
-std::unique_ptr<FrameWriter> OpenGifWriter(const std::string& path, QSize size, int fps,
-                                           const std::vector<QImage>& paletteSamples);
+std::unique_ptr<FrameWriter> OpenGifWriter(
+    const std::string& path, QSize size, int fps, const std::vector<QImage>& paletteSamples);
 
 // Numbered PNG files in a folder (see PngFrameName), which is created when
 // missing; frames left from an earlier sequence are removed first, so the

@@ -52,7 +52,8 @@ constexpr int Bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 
 
 } // namespace
 
-GifPalette::GifPalette(const std::vector<QImage>& samples) : nearest_(1 << 18, Unknown)
+GifPalette::GifPalette(const std::vector<QImage>& samples)
+    : nearest_(1 << 18, Unknown)
 {
     std::vector<long long> counts(Cells, 0);
     for (const QImage& sample : samples) {
@@ -83,8 +84,7 @@ GifPalette::GifPalette(const std::vector<QImage>& samples) : nearest_(1 << 18, U
             break;
         Box& box = boxes[static_cast<std::size_t>(pick)];
         const int ch = WidestChannel(box).first;
-        std::sort(box.Cells.begin(), box.Cells.end(),
-                  [ch](int a, int b) { return Channel(a, ch) < Channel(b, ch); });
+        std::sort(box.Cells.begin(), box.Cells.end(), [ch](int a, int b) { return Channel(a, ch) < Channel(b, ch); });
         long long half = 0;
         std::size_t cut = 1;
         for (; cut < box.Cells.size(); ++cut) {

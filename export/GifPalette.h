@@ -24,7 +24,7 @@ public:
 private:
     std::uint8_t Nearest(int r, int g, int b);
 
-    std::array<std::uint32_t, 256> colours_{};
+    std::array<std::uint32_t, 256> colours_ {};
     int used_ = 0;
     // Nearest colour for each colour cut to 6 bits a channel, found on first use.
     std::vector<std::uint16_t> nearest_;

@@ -15,7 +15,8 @@ namespace {
 class GifWriter : public FrameWriter {
 public:
     GifWriter(const std::string& path, QSize size, int fps, const std::vector<QImage>& samples)
-        : palette_(samples), encoder_(path, Settings(size, fps))
+        : palette_(samples)
+        , encoder_(path, Settings(size, fps))
     {
     }
 
@@ -49,8 +50,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<FrameWriter> OpenGifWriter(const std::string& path, QSize size, int fps,
-                                           const std::vector<QImage>& paletteSamples)
+std::unique_ptr<FrameWriter> OpenGifWriter(
+    const std::string& path, QSize size, int fps, const std::vector<QImage>& paletteSamples)
 {
     return std::make_unique<GifWriter>(path, size, fps, paletteSamples);
 }

@@ -145,7 +145,7 @@ Rgb Pixel(int px, int py)
     c = Mix(c, {30, 60, 20}, Fbm(x / 150.0, y / 80.0, 53, 4) - 0.3);
     const double flower = Hash(px / 3, py / 3, 57);
     if (flower > 0.995)
-        c = flower > 0.9975 ? Rgb{230, 60, 80} : Rgb{250, 240, 120};
+        c = flower > 0.9975 ? Rgb {230, 60, 80} : Rgb {250, 240, 120};
     return c;
 }
 
@@ -167,8 +167,9 @@ void DrawTrees(QImage& image)
                     continue;
                 const double shade = 0.6 + 0.4 * ((x - cx) / (half + 1) + 1) / 2;
                 const double n = Fbm(x / 4.0, y / 4.0, 81, 3);
-                image.setPixel(x, y, qRgb(static_cast<int>(20 * shade + 20 * n), static_cast<int>(60 * shade + 30 * n),
-                                          static_cast<int>(30 * shade + 10 * n)));
+                image.setPixel(x, y,
+                    qRgb(static_cast<int>(20 * shade + 20 * n), static_cast<int>(60 * shade + 30 * n),
+                        static_cast<int>(30 * shade + 10 * n)));
             }
         }
         for (int y = static_cast<int>(base); y < static_cast<int>(base + 8) && y < Height; ++y)

@@ -20,11 +20,12 @@ constexpr const char* Preset = "medium";
 class Mp4Writer : public FrameWriter {
 public:
     Mp4Writer(const std::string& path, QSize size, int fps)
-        : size_(size), encoder_(path, Settings(size, fps))
+        : size_(size)
+        , encoder_(path, Settings(size, fps))
     {
         // Frames come as 32-bit 0xffRRGGBB words, that is B, G, R, X bytes.
         scaler_ = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
-                                 AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler_)
             throw ExportFailure({ExportProblem::Kind::EncoderFailed, path, "no colour converter", {}});
     }

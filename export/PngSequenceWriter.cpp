@@ -41,7 +41,9 @@ int WriteFile(const std::string& path, const QByteArray& bytes)
 
 class PngSequenceWriter : public FrameWriter {
 public:
-    PngSequenceWriter(std::string folder, std::int64_t frameCount) : folder_(std::move(folder)), count_(frameCount)
+    PngSequenceWriter(std::string folder, std::int64_t frameCount)
+        : folder_(std::move(folder))
+        , count_(frameCount)
     {
         std::error_code error;
         if (!fs::exists(folder_, error)) {

@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 
 #include <csignal>
-#include <pthread.h>
 #include <cstdio>
 #include <fstream>
+#include <pthread.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -70,8 +70,8 @@ public:
         if (percent / step != shown_ / step) {
             shown_ = percent;
             std::fprintf(stderr, "%slumivex-render: frame %lld of %lld (%d%%)%s", terminal_ ? "\r" : "",
-                         static_cast<long long>(done), static_cast<long long>(total), percent,
-                         terminal_ && done < total ? "" : "\n");
+                static_cast<long long>(done), static_cast<long long>(total), percent,
+                terminal_ && done < total ? "" : "\n");
             std::fflush(stderr);
         }
         return interrupted == 0;
@@ -110,7 +110,7 @@ int main(int argc, char* argv[])
 
     const auto format = FormatOfPath(options.Output);
     if (!format) {
-        Say(EnglishText(ExportProblem{ExportProblem::Kind::UnknownFormat, options.Output, {}, {}}));
+        Say(EnglishText(ExportProblem {ExportProblem::Kind::UnknownFormat, options.Output, {}, {}}));
         return ExitBadOptions;
     }
     std::string nodeText;

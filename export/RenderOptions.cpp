@@ -66,8 +66,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     if (options.Help)
         return options;
     if (files.size() != 3)
-        throw std::invalid_argument("expected PICTURE NODES.txt OUTPUT, got " + std::to_string(files.size())
-                                    + " file argument(s)");
+        throw std::invalid_argument(
+            "expected PICTURE NODES.txt OUTPUT, got " + std::to_string(files.size()) + " file argument(s)");
     options.Picture = files[0];
     options.Nodes = files[1];
     options.Output = files[2];

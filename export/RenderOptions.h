@@ -8,8 +8,8 @@ namespace lumivex {
 
 // Exit codes of lumivex-render.
 constexpr int ExitDone = 0;
-constexpr int ExitBadOptions = 2;  // wrong command line
-constexpr int ExitBadInput = 3;    // picture or node list unusable
+constexpr int ExitBadOptions = 2; // wrong command line
+constexpr int ExitBadInput = 3; // picture or node list unusable
 constexpr int ExitWriteFailed = 4; // output cannot be written or encoded
 constexpr int ExitInterrupted = 130;
 

@@ -67,8 +67,8 @@ TimelineFault WhyEndedEarly(const FormControls& c, const PlaybackState& s)
     // A zero-length segment leaves its step count at 0.
     if (s.StepCount == 0)
         return {TimelineFault::Kind::SameTwice, s.NodeIndex};
-    const bool atTarget = c.Picture2.Left() == static_cast<float>(s.TargetX)
-        && c.Picture2.Top() == static_cast<float>(s.TargetY);
+    const bool atTarget
+        = c.Picture2.Left() == static_cast<float>(s.TargetX) && c.Picture2.Top() == static_cast<float>(s.TargetY);
     if (atTarget && s.NodeIndex < s.NodeCount - 1)
         return {TimelineFault::Kind::UnusableSpeed, s.NodeIndex};
     return {TimelineFault::Kind::PositionOutOfRange, s.NodeIndex};
@@ -129,7 +129,7 @@ double Timeline::FrameTimeMs(std::int64_t frame, int fps) const
 HolderPlace Timeline::PlaceAt(double timeMs) const
 {
     const auto after = std::upper_bound(ticks_.begin(), ticks_.end(), timeMs,
-                                        [](double t, const TimelineTick& tick) { return t < static_cast<double>(tick.TimeMs); });
+        [](double t, const TimelineTick& tick) { return t < static_cast<double>(tick.TimeMs); });
     if (after == ticks_.begin())
         return {ticks_.front().Left, ticks_.front().Top};
     const TimelineTick& a = *(after - 1);

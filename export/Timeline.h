@@ -26,12 +26,12 @@ struct HolderPlace {
 // Why a node list gives no pan; Node tells which node where it matters.
 struct TimelineFault {
     enum class Kind {
-        TooFewNodes,      // fewer than two nodes
-        TooManyLines,     // more lines than playback counts
-        UnusableSpeed,    // a speed that gives no timer interval (0, or out of range)
-        SameTwice,        // a node at the same place as the one before it
+        TooFewNodes, // fewer than two nodes
+        TooManyLines, // more lines than playback counts
+        UnusableSpeed, // a speed that gives no timer interval (0, or out of range)
+        SameTwice, // a node at the same place as the one before it
         PositionOutOfRange, // a step leaves the range of positions
-        TooLong,          // longer than MaxDurationMs
+        TooLong, // longer than MaxDurationMs
     };
     Kind What = Kind::TooFewNodes;
     int Node = 0;
@@ -40,7 +40,10 @@ struct TimelineFault {
 // Thrown when a node list gives no pan at all.
 class TimelineError : public std::exception {
 public:
-    explicit TimelineError(TimelineFault fault) : fault_(fault) {}
+    explicit TimelineError(TimelineFault fault)
+        : fault_(fault)
+    {
+    }
     const TimelineFault& Fault() const { return fault_; }
     const char* what() const noexcept override { return "the node list gives no pan"; }
 

@@ -51,9 +51,10 @@ std::string ReadText(const std::string& path)
 // children, in seconds: a fairer figure than wall time on a busy machine.
 double CpuSeconds(int who)
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(who, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    const auto seconds
+        = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -85,7 +86,7 @@ std::vector<Knot> KnotsOf(const std::string& nodes, const Timeline& timeline)
         const float left = static_cast<float>(node.X);
         const float top = static_cast<float>(node.Y);
         while (tick < timeline.Ticks().size()
-               && (timeline.Ticks()[tick].Left != left || timeline.Ticks()[tick].Top != top))
+            && (timeline.Ticks()[tick].Left != left || timeline.Ticks()[tick].Top != top))
             ++tick;
         if (tick == timeline.Ticks().size())
             break;
@@ -160,22 +161,31 @@ Run DrawLumivex(const std::string& picture, const std::string& nodes)
 
 // An empty output path: the frames alone, thrown away unencoded.
 Run RunZoompan(const std::string& picture, int pictureWidth, const std::vector<Knot>& knots, std::int64_t frames,
-               const std::string& output)
+    const std::string& output)
 {
     // The crop must be the frame's size: zoom = picture width / 576, a hair
     // less so that zoompan's whole-pixel crop width does not round to 575.
     char filter[8192];
     std::snprintf(filter, sizeof filter, "zoompan=z=%.9f:x='%s':y='%s':d=%lld:s=%dx%d:fps=%d",
-                  pictureWidth / (FrameWidth + 0.001), ZoompanExpression(knots, &Knot::X).c_str(),
-                  ZoompanExpression(knots, &Knot::Y).c_str(), static_cast<long long>(frames), FrameWidth,
-                  FrameHeight, Fps);
-    QStringList args{"-v", "error", "-y", "-i", QString::fromStdString(picture), "-vf", filter, "-frames:v",
-                     QString::number(frames)};
+        pictureWidth / (FrameWidth + 0.001), ZoompanExpression(knots, &Knot::X).c_str(),
+        ZoompanExpression(knots, &Knot::Y).c_str(), static_cast<long long>(frames), FrameWidth, FrameHeight, Fps);
+    QStringList args {"-v", "error", "-y", "-i", QString::fromStdString(picture), "-vf", filter, "-frames:v",
+        QString::number(frames)};
     if (output.empty())
-        args << "-f" << "null" << "-";
+        args << "-f"
+             << "null"
+             << "-";
     else
-        args << "-c:v" << "libx264" << "-preset" << "medium" << "-crf" << "18" << "-pix_fmt" << "yuv420p"
-             << "-movflags" << "+faststart" << QString::fromStdString(output);
+        args << "-c:v"
+             << "libx264"
+             << "-preset"
+             << "medium"
+             << "-crf"
+             << "18"
+             << "-pix_fmt"
+             << "yuv420p"
+             << "-movflags"
+             << "+faststart" << QString::fromStdString(output);
     if (!qEnvironmentVariableIsEmpty("LUMIVEX_BENCH_KEEP"))
         std::printf("ffmpeg %s\n", args.join(' ').toUtf8().constData());
     const auto start = std::chrono::steady_clock::now();
@@ -198,14 +208,14 @@ std::vector<std::vector<std::uint8_t>> DecodeGray(const std::string& video)
 {
     QProcess ffmpeg;
     ffmpeg.start(QStandardPaths::findExecutable("ffmpeg"),
-                 {"-v", "error", "-i", QString::fromStdString(video), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+        {"-v", "error", "-i", QString::fromStdString(video), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
     ffmpeg.waitForFinished(-1);
     const QByteArray raw = ffmpeg.readAllStandardOutput();
     const qsizetype size = static_cast<qsizetype>(FrameWidth) * FrameHeight;
     std::vector<std::vector<std::uint8_t>> frames;
     for (qsizetype at = 0; at + size <= raw.size(); at += size)
         frames.emplace_back(reinterpret_cast<const std::uint8_t*>(raw.constData() + at),
-                            reinterpret_cast<const std::uint8_t*>(raw.constData() + at + size));
+            reinterpret_cast<const std::uint8_t*>(raw.constData() + at + size));
     return frames;
 }
 
@@ -238,7 +248,7 @@ double EdgePlace(const std::vector<std::uint8_t>& frame)
 
 struct Smoothness {
     double MeanJerk = 0; // mean |velocity change|, pixels per frame squared
-    int Backward = 0;    // steps against the motion by more than 0.05 pixel
+    int Backward = 0; // steps against the motion by more than 0.05 pixel
     double MeanSpeed = 0;
     int Frames = 0;
 };
@@ -355,23 +365,23 @@ int main(int argc, char* argv[])
 
     std::printf("Lumivex export vs FFmpeg zoompan, 576x432 at %d fps, H.264 CRF 18 preset medium\n\n", Fps);
     std::printf("Speed: sample picture %dx%d, sample pan of %lld frames, median of %d runs\n", sampleWidth,
-                QImage(QString::fromStdString(sample)).height(), static_cast<long long>(sampleFrames), repeats);
+        QImage(QString::fromStdString(sample)).height(), static_cast<long long>(sampleFrames), repeats);
     std::printf("  %-10s %8.1f frames/s  (%.2f s; processor time %.2f s)\n", "Lumivex", lumivexFps,
-                Median(lumivexSeconds), Median(lumivexCpu));
+        Median(lumivexSeconds), Median(lumivexCpu));
     std::printf("  %-10s %8.1f frames/s  (%.2f s; processor time %.2f s)\n", "zoompan", zoompanFps,
-                Median(zoompanSeconds), Median(zoompanCpu));
+        Median(zoompanSeconds), Median(zoompanCpu));
     std::printf("  ratio Lumivex / zoompan: %.2f by wall time, %.2f by processor time  (target >= 1)\n",
-                lumivexFps / zoompanFps, Median(zoompanCpu) / Median(lumivexCpu));
+        lumivexFps / zoompanFps, Median(zoompanCpu) / Median(lumivexCpu));
     std::printf("  frames alone, not encoded (processor time): Lumivex %.0f frames/s, zoompan %.0f frames/s\n\n",
-                static_cast<double>(sampleFrames) / Median(lumivexDrawCpu),
-                static_cast<double>(sampleFrames) / Median(zoompanDrawCpu));
-    std::printf("Smoothness: sharp vertical edge panning at %.3f px/frame, %lld moving frames\n",
-                1000.0 / Fps / 41.0, static_cast<long long>(movingFrames));
+        static_cast<double>(sampleFrames) / Median(lumivexDrawCpu),
+        static_cast<double>(sampleFrames) / Median(zoompanDrawCpu));
+    std::printf("Smoothness: sharp vertical edge panning at %.3f px/frame, %lld moving frames\n", 1000.0 / Fps / 41.0,
+        static_cast<long long>(movingFrames));
     std::printf("  %-10s mean |change of velocity| %.4f px/frame^2, backward steps %d, mean speed %.3f px/frame\n",
-                "Lumivex", ls.MeanJerk, ls.Backward, ls.MeanSpeed);
+        "Lumivex", ls.MeanJerk, ls.Backward, ls.MeanSpeed);
     std::printf("  %-10s mean |change of velocity| %.4f px/frame^2, backward steps %d, mean speed %.3f px/frame\n",
-                "zoompan", zs.MeanJerk, zs.Backward, zs.MeanSpeed);
+        "zoompan", zs.MeanJerk, zs.Backward, zs.MeanSpeed);
     std::printf("  jitter ratio Lumivex / zoompan: %.3f  (target <= 0.1, no backward step)\n",
-                zs.MeanJerk > 0 ? ls.MeanJerk / zs.MeanJerk : 0.0);
+        zs.MeanJerk > 0 ? ls.MeanJerk / zs.MeanJerk : 0.0);
     return 0;
 }

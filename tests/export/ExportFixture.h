@@ -110,13 +110,12 @@ inline QByteArray RunTool(const QString& program, const QStringList& arguments)
 // Every frame of a video decoded by ffmpeg, as RGB images of the given size.
 inline std::vector<QImage> DecodeVideo(const QString& path, QSize size)
 {
-    const QByteArray raw
-        = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    const QByteArray raw = RunTool("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
     const qsizetype frameBytes = static_cast<qsizetype>(size.width()) * size.height() * 3;
     std::vector<QImage> frames;
     for (qsizetype at = 0; at + frameBytes <= raw.size(); at += frameBytes)
         frames.push_back(QImage(reinterpret_cast<const uchar*>(raw.constData() + at), size.width(), size.height(),
-                                size.width() * 3, QImage::Format_RGB888)
+            size.width() * 3, QImage::Format_RGB888)
                              .copy());
     return frames;
 }

@@ -12,11 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -50,7 +50,10 @@ struct ScriptedDialogs {
 };
 
 struct ControllerFixture : ExportFixture {
-    ControllerFixture() : Form(DecodePicture, Dir.path().toStdString()) {}
+    ControllerFixture()
+        : Form(DecodePicture, Dir.path().toStdString())
+    {
+    }
 
     void LoadPicture() { Form.Form.File1Click("picture.png"); }
     void SetNodes(const std::string& nodes) { Form.Form.Text1Change(nodes); }
@@ -112,7 +115,7 @@ private slots:
         f.SetNodes(nodes.toStdString());
         ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
         controller.Command6Click();
-        QCOMPARE(f.Dialogs.Told, QStringList{sentence});
+        QCOMPARE(f.Dialogs.Told, QStringList {sentence});
         QCOMPARE(f.Dialogs.Chosen, 0);
         QVERIFY(!controller.Running());
     }
@@ -196,7 +199,7 @@ private slots:
         QVERIFY(QFile::exists(f.Dir.filePath("pan.mp4")));
         QCOMPARE(f.Dialogs.Told.size(), 1);
         QVERIFY2(f.Dialogs.Told.front().contains(f.Dir.filePath("pan.mp4")) && f.Dialogs.Told.front().contains("25帧"),
-                 qPrintable(f.Dialogs.Told.front()));
+            qPrintable(f.Dialogs.Told.front()));
         // The frame size is the window's: 576 x 432 at start.
         QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(576, 432)).size()), 25);
     }
@@ -232,8 +235,8 @@ private slots:
         QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
         QVERIFY(ControllerFixture::WaitForEnd(finished));
         QCOMPARE(finished.front().at(0).toBool(), false);
-        QCOMPARE(f.Dialogs.Told, QStringList{});
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList{"picture.png"});
+        QCOMPARE(f.Dialogs.Told, QStringList {});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList {"picture.png"});
     }
 
     // Closing the window during an export stops it and removes its file.
@@ -247,7 +250,7 @@ private slots:
         controller->Command6Click();
         QVERIFY(controller->Running());
         controller.reset();
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList{"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList {"picture.png"});
     }
 
     // A folder that holds frames is replaced only when the user agrees.

@@ -73,7 +73,7 @@ private slots:
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::NodeList);
         QCOMPARE(outcome.Problem->Fault.What, TimelineFault::Kind::UnusableSpeed);
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {"picture.png"});
     }
 
     void unwritableOutput_data()
@@ -95,7 +95,7 @@ private slots:
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::CannotWrite);
         QVERIFY(!outcome.Problem->Detail.empty());
         QVERIFY(QString::fromStdString(EnglishText(*outcome.Problem)).startsWith("cannot write"));
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"picture.png"});
     }
 
     // Cancelled part-way: nothing of the new output is left, and a file that
@@ -117,13 +117,12 @@ private slots:
         if (isFile)
             QVERIFY(WriteText(f.Dir.filePath(name), "an earlier video"));
         int calls = 0;
-        const ExportOutcome outcome = RunExport(f.Job(format, name), [&](std::int64_t, std::int64_t) {
-            return ++calls <= 5;
-        });
+        const ExportOutcome outcome
+            = RunExport(f.Job(format, name), [&](std::int64_t, std::int64_t) { return ++calls <= 5; });
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::Cancelled);
         QCOMPARE(calls, 6);
-        QStringList left{"picture.png"};
+        QStringList left {"picture.png"};
         if (isFile)
             left << name;
         left.sort();

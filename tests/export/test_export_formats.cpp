@@ -153,9 +153,9 @@ private slots:
         const ExportJob job = f.Job(OutputFormat::Mp4, "pan.mp4");
         QVERIFY(!RunExport(job, {}).Problem);
         const QString path = QString::fromStdString(job.OutputPath);
-        const QString probe = QString::fromUtf8(RunTool(
-            "ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
-                        "stream=codec_name,pix_fmt,width,height,r_frame_rate", "-of", "default=nw=1", path}));
+        const QString probe = QString::fromUtf8(RunTool("ffprobe",
+            {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                "stream=codec_name,pix_fmt,width,height,r_frame_rate", "-of", "default=nw=1", path}));
         QVERIFY2(probe.contains("codec_name=h264"), qPrintable(probe));
         QVERIFY(probe.contains("pix_fmt=yuv420p"));
         QVERIFY(probe.contains("width=320") && probe.contains("height=240"));
@@ -175,9 +175,9 @@ private slots:
         const HolderPlace place = timeline.PlaceOfFrame(13, 30);
         QVERIFY(place.Left != std::floor(place.Left / 15) * 15); // between whole pixels
         const QImage frame(QDir(QString::fromStdString(job.OutputPath)).filePath("frame-00014.png"));
-        QCOMPARE(MeanDifference(frame, ExportFixture::Expected(job, static_cast<float>(place.Left),
-                                                               static_cast<float>(place.Top))),
-                 0.0);
+        QCOMPARE(MeanDifference(frame,
+                     ExportFixture::Expected(job, static_cast<float>(place.Left), static_cast<float>(place.Top))),
+            0.0);
     }
 
     // What the window hands over: its lines as shown, its step mode, the

@@ -30,7 +30,7 @@ Run Render(const QString& dir, const QStringList& args, rlim_t fileLimit = 0)
     process.setWorkingDirectory(dir);
     if (fileLimit > 0)
         process.setChildProcessModifier([fileLimit] {
-            const rlimit limit{fileLimit, fileLimit};
+            const rlimit limit {fileLimit, fileLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
             std::signal(SIGXFSZ, SIG_IGN);
         });
@@ -79,31 +79,30 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
         const QString pan = "pan.mp4";
-        QTest::newRow("no arguments") << QStringList{} << 2 << "expected PICTURE NODES.txt OUTPUT";
-        QTest::newRow("two files") << QStringList{"picture.png", "nodes.txt"} << 2 << "expected";
+        QTest::newRow("no arguments") << QStringList {} << 2 << "expected PICTURE NODES.txt OUTPUT";
+        QTest::newRow("two files") << QStringList {"picture.png", "nodes.txt"} << 2 << "expected";
         QTest::newRow("frame size not offered")
-            << QStringList{"picture.png", "nodes.txt", pan, "--frame", "640x480"} << 2 << "--frame must be";
-        QTest::newRow("frame rate 0") << QStringList{"picture.png", "nodes.txt", pan, "--fps", "0"} << 2
+            << QStringList {"picture.png", "nodes.txt", pan, "--frame", "640x480"} << 2 << "--frame must be";
+        QTest::newRow("frame rate 0") << QStringList {"picture.png", "nodes.txt", pan, "--fps", "0"} << 2
                                       << "--fps must be";
-        QTest::newRow("frame rate not a number") << QStringList{"picture.png", "nodes.txt", pan, "--fps=3x"} << 2
-                                                 << "--fps must be";
-        QTest::newRow("option without value") << QStringList{"picture.png", "nodes.txt", pan, "--fps"} << 2
-                                              << "--fps needs a value";
-        QTest::newRow("unknown option") << QStringList{"picture.png", "nodes.txt", pan, "--slow"} << 2
+        QTest::newRow("frame rate not a number")
+            << QStringList {"picture.png", "nodes.txt", pan, "--fps=3x"} << 2 << "--fps must be";
+        QTest::newRow("option without value")
+            << QStringList {"picture.png", "nodes.txt", pan, "--fps"} << 2 << "--fps needs a value";
+        QTest::newRow("unknown option") << QStringList {"picture.png", "nodes.txt", pan, "--slow"} << 2
                                         << "unknown option --slow";
-        QTest::newRow("unknown output format") << QStringList{"picture.png", "nodes.txt", "pan.avi"} << 2
-                                               << "cannot tell the output format";
-        QTest::newRow("missing picture") << QStringList{"absent.jpg", "nodes.txt", pan} << 3 << "picture not found";
-        QTest::newRow("undecodable picture") << QStringList{"text.jpg", "nodes.txt", pan} << 3
-                                             << "cannot decode the picture";
-        QTest::newRow("missing node list") << QStringList{"picture.png", "absent.txt", pan} << 3
-                                           << "cannot read the node list";
-        QTest::newRow("empty node list") << QStringList{"picture.png", "empty.txt", pan} << 3
-                                         << "at least two nodes";
-        QTest::newRow("faulty node list") << QStringList{"picture.png", "speed0.txt", pan} << 3
-                                          << "the speed of node 0";
-        QTest::newRow("unwritable output") << QStringList{"picture.png", "nodes.txt", "missing/pan.mp4"} << 4
-                                           << "cannot write missing/pan.mp4";
+        QTest::newRow("unknown output format")
+            << QStringList {"picture.png", "nodes.txt", "pan.avi"} << 2 << "cannot tell the output format";
+        QTest::newRow("missing picture") << QStringList {"absent.jpg", "nodes.txt", pan} << 3 << "picture not found";
+        QTest::newRow("undecodable picture")
+            << QStringList {"text.jpg", "nodes.txt", pan} << 3 << "cannot decode the picture";
+        QTest::newRow("missing node list")
+            << QStringList {"picture.png", "absent.txt", pan} << 3 << "cannot read the node list";
+        QTest::newRow("empty node list") << QStringList {"picture.png", "empty.txt", pan} << 3 << "at least two nodes";
+        QTest::newRow("faulty node list")
+            << QStringList {"picture.png", "speed0.txt", pan} << 3 << "the speed of node 0";
+        QTest::newRow("unwritable output")
+            << QStringList {"picture.png", "nodes.txt", "missing/pan.mp4"} << 4 << "cannot write missing/pan.mp4";
     }
     void refusals()
     {
@@ -115,7 +114,7 @@ private slots:
         QCOMPARE(run.ExitCode, exitCode);
         QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
         QVERIFY(run.Out.isEmpty());
-        QCOMPARE(f.Outputs(), QStringList{});
+        QCOMPARE(f.Outputs(), QStringList {});
     }
 
     void help()
@@ -132,8 +131,8 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
         QTest::addColumn<int>("frames");
-        QTest::newRow("mp4, 320x240 at 25 fps") << QStringList{"--frame", "320x240", "--fps", "25"} << "pan.mp4" << 25;
-        QTest::newRow("png sequence, high mode") << QStringList{"--frame=400X300", "--high"} << "frames/" << 11;
+        QTest::newRow("mp4, 320x240 at 25 fps") << QStringList {"--frame", "320x240", "--fps", "25"} << "pan.mp4" << 25;
+        QTest::newRow("png sequence, high mode") << QStringList {"--frame=400X300", "--high"} << "frames/" << 11;
     }
     void renders()
     {
@@ -141,11 +140,11 @@ private slots:
         QFETCH(QString, output);
         QFETCH(int, frames);
         CliFixture f;
-        const Run run = Render(f.Dir.path(), QStringList{"picture.png", "nodes.txt", output} + options);
+        const Run run = Render(f.Dir.path(), QStringList {"picture.png", "nodes.txt", output} + options);
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Out, output + "\n");
         QVERIFY2(run.Err.contains(QString("frame %1 of %1 (100%)").arg(frames)), qPrintable(run.Err));
-        QCOMPARE(f.Outputs(), QStringList{QDir::cleanPath(output)});
+        QCOMPARE(f.Outputs(), QStringList {QDir::cleanPath(output)});
     }
 
     void fullDisk_data()
@@ -162,7 +161,7 @@ private slots:
         const Run run = Render(f.Dir.path(), {"picture.png", "nodes.txt", output}, 4096);
         QCOMPARE(run.ExitCode, 4);
         QVERIFY2(run.Err.contains("no room left to write"), qPrintable(run.Err));
-        QCOMPARE(f.Outputs(), QStringList{});
+        QCOMPARE(f.Outputs(), QStringList {});
     }
 
     // Interrupted once it has begun: exit 130, nothing left.
@@ -183,7 +182,7 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 130);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("export cancelled"));
-        QCOMPARE(f.Outputs(), QStringList{});
+        QCOMPARE(f.Outputs(), QStringList {});
     }
 };
 

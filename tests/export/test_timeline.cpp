@@ -24,7 +24,7 @@ std::vector<TimelineTick> PlayWindow(const std::string& nodes, bool high)
     if (high)
         f.Form.Command4Click();
     f.Form.Command1Click();
-    std::vector<TimelineTick> ticks{{0, f.C().Picture2.Left(), f.C().Picture2.Top()}};
+    std::vector<TimelineTick> ticks {{0, f.C().Picture2.Left(), f.C().Picture2.Top()}};
     std::int64_t time = 0;
     while (f.C().Timer1.Enabled() && ticks.size() < 100000) {
         time += f.C().Timer1.Interval();
@@ -206,8 +206,8 @@ private slots:
         QTest::addColumn<float>("lastLeft");
         using K = TimelineFault::Kind;
         QTest::newRow("speed 0 at node 1") << "0,0,10\n-150,0,0\n-300,0,3\n" << K::UnusableSpeed << 1 << -150.0f;
-        QTest::newRow("nodes 1 and 2 equal") << "0,0,10\n-150,0,10\n-150,0,10\n-300,0,10\n" << K::SameTwice << 2
-                                             << -150.0f;
+        QTest::newRow("nodes 1 and 2 equal") << "0,0,10\n-150,0,10\n-150,0,10\n-300,0,10\n"
+                                             << K::SameTwice << 2 << -150.0f;
         QTest::newRow("last two nodes equal") << "0,0,10\n-150,0,10\n-150,0,10\n" << K::SameTwice << 2 << -150.0f;
     }
     void faultsOnTheWayEndThePanThere()

@@ -101,7 +101,10 @@ ExportController::Dialogs ExportController::StandardDialogs()
 }
 
 ExportController::ExportController(QWidget& window, Form1& form, Dialogs dialogs)
-    : QObject(&window), window_(window), form_(form), dialogs_(std::move(dialogs))
+    : QObject(&window)
+    , window_(window)
+    , form_(form)
+    , dialogs_(std::move(dialogs))
 {
     button_ = new QPushButton(Text(controls_.Command6.Caption()), &window);
     button_->setObjectName(QStringLiteral("Command6"));
@@ -182,11 +185,12 @@ void ExportController::Begin(ExportJob job)
             // Only whole percents cross to the window's thread.
             const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
             if (shownPercent_.exchange(percent) != percent)
-                QMetaObject::invokeMethod(this, [this, done, total] { ShowProgress(done, total); },
-                                          Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, done, total] { ShowProgress(done, total); }, Qt::QueuedConnection);
             return !cancel_;
         });
-        QMetaObject::invokeMethod(this, [this, outcome, path] { End(outcome, path); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, outcome, path] { End(outcome, path); }, Qt::QueuedConnection);
     });
     thread_->start();
 }
