@@ -348,7 +348,7 @@ bool TimingSection(Bench& bench, int ticks)
             const bool caseMet = std::fabs(ratio - 1) <= 0.005 && p99 <= 2.0;
             met = met && caseMet;
             bench::SummaryLine(name,
-                bench::Format("mean %.4f x rule", ratio) + bench::Format(", p99 |err| %.2f ms", p99),
+                bench::Format("mean %.4f x rule", ratio) + bench::Format(", p99 error %.2f ms", p99),
                 "mean within 0.5 %, p99 <= 2 ms", caseMet);
             std::fflush(stdout);
         }

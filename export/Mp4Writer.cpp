@@ -58,6 +58,7 @@ private:
         s.Configure = [](AVCodecContext& c) {
             av_opt_set(c.priv_data, "crf", Crf, 0);
             av_opt_set(c.priv_data, "preset", Preset, 0);
+            c.thread_count = 0; // as many encoder threads as the machine has cores
             c.color_range = AVCOL_RANGE_MPEG;
             c.colorspace = AVCOL_SPC_SMPTE170M;
             c.color_primaries = AVCOL_PRI_SMPTE170M;
