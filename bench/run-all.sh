@@ -18,6 +18,7 @@ generator=()
 if [[ ! -f $build/CMakeCache.txt ]] && command -v ninja >/dev/null; then
     generator=(-G Ninja)
 fi
+"$root/scripts/ensure-packages.sh" build run test bench || exit 1
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_SANITIZE=OFF >/dev/null ||
     exit 1
 wanted=(lumivex load_bench playback_bench startup_bench export_bench)

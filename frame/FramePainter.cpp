@@ -82,6 +82,31 @@ void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImag
     painter.drawImage(shownMarker, marker, source);
 }
 
+bool Inside(double edge, double extent)
+{
+    return edge > 0 && edge < extent;
+}
+
+// Whether a border the holder draws (its own edges, its picture's edges, the
+// marker) lies within the frame, given in pixels.
+bool AnEdgeInView(const FrameScene& scene, const QRectF& frame)
+{
+    if (scene.MarkerVisible)
+        return true;
+    const double left = ToPixels(scene.HolderLeft);
+    const double top = ToPixels(scene.HolderTop);
+    double right = left + ToPixels(scene.HolderWidth);
+    double bottom = top + ToPixels(scene.HolderHeight);
+    if (Inside(left, frame.width()) || Inside(top, frame.height()) || Inside(right, frame.width())
+        || Inside(bottom, frame.height()))
+        return true;
+    if (!scene.HolderPicture)
+        return false;
+    right = std::min(right, left + scene.HolderPicture->Width);
+    bottom = std::min(bottom, top + scene.HolderPicture->Height);
+    return Inside(right, frame.width()) || Inside(bottom, frame.height());
+}
+
 } // namespace
 
 FrameScene SceneOf(const FormControls& c)
@@ -139,7 +164,9 @@ void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title,
         QTransform holder = QTransform::fromTranslate(left, top);
         if (!IsWholePixel(left) || !IsWholePixel(top)) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-            painter.setRenderHint(QPainter::Antialiasing, true);
+            // Smooth edges cost a slower fill; they are needed only where an
+            // edge of the holder or its picture, or the marker, is in view.
+            painter.setRenderHint(QPainter::Antialiasing, AnEdgeInView(scene, frame));
             // Only a fractional axis is scaled: along a whole one the far
             // edge must stay exactly on its pixel boundary.
             holder = QTransform(

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Lumivex with warnings as errors and runs every test; then builds it
 # again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
-# test once more. Exits non-zero when anything fails.
+# test once more; then runs each fuzzer for a minute. Exits non-zero when
+# anything fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/ensure-packages.sh" build run test
@@ -20,4 +21,7 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
 LSAN_OPTIONS="suppressions=$root/scripts/lsan-system-libraries.supp:print_suppressions=0" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+echo "== fuzz the node list and the picture loader (LUMIVEX_FUZZ_SECONDS each, default 60)"
+bash "$root/scripts/fuzz.sh" "${LUMIVEX_FUZZ_SECONDS:-60}"
 echo "== all tests passed"

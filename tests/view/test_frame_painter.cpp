@@ -221,19 +221,28 @@ private slots:
     {
         QTest::addColumn<double>("left"); // pixels
         QTest::addColumn<double>("top");
-        QTest::newRow("half a pixel right") << 7.5 << 3.0;
-        QTest::newRow("a quarter pixel down") << 7.0 << 3.25;
-        QTest::newRow("both, left of the corner") << -5.75 << -2.5;
-        QTest::newRow("both, near the far edges") << 550.4 << 410.6;
+        QTest::addColumn<int>("width"); // of the picture and its holder, pixels
+        QTest::addColumn<int>("height");
+        QTest::newRow("half a pixel right") << 7.5 << 3.0 << 40 << 30;
+        QTest::newRow("a quarter pixel down") << 7.0 << 3.25 << 40 << 30;
+        QTest::newRow("both, left of the corner") << -5.75 << -2.5 << 40 << 30;
+        QTest::newRow("both, near the far edges") << 550.4 << 410.6 << 40 << 30;
+        // No edge in view: the frame's border pixels too come from the picture.
+        QTest::newRow("covering the whole frame") << -20.5 << -10.25 << 700 << 500;
     }
 
     void fractionalPositionLiesBetweenTheWholePixelImages()
     {
         QFETCH(double, left);
         QFETCH(double, top);
-        const auto scene = [](double x, double y) {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const auto scene = [&](double x, double y) {
             FrameScene s = Scene(static_cast<float>(x * 15), static_cast<float>(y * 15));
             s.HolderColor = Blue;
+            s.HolderWidth = static_cast<float>(width * 15);
+            s.HolderHeight = static_cast<float>(height * 15);
+            s.HolderPicture = MakePicture(width, height);
             return s;
         };
         const QImage drawn = Render(scene(left, top));
@@ -277,6 +286,20 @@ private slots:
         QVERIFY(neighboursDiffer > 0);
         QVERIFY2(strictlyBetween * 2 > neighboursDiffer,
             qPrintable(QStringLiteral("%1 of %2").arg(strictlyBetween).arg(neighboursDiffer)));
+    }
+
+    // An edge of the holder in view is blended by its coverage, so that it
+    // glides as smoothly as the picture inside it.
+    void fractionalEdgeInViewIsBlended()
+    {
+        FrameScene s = Scene(7.5f * 15, 3 * 15);
+        s.HolderPicture.reset(); // a plain yellow holder on the blue ground
+        const QImage drawn = Render(s, QImage());
+        const QRgb edge = drawn.pixel(7, 10);
+        QCOMPARE(drawn.pixel(6, 10), Blue);
+        QCOMPARE(drawn.pixel(8, 10), Yellow);
+        QVERIFY2(qRed(edge) > 100 && qRed(edge) < 155 && qBlue(edge) > 100 && qBlue(edge) < 155,
+            qPrintable(QString::number(edge, 16)));
     }
 
     void imageOfSharesThePicturesPixels()

@@ -1,5 +1,6 @@
 #include "window/view/ExportController.h"
 
+#include "export/ExportProblem.h"
 #include "path/Path.h"
 #include "window/Form1.h"
 #include "window/view/Geometry.h"
@@ -25,7 +26,7 @@ QString Text(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-const QString NoPictureText = QStringLiteral("请先装载一幅图像，再导出视频。");
+const QString NoPictureText = Text(ChineseText(ExportProblem {ExportProblem::Kind::NoPicture, {}, {}, {}}));
 const QString TooFewNodesText = QStringLiteral("节点列表中至少需要两个节点才能导出视频。");
 
 struct FilterFormat {
