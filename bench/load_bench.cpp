@@ -11,6 +11,8 @@
 // always mapped on their own (a fixed mmap threshold) and the heap is trimmed
 // before each measurement. One untimed run of each operation first loads the
 // image plugins, which would otherwise count as growth.
+#include "BenchFigures.h"
+#include "PhotoLike.h"
 #include "frame/PictureDecoder.h"
 #include "window/Failure.h"
 
@@ -74,35 +76,6 @@ Measure Run(const std::function<void()>& operation)
         peakReset ? static_cast<double>(peak - before) * 1024.0 / MiB : -1.0};
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// A photo-like picture: smooth shading with grain, so that it compresses
-// about as a real photo of that size does.
-QImage PhotoLike(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    std::uint32_t seed = 2463534242u;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            const int grain = static_cast<int>(seed % 41) - 20;
-            const int r = 60 + 140 * x / width + grain;
-            const int g = 80 + 120 * y / height + grain;
-            const int b = 150 - 100 * (x + y) / (width + height) + grain;
-            row[x] = qRgb(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
-        }
-    }
-    return picture;
-}
-
 struct Row {
     QString Name;
     double FileMiB;
@@ -151,8 +124,8 @@ Row Bench(const QString& path, const QString& name, int runs)
         loadPeak = std::max(loadPeak, l.PeakExtraMiB);
         fullPeak = std::max(fullPeak, f.PeakExtraMiB);
         if (i + 1 == runs)
-            return {name, static_cast<double>(QFile(path).size()) / MiB, Median(loadMs), Median(fullMs), loadPeak,
-                fullPeak, result};
+            return {name, static_cast<double>(QFile(path).size()) / MiB, bench::Median(loadMs), bench::Median(fullMs),
+                loadPeak, fullPeak, result};
     }
     return {};
 }
@@ -178,7 +151,7 @@ int main(int argc, char** argv)
         const QString path = dir.filePath(name + ".jpg");
         QImageWriter writer(path, "jpeg");
         writer.setQuality(90);
-        if (!writer.write(PhotoLike(p.Width, p.Height))) {
+        if (!writer.write(bench::PhotoLike(p.Width, p.Height))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }

@@ -18,6 +18,7 @@
 //   timing, cost and cpu joined by commas (all three).
 
 #include "BenchFigures.h"
+#include "PhotoLike.h"
 
 #include "frame/FramePainter.h"
 #include "frame/PictureDecoder.h"
@@ -68,9 +69,8 @@ double CpuSeconds()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
+    const auto seconds
+        = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -93,35 +93,19 @@ std::string LoadAverage()
 
 class NoDesktop : public lumivex::DesktopServices {
 public:
-    void OpenHelp() override {}
-    void Quit() override {}
+    void OpenHelp() override { }
+    void Quit() override { }
 };
-
-// A photo-like picture, so that the holder shows real varied pixels.
-QImage PhotoLike(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    std::uint32_t seed = 2463534242u;
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            seed ^= seed << 13;
-            seed ^= seed >> 17;
-            seed ^= seed << 5;
-            const int grain = static_cast<int>(seed % 41) - 20;
-            row[x] = qRgb(std::clamp(60 + 140 * x / width + grain, 0, 255),
-                std::clamp(80 + 120 * y / height + grain, 0, 255),
-                std::clamp(150 - 100 * (x + y) / (width + height) + grain, 0, 255));
-        }
-    }
-    return picture;
-}
 
 // Records the moment each event of the timer reaches it, before the timer
 // turns it into a timeout and the tick handler runs.
 class TickRecorder : public QObject {
 public:
-    explicit TickRecorder(QTimer& timer) : timer_(timer) { timer_.installEventFilter(this); }
+    explicit TickRecorder(QTimer& timer)
+        : timer_(timer)
+    {
+        timer_.installEventFilter(this);
+    }
     std::vector<Clock::time_point> Ticks;
 
 protected:
@@ -190,8 +174,7 @@ public:
     {
         window_.Form().File1Click(fileName);
         const auto& holder = Controls().Picture2;
-        return holder.GetPicture() && holder.Width() == HolderWidth * 15.0f
-            && holder.Height() == HolderHeight * 15.0f;
+        return holder.GetPicture() && holder.Width() == HolderWidth * 15.0f && holder.Height() == HolderHeight * 15.0f;
     }
 
     void Prepare(const std::string& nodeList, bool highMode)
@@ -263,8 +246,8 @@ public:
         std::vector<lumivex::FrameScene> scenes;
         QTest::mouseClick(start_, Qt::LeftButton);
         auto& form = window_.Form();
-        while (Controls().Command1.Caption() == lumivex::EndCaption
-               && static_cast<int>(cost.TickUs.size()) < maxTicks) {
+        while (
+            Controls().Command1.Caption() == lumivex::EndCaption && static_cast<int>(cost.TickUs.size()) < maxTicks) {
             const double cpu0 = ProcessCpuMicroseconds();
             const auto t0 = Clock::now();
             form.Timer1Timer();
@@ -316,8 +299,8 @@ bool TimingSection(Bench& bench, int ticks)
     std::printf("1. Tick timing: real precise QTimer, Start clicked, %d steps per case; an interval is the time\n"
                 "   between two timer events reaching the timer (the first from the click)\n\n",
         ticks);
-    std::printf("%-6s %5s %7s %6s %9s %10s %12s %12s\n", "mode", "speed", "rule ms", "ticks", "mean ms",
-        "mean/rule", "p99 |err| ms", "max |err| ms");
+    std::printf("%-6s %5s %7s %6s %9s %10s %12s %12s\n", "mode", "speed", "rule ms", "ticks", "mean ms", "mean/rule",
+        "p99 |err| ms", "max |err| ms");
     bool met = true;
     struct Case {
         int Speed;
@@ -343,8 +326,8 @@ bool TimingSection(Bench& bench, int ticks)
             const double ratio = mean / c.RuleMs;
             const double p99 = bench::Percentile(errors, 99);
             const double worst = bench::Percentile(errors, 100);
-            std::printf("%-6s %5d %7d %6zu %9.3f %10.5f %12.3f %12.3f\n", mode, c.Speed, c.RuleMs,
-                p.IntervalsMs.size(), mean, ratio, p99, worst);
+            std::printf("%-6s %5d %7d %6zu %9.3f %10.5f %12.3f %12.3f\n", mode, c.Speed, c.RuleMs, p.IntervalsMs.size(),
+                mean, ratio, p99, worst);
             const bool caseMet = std::fabs(ratio - 1) <= 0.005 && p99 <= 2.0;
             met = met && caseMet;
             bench::SummaryLine(name,
@@ -363,8 +346,8 @@ bool CostSection(Bench& bench)
                 "   plus a synchronous repaint() of the frame widget, in wall time and in processor time of\n"
                 "   the process; and the frame drawing alone (PaintFrame) into a QImage of the frame's size\n\n",
         HolderWidth, HolderHeight);
-    std::printf("%-10s %6s %8s | %9s %9s | %9s %9s | %9s %9s\n", "position", "ticks", "handler", "tick med",
-        "tick p99", "cpu med", "cpu p99", "paint med", "paint p99");
+    std::printf("%-10s %6s %8s | %9s %9s | %9s %9s | %9s %9s\n", "position", "ticks", "handler", "tick med", "tick p99",
+        "cpu med", "cpu p99", "paint med", "paint p99");
     bool met = true;
     for (const bool diagonal : {false, true}) {
         // 600 ticks: -9000 twips across (whole pixels) or 9000 x 4500 twips on the diagonal.
@@ -405,8 +388,8 @@ bool CpuSection(Bench& bench)
             continue;
         }
         const double share = p.CpuSeconds / p.WallSeconds;
-        std::printf("%-10s %6zu %8.2f %8.3f %12.0f %7.2f%%\n", name, p.IntervalsMs.size(), p.WallSeconds,
-            p.CpuSeconds, 1e6 * p.CpuSeconds / static_cast<double>(p.IntervalsMs.size()), 100 * share);
+        std::printf("%-10s %6zu %8.2f %8.3f %12.0f %7.2f%%\n", name, p.IntervalsMs.size(), p.WallSeconds, p.CpuSeconds,
+            1e6 * p.CpuSeconds / static_cast<double>(p.IntervalsMs.size()), 100 * share);
         met = met && share < 0.05;
         bench::SummaryLine(figure, bench::Format("%.2f %%", 100 * share), "< 5 %", share < 0.05);
         std::fflush(stdout);
@@ -427,7 +410,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("holder.png"));
-    if (!dir.isValid() || !PhotoLike(HolderWidth, HolderHeight).save(picture)) {
+    if (!dir.isValid() || !bench::PhotoLike(HolderWidth, HolderHeight).save(picture)) {
         std::fprintf(stderr, "playback_bench: cannot write the test picture\n");
         return 1;
     }
@@ -437,8 +420,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!bench.Load("holder.png")) {
-        std::fprintf(stderr, "playback_bench: the picture did not load as a %d x %d holder\n", HolderWidth,
-            HolderHeight);
+        std::fprintf(
+            stderr, "playback_bench: the picture did not load as a %d x %d holder\n", HolderWidth, HolderHeight);
         return 1;
     }
     std::printf("Playback benchmark, platform %s, load average at start %s\n\n",
