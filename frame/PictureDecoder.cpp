@@ -5,12 +5,16 @@
 #include "window/Failure.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
+#include <cerrno>
 #include <new>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumivex {
 
@@ -144,14 +148,32 @@ PictureHandle DecodeWhole(QImageReader& reader, Orientation o)
     return picture;
 }
 
-PictureHandle DecodeFile(const QString& name)
+// Opens the file by the path's own bytes, so that a name in any encoding
+// opens. The open does not block, so that a pipe at the path cannot hang it,
+// and only a plain file is read: a device could never end.
+void OpenPlainFile(const std::string& path, QFile& file)
 {
-    // Only a plain file: opening a pipe or a device could block or never end.
-    if (!QFileInfo(name).isFile())
+    if (path.empty() || path.find('\0') != std::string::npos)
         throw Failure("no picture file at this path");
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw Failure(
+            errno == ENOENT || errno == ENOTDIR ? "no picture file at this path" : "the picture file cannot be opened");
+    struct stat status { };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw Failure("no picture file at this path");
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw Failure("the picture file cannot be opened");
+    }
+}
+
+PictureHandle DecodeFile(const std::string& path)
+{
+    QFile file;
+    OpenPlainFile(path, file);
     const PictureSourceFacts facts = InspectPictureSource(file);
     CheckLimits(facts);
     if (!file.seek(0))
@@ -169,7 +191,7 @@ PictureHandle DecodeFile(const QString& name)
 PictureHandle DecodePicture(const std::string& path)
 {
     try {
-        return DecodeFile(QString::fromStdString(path));
+        return DecodeFile(path);
     } catch (const std::bad_alloc&) {
         throw Failure("not enough memory to load the picture");
     }

@@ -24,6 +24,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -65,6 +66,15 @@ void TypeInto(QPlainTextEdit* edit, const QStringList& lines)
         QTest::keyClick(edit, Qt::Key_Return);
     }
 }
+
+struct RemovedAtEnd {
+    std::string Path;
+    ~RemovedAtEnd()
+    {
+        std::error_code error;
+        std::filesystem::remove(Path, error);
+    }
+};
 
 bool ClickFile(ViewFixture& f, const QString& name)
 {
@@ -311,6 +321,25 @@ private slots:
         QCOMPARE(files->item(0)->text(), QStringLiteral("scene.png"));
     }
 
+    // A name in a legacy encoding (here GBK, as unpacked from an old archive)
+    // is not UTF-8: it shows with replacement marks and still loads.
+    void fileWhoseNameIsNotUtf8Loads()
+    {
+        ViewFixture f;
+        const std::string album = f.Path() + "/album";
+        const std::string name = "\xD5\xD5\xC6\xAC.png";
+        std::filesystem::copy_file(f.Path() + "/scene.png", album + "/" + name);
+        // The temporary folder cannot remove a name it cannot spell.
+        const RemovedAtEnd removal {album + "/" + name};
+        f.Window->Form().PickDirectory(album);
+        auto* list = f.Get<QListWidget>("File1");
+        QCOMPARE(list->count(), 1);
+        QVERIFY(list->item(0)->text().contains(QChar::ReplacementCharacter));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QVERIFY2(f.C().Form1.Caption() == "已装载文件：" + album + "/" + name, f.C().Form1.Caption().c_str());
+        QCOMPARE(f.C().Picture2.Width(), 10500.f);
+    }
+
     void loadedPictureIsDrawnWhereTheModelSays()
     {
         ViewFixture f;
@@ -397,6 +426,63 @@ private slots:
         QVERIFY(std::abs(f.C().VScroll1.Value() - std::lround(32767 * -expectedTop / 7500)) <= 1);
         QCOMPARE(f.Get<QScrollBar>("HScroll1")->value(), f.C().HScroll1.Value());
         QCOMPARE(f.C().Picture2.DragState(), PictureBox::Drag::None);
+    }
+
+    // The anchor is taken where the pointer first moves over the pressed
+    // holder: a detour over the marker or out of the frame takes none.
+    void anchorIsTakenOverTheHolderOnly_data()
+    {
+        QTest::addColumn<QPointF>("detour");
+        QTest::newRow("over the marker") << QPointF(300, 200);
+        QTest::newRow("out of the frame") << QPointF(-20, 100);
+    }
+
+    void anchorIsTakenOverTheHolderOnly()
+    {
+        QFETCH(QPointF, detour);
+        ViewFixture f;
+        QVERIFY(ClickFile(f, QStringLiteral("scene.png")));
+        auto* frame = f.Get<FrameView>("Picture1");
+        SendMouse(frame, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(frame, QEvent::MouseMove, detour, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(f.C().Picture2.DragState(), PictureBox::Drag::Begun);
+        QVERIFY(frame->DragOutline().isEmpty());
+        SendMouse(frame, QEvent::MouseMove, {120, 100}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(f.C().Picture2.DragState(), PictureBox::Drag::Anchored);
+        SendMouse(frame, QEvent::MouseButtonRelease, {150, 100}, Qt::LeftButton, Qt::NoButton);
+        // Moved by the travel from the anchor, 30 pixels, mirrored to the
+        // left by the panning as a positive drop is.
+        QVERIFY2(std::fabs(f.C().Picture2.Left() + 450) < 1, qPrintable(QString::number(f.C().Picture2.Left())));
+        QCOMPARE(f.C().Picture2.Top(), 0.f);
+    }
+
+    // During playback the ticks move the holder and the anchor with it; the
+    // outline still shows where the release will put the picture.
+    void outlineShowsWhereTheReleaseLandsDuringPlayback()
+    {
+        ViewFixture f;
+        QVERIFY(ClickFile(f, QStringLiteral("scene.png")));
+        f.Window->Form().Text1Change("0,0,10\r\n-3000,-1500,10");
+        f.Window->Form().Command1Click();
+        QVERIFY(f.C().Timer1.Enabled());
+        auto* frame = f.Get<FrameView>("Picture1");
+        SendMouse(frame, QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(frame, QEvent::MouseMove, {401, 300}, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(f.C().Picture2.DragState(), PictureBox::Drag::Anchored);
+        const float anchoredLeft = f.C().Picture2.Left();
+        for (int i = 0; i < 20; ++i)
+            f.Window->Form().Timer1Timer();
+        QVERIFY(std::fabs(f.C().Picture2.Left() - anchoredLeft) >= 15 * 10);
+        const QPointF drop(201, 200);
+        SendMouse(frame, QEvent::MouseMove, drop, Qt::NoButton, Qt::LeftButton);
+        const QRectF outline = frame->DragOutline();
+        QVERIFY(!outline.isEmpty());
+        QVERIFY2(outline.left() < 0 && outline.top() < 0, "the drop is not mirrored by the panning");
+        SendMouse(frame, QEvent::MouseButtonRelease, drop, Qt::LeftButton, Qt::NoButton);
+        // The scroll bars take the place within a step of their scale.
+        QVERIFY2(std::fabs(f.C().Picture2.Left() - outline.left() * 15) < 1,
+            qPrintable(QStringLiteral("%1 vs %2").arg(f.C().Picture2.Left()).arg(outline.left() * 15)));
+        QVERIFY(std::fabs(f.C().Picture2.Top() - outline.top() * 15) < 1);
     }
 
     void pressesOffTheHolderDoNothing_data()

@@ -31,12 +31,22 @@ QListWidgetItem* DirectoryRow(const std::string& path, int depth, QStyle::Standa
 {
     auto* item = new QListWidgetItem(
         QApplication::style()->standardIcon(icon), QString(depth * 2, QLatin1Char(' ')) + FolderName(path));
-    item->setData(FileChooserView::PathRole, Text(path));
+    item->setData(FileChooserView::PathRole, FileChooserView::RowData(path));
     item->setToolTip(Text(path));
     return item;
 }
 
 } // namespace
+
+QVariant FileChooserView::RowData(const std::string& bytes)
+{
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string FileChooserView::RowBytes(const QVariant& data)
+{
+    return data.toByteArray().toStdString();
+}
 
 FileChooserView::FileChooserView(QComboBox& drives, QListWidget& directories, QListWidget& files)
     : drives_(drives)
@@ -62,10 +72,10 @@ void FileChooserView::ShowDrive(const std::string& drive)
     const QSignalBlocker blocker(&drives_);
     drives_.clear();
     for (const auto& each : ListDrives())
-        drives_.addItem(Text(each), Text(each));
-    int index = drives_.findData(Text(drive), PathRole);
+        drives_.addItem(Text(each), RowData(each));
+    int index = drives_.findData(RowData(drive), PathRole);
     if (index < 0 && !drive.empty()) {
-        drives_.addItem(Text(drive), Text(drive));
+        drives_.addItem(Text(drive), RowData(drive));
         index = drives_.count() - 1;
     }
     drives_.setCurrentIndex(index);
@@ -95,8 +105,10 @@ void FileChooserView::ShowFiles(const std::string& path, const std::string& patt
     files_.clear();
     if (path.empty())
         return;
-    for (const auto& name : ListFiles(path, pattern))
-        files_.addItem(Text(name));
+    for (const auto& name : ListFiles(path, pattern)) {
+        auto* item = new QListWidgetItem(Text(name), &files_);
+        item->setData(PathRole, RowData(name));
+    }
 }
 
 } // namespace lumivex

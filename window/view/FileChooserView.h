@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariant>
+
 #include <string>
 
 class QComboBox;
@@ -13,8 +15,14 @@ struct FormControls;
 // re-reading the file system only for a list whose path changed.
 class FileChooserView {
 public:
-    // Item data of the drive and directory rows: the full path.
+    // Item data of every row: the drive's or directory's full path, the
+    // file's name, as the file system's bytes (see RowBytes).
     static constexpr int PathRole = 0x0100; // Qt::UserRole
+
+    // A row keeps its name as bytes, not as shown: a name that is not UTF-8
+    // shows with replacement marks but still opens.
+    static QVariant RowData(const std::string& bytes);
+    static std::string RowBytes(const QVariant& data);
 
     FileChooserView(QComboBox& drives, QListWidget& directories, QListWidget& files);
 

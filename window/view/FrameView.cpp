@@ -53,11 +53,23 @@ double FrameView::HolderY(const QPointF& position) const
     return position.y() * TwipsPerPixel - static_cast<double>(form_.Controls().Picture2.Top());
 }
 
+bool FrameView::OverHolder(const QPointF& position) const
+{
+    return form_.Controls().Picture2.Visible() && rect().contains(position.toPoint()) && HolderRect().contains(position)
+        && !MarkerRect().contains(position);
+}
+
 QRectF FrameView::DragOutline() const
 {
-    if (!pressed_ || !anchored_)
+    const PictureBox& holder = form_.Controls().Picture2;
+    if (holder.DragState() != PictureBox::Drag::Anchored)
         return {};
-    return HolderRect().translated(pointer_ - anchor_);
+    // The release's own rule, with the pointer where it is now: during
+    // playback the anchor follows the segment, and so does the outline.
+    const PlaybackState& s = form_.State();
+    const double left = s.StartX + HolderX(pointer_) - s.TargetX;
+    const double top = s.StartY + HolderY(pointer_) - s.TargetY;
+    return {left / TwipsPerPixel, top / TwipsPerPixel, Pixels(holder.Width()), Pixels(holder.Height())};
 }
 
 void FrameView::paintEvent(QPaintEvent*)
@@ -77,36 +89,32 @@ void FrameView::paintEvent(QPaintEvent*)
 
 void FrameView::mousePressEvent(QMouseEvent* event)
 {
-    const QPointF at = event->position();
     // Only the holder itself starts a drag: the frame's title around it and
     // the marker on it do not.
-    if (event->button() != Qt::LeftButton || pressed_ || !form_.Controls().Picture2.Visible()
-        || !HolderRect().contains(at) || MarkerRect().contains(at))
+    if (event->button() != Qt::LeftButton || form_.Controls().Picture2.DragState() != PictureBox::Drag::None
+        || !OverHolder(event->position()))
         return;
-    pressed_ = true;
-    anchored_ = false;
+    pointer_ = event->position();
     form_.Picture2MouseDown();
 }
 
 void FrameView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!pressed_ || !(event->buttons() & Qt::LeftButton))
+    const PictureBox::Drag state = form_.Controls().Picture2.DragState();
+    if (state == PictureBox::Drag::None || !(event->buttons() & Qt::LeftButton))
         return;
     pointer_ = event->position();
-    if (!anchored_) {
-        anchored_ = true;
-        anchor_ = pointer_;
+    // The anchor is taken where the pointer first moves over the pressed
+    // holder; moves elsewhere before that only carry the drag on.
+    if (state == PictureBox::Drag::Begun && OverHolder(pointer_))
         form_.Picture2DragOver(HolderX(pointer_), HolderY(pointer_));
-    }
     update();
 }
 
 void FrameView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!pressed_ || event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton || form_.Controls().Picture2.DragState() == PictureBox::Drag::None)
         return;
-    pressed_ = false;
-    anchored_ = false;
     const QPointF at = event->position();
     form_.Picture2MouseUp(HolderX(at), HolderY(at));
     update();

@@ -10,8 +10,8 @@ class Form1;
 
 // The frame Picture1: draws the frame as the controls say and turns a press,
 // move and release on the holder into the drag gesture. While the button is
-// held it draws the holder's outline following the pointer; the picture
-// itself moves on release.
+// held it draws the outline of where the release would put the holder; the
+// picture itself moves on release.
 class FrameView : public QWidget {
     Q_OBJECT
 public:
@@ -33,13 +33,14 @@ private:
     // The pointer in the holder's own twips.
     double HolderX(const QPointF& position) const;
     double HolderY(const QPointF& position) const;
+    // Over the part of the holder the frame shows, not over the marker on it.
+    bool OverHolder(const QPointF& position) const;
 
     Form1& form_;
     QImage title_;
     QImage marker_;
-    bool pressed_ = false;
-    bool anchored_ = false;
-    QPointF anchor_;
+    // The gesture's state lives in the holder control; the view keeps only
+    // the pointer, to draw the outline.
     QPointF pointer_;
 };
 

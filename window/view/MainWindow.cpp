@@ -164,13 +164,14 @@ void MainWindow::ConnectInput()
     connect(text1_, &QPlainTextEdit::textChanged, this,
         [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
-        Input([&] { form_.PickDrive(drive1_->itemData(index, FileChooserView::PathRole).toString().toStdString()); });
+        Input([&] { form_.PickDrive(FileChooserView::RowBytes(drive1_->itemData(index, FileChooserView::PathRole))); });
     });
     connect(dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        Input([&] { form_.PickDirectory(item->data(FileChooserView::PathRole).toString().toStdString()); });
+        Input([&] { form_.PickDirectory(FileChooserView::RowBytes(item->data(FileChooserView::PathRole))); });
     });
-    connect(file1_, &QListWidget::itemClicked, this,
-        [this](QListWidgetItem* item) { Input([&] { form_.File1Click(item->text().toStdString()); }); });
+    connect(file1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Input([&] { form_.File1Click(FileChooserView::RowBytes(item->data(FileChooserView::PathRole))); });
+    });
 }
 
 void MainWindow::Input(const std::function<void()>& handle)
