@@ -180,6 +180,13 @@ PictureHandle DecodeFile(const std::string& path)
         throw Failure("the picture file cannot be read");
     // The kind is already known from the content: the reader is told it, so
     // neither the file's name nor any other format's reader plays a part.
+    // The reader's process-wide limit guards the same whole decodes as
+    // DecodeWorkingLimit; set once, before the first read, to that value.
+    static const bool limitSet = [] {
+        QImageReader::setAllocationLimit(static_cast<int>(DecodeWorkingLimit >> 20));
+        return true;
+    }();
+    (void)limitSet;
     QImageReader reader(&file, ReaderFormat(facts.Kind));
     reader.setAutoTransform(false);
     const Orientation o = OrientationOf(reader.transformation());

@@ -9,9 +9,9 @@ namespace lumivex {
 
 // Most memory a load may take besides the shown region: the whole picture of
 // a PNG, BMP or GIF, which are decoded whole, or the coefficients of a JPEG
-// sent in several scans. The same as the image reader's own default limit, so
-// that no load depends on (or changes) that process-wide setting.
-inline constexpr std::int64_t DecodeWorkingLimit = std::int64_t {128} << 20;
+// sent in several scans. Enough for an 8000 x 6000 PNG or progressive JPEG;
+// the decoder raises the image reader's own allocation limit to match.
+inline constexpr std::int64_t DecodeWorkingLimit = std::int64_t {256} << 20;
 
 // Most pixels a picture may have (16384 x 16384). A JPEG is decoded row by
 // row at its full width down to the shown region, so this bounds the time a

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -241,6 +242,42 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // Pictures whose whole decode or coefficients need more than the image
+    // reader's default 128 MB still load, cut to the shown region.
+    void loadsLargePhotosThatNeedMoreWorkingMemory_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("png 8000 x 6000") << QByteArray("png") << false;
+        QTest::newRow("progressive jpeg 8000 x 6000") << QByteArray("jpg") << true;
+    }
+
+    void loadsLargePhotosThatNeedMoreWorkingMemory()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(bool, progressive);
+        QImage photo(8000, 6000, QImage::Format_RGB32);
+        photo.fill(qRgb(0, 0, 200));
+        {
+            QPainter painter(&photo);
+            painter.fillRect(0, 0, 600, 600, qRgb(200, 0, 0));
+            painter.fillRect(600, 0, 1000, 1194, qRgb(0, 200, 0));
+        }
+        const QByteArray bytes = pictures::Encode(photo, format.constData(), 90, progressive);
+        photo = QImage();
+        const PictureHandle picture = DecodePicture(Write("large." + QString::fromLatin1(format), bytes).toStdString());
+        QCOMPARE(QSize(picture->FullWidth, picture->FullHeight), QSize(8000, 6000));
+        QCOMPARE(QSize(picture->Width, picture->Height), QSize(1238, 1194));
+        const auto near = [&](int x, int y, QRgb want) {
+            const QRgb got = picture->Pixels[static_cast<std::size_t>(y) * picture->Width + x];
+            return std::abs(qRed(got) - qRed(want)) < 8 && std::abs(qGreen(got) - qGreen(want)) < 8
+                && std::abs(qBlue(got) - qBlue(want)) < 8;
+        };
+        QVERIFY(near(10, 10, qRgb(200, 0, 0)));
+        QVERIFY(near(1237, 1100, qRgb(0, 200, 0)));
+        QVERIFY(near(100, 1000, qRgb(0, 0, 200)));
+    }
+
     void turnsPhotoUpright_data()
     {
         QTest::addColumn<int>("orientation");
@@ -354,8 +391,8 @@ private slots:
         QTest::addColumn<QString>("size");
         QTest::newRow("png 100000 x 100000") << pictures::PngDeclaring(100000, 100000) << "100000 x 100000";
         QTest::newRow("png 4294967295 square") << pictures::PngDeclaring(0xFFFFFFFF, 0xFFFFFFFF) << "4294967295";
-        // 25 million pixels, but 200 MB decoded whole at 8 bytes a pixel.
-        QTest::newRow("png 5000 x 5000, 16 bits a channel") << pictures::PngDeclaring(5000, 5000, 16) << "5000 x 5000";
+        // 36 million pixels, but 288 MB decoded whole at 8 bytes a pixel.
+        QTest::newRow("png 6000 x 6000, 16 bits a channel") << pictures::PngDeclaring(6000, 6000, 16) << "6000 x 6000";
         QTest::newRow("gif screen 65535 x 65535")
             << pictures::Gif({pictures::IndexedPattern(1, 1)}, 65535, 65535) << "65535 x 65535";
         QTest::newRow("jpeg 65535 x 65535") << pictures::JpegDeclaring(65535, 65535, false) << "65535 x 65535";
