@@ -10,8 +10,13 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <cerrno>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lumivex {
 
@@ -31,11 +36,29 @@ bool IsSystemError(int error)
     return error < 0 && error > -4096;
 }
 
+// A name beside the output that no file has yet, created empty and only by
+// this writer, so that a file of the user's that happens to bear it is never
+// truncated or removed.
+std::string ReservePartFile(const std::string& path)
+{
+    for (int n = 0; n < 100; ++n) {
+        const std::string candidate = n == 0 ? path + ".part" : path + "." + std::to_string(n) + ".part";
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST)
+            throw ExportFailure(FileProblem(errno, path));
+    }
+    throw ExportFailure(FileProblem(EEXIST, path));
+}
+
 } // namespace
 
 AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
     : path_(std::move(path))
-    , partPath_(path_ + ".part")
+    , partPath_(ReservePartFile(path_))
 {
     // FFmpeg's own chatter (encoder statistics) would drown the program's
     // messages; its errors are reported through the return values.

@@ -131,6 +131,38 @@ private slots:
             QCOMPARE(ReadText(f.Dir.filePath(name)), QByteArray("an earlier video"));
     }
 
+    // The writer works in a part file beside the output; one the user already
+    // has under that name is neither truncated nor removed, done or not.
+    void usersPartFileIsKept_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("mp4 written") << OutputFormat::Mp4 << "pan.mp4" << false;
+        QTest::newRow("mp4 cancelled") << OutputFormat::Mp4 << "pan.mp4" << true;
+        QTest::newRow("gif written") << OutputFormat::Gif << "pan.gif" << false;
+    }
+    void usersPartFileIsKept()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(QString, name);
+        QFETCH(bool, cancel);
+        ExportFixture f;
+        const QString part = f.Dir.filePath(name + ".part");
+        QVERIFY(WriteText(part, "the user's own notes"));
+        int calls = 0;
+        const ExportOutcome outcome
+            = RunExport(f.Job(format, name), [&](std::int64_t, std::int64_t) { return !cancel || ++calls <= 3; });
+        QCOMPARE(outcome.Problem.has_value(), cancel);
+        QCOMPARE(QFile::exists(f.Dir.filePath(name)), !cancel);
+        QCOMPARE(ReadText(part), QByteArray("the user's own notes"));
+        QStringList left {"picture.png", name + ".part"};
+        if (!cancel)
+            left << name;
+        left.sort();
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), left);
+    }
+
     void fileProblemsAreSorted_data()
     {
         QTest::addColumn<int>("error");
