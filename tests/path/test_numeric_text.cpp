@@ -1,5 +1,6 @@
 // Text <-> number conversions: reading a number prefix, writing reals in
 // general format, rounding halves to even, and 16-bit counters.
+#include "path/NodeLine.h"
 #include "path/NumericText.h"
 #include "window/Failure.h"
 
@@ -7,8 +8,38 @@
 
 #include <clocale>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 
 using namespace lumivex;
+
+namespace {
+
+// Number punctuation as in German: 1.234.567,5.
+struct CommaDecimalPoint : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// Puts back the C++ global locale and the C locale "C", also when a check fails.
+class LocaleRestorer {
+public:
+    LocaleRestorer() = default;
+    LocaleRestorer(const LocaleRestorer&) = delete;
+    LocaleRestorer& operator=(const LocaleRestorer&) = delete;
+    ~LocaleRestorer()
+    {
+        std::locale::global(previous_);
+        std::setlocale(LC_ALL, "C");
+    }
+
+private:
+    std::locale previous_;
+};
+
+} // namespace
 
 class NumericTextTest : public QObject {
     Q_OBJECT
@@ -91,14 +122,46 @@ private slots:
         }
     }
 
+    // Under a German C locale (where installed) and, always, a C++ global
+    // locale whose decimal point is the comma and whose thousands separator
+    // is the full stop, numbers are still read and written with the full stop.
     void conversionsIgnoreTheLocale()
     {
+        const LocaleRestorer restorer;
         const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
         if (!german)
             german = std::setlocale(LC_ALL, "C.UTF-8");
+        std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
+
+        // The locale is in effect: a stream writes and reads the other way.
+        std::ostringstream written;
+        written << 1234567;
+        QCOMPARE(QString::fromStdString(written.str()), QString("1.234.567"));
+        std::ostringstream fraction;
+        fraction << -112.5;
+        QCOMPARE(QString::fromStdString(fraction.str()), QString("-112,5"));
+        double streamRead = 0;
+        std::istringstream("2,5") >> streamRead;
+        QCOMPARE(streamRead, 2.5);
+
         QCOMPARE(QString::fromStdString(RealText(-112.5, 7)), QString("-112.5"));
+        QCOMPARE(QString::fromStdString(RealText(1234567.0, 7)), QString("1234567"));
+        QCOMPARE(QString::fromStdString(RealText(-1234.567f, 7)), QString("-1234.567"));
+        QCOMPARE(QString::fromStdString(RealText(1.25e7, 7)), QString("1.25E+07"));
+        QCOMPARE(QString::fromStdString(RealText(1.0 / 3.0, 15)), QString("0.333333333333333"));
         QCOMPARE(NumericPrefix("1.5"), 1.5);
-        std::setlocale(LC_ALL, "C");
+        QCOMPARE(NumericPrefix("1,5"), 1.0);
+        QCOMPARE(NumericPrefix("-1.234,5"), -1.234);
+        QCOMPARE(NumericPrefix("2.5d-1"), 0.25);
+        QCOMPARE(static_cast<float>(NumericPrefix(RealText(-1234.567f, 7))), -1234.567f);
+
+        const NodeFields node = ReadPosition("-1234.5,-112.25,3");
+        QCOMPARE(node.X, -1234.5);
+        QCOMPARE(node.Y, -112.25);
+        QCOMPARE(node.Comma1, std::int16_t {8});
+        QCOMPARE(node.Comma2, std::int16_t {8});
+        QCOMPARE(ReadSpeed("-1234.5,-112.25,3", node.Comma1, node.Comma2), std::int16_t {3});
+        QCOMPARE(ReadSpeed("0,0,2.5", 2, 2), std::int16_t {2});
     }
 
     void roundHalfEven_data()

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <regex>
+#include <string>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -20,6 +21,20 @@ int ShownDistance(const std::string& caption)
     return std::regex_match(caption, match, pattern) ? std::stoi(match[1]) : -1;
 }
 
+// The caption a tick shows with `pixels` whole pixels left to the next node.
+QString DistanceCaption(int pixels)
+{
+    return QString::fromStdString("距离下一节点还有" + std::to_string(pixels) + "像素");
+}
+
+// A node list of two nodes at speed 3, each coordinate written so that it
+// reads back as the same 64-bit real.
+std::string TwoNodes(double x0, double y0, double x1, double y1)
+{
+    const auto number = [](double v) { return QString::number(v, 'g', 17).toStdString(); };
+    return number(x0) + "," + number(y0) + ",3\r\n" + number(x1) + "," + number(y1) + ",3\r\n";
+}
+
 struct Playing : FormFixture {
     explicit Playing(const std::string& nodes)
     {
@@ -28,6 +43,61 @@ struct Playing : FormFixture {
     }
     float Left() { return C().Picture2.Left(); }
     float Top() { return C().Picture2.Top(); }
+
+    // Runs the segment from x0, y0 to x1, y1 in normal mode, which must take
+    // `moves` steps, and checks every tick exactly, as the holder stores its
+    // place in 32-bit reals: the major coordinate is the holder's place plus
+    // one step, the minor one lies on the line through the segment's start
+    // and target; the caption counts the whole pixels left down to 0; the
+    // tick after the last step lands on the target.
+    void WalkSegment(double x0, double y0, double x1, double y1, int moves)
+    {
+        const double dx = x1 - x0;
+        const double dy = y1 - y0;
+        const double stepCount = std::sqrt(dx * dx + dy * dy) / 15;
+        const double stepX = dx / stepCount;
+        const double stepY = dy / stepCount;
+        const bool horizontal = std::fabs(dx) >= std::fabs(dy);
+        for (int tick = 1; tick <= moves; ++tick) {
+            const float left = Left();
+            const float top = Top();
+            Form.Timer1Timer();
+            double major = 0;
+            double onLine = 0;
+            float expectedLeft = 0;
+            float expectedTop = 0;
+            if (horizontal) {
+                major = left + stepX;
+                onLine = y0 + dy * (major - x0) / dx;
+                expectedLeft = static_cast<float>(major);
+                expectedTop = static_cast<float>(onLine);
+            } else {
+                major = top + stepY;
+                onLine = x0 + dx * (major - y0) / dy;
+                expectedLeft = static_cast<float>(onLine);
+                expectedTop = static_cast<float>(major);
+            }
+            const QString caption = QString::fromStdString(C().Form1.Caption());
+            if (!C().Timer1.Enabled() || S().MajorCoord != major || Left() != expectedLeft || Top() != expectedTop
+                || caption != DistanceCaption(moves - tick)) {
+                QFAIL(qPrintable(QString("tick %1: holder at %2, %3 (major %4), caption %5; expected %6, %7 (major "
+                                         "%8), caption %9")
+                                     .arg(tick)
+                                     .arg(double(Left()), 0, 'g', 9)
+                                     .arg(double(Top()), 0, 'g', 9)
+                                     .arg(S().MajorCoord, 0, 'g', 17)
+                                     .arg(caption)
+                                     .arg(double(expectedLeft), 0, 'g', 9)
+                                     .arg(double(expectedTop), 0, 'g', 9)
+                                     .arg(major, 0, 'g', 17)
+                                     .arg(DistanceCaption(moves - tick))));
+            }
+        }
+        Form.Timer1Timer();
+        QCOMPARE(Left(), static_cast<float>(x1));
+        QCOMPARE(Top(), static_cast<float>(y1));
+        QCOMPARE(QString::fromStdString(C().Form1.Caption()), DistanceCaption(0)); // the arrival keeps it
+    }
 };
 
 } // namespace
@@ -101,13 +171,103 @@ private slots:
         QCOMPARE(f.C().Picture2.Top(), -900.0f);
     }
 
+    // A segment as wide as it is high is taken as horizontal: the left
+    // position advances by the step and the top is computed on the line. On
+    // the falling diagonal from the corner both readings agree; on an
+    // anti-diagonal a vertical reading would make the top the major
+    // coordinate (of the other sign), and away from the corner it would also
+    // round the places differently.
+    void diagonalTieIsHorizontal_data()
+    {
+        QTest::addColumn<double>("x0");
+        QTest::addColumn<double>("y0");
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y1");
+        QTest::newRow("falling diagonal") << 0.0 << 0.0 << -450.0 << -450.0;
+        QTest::newRow("anti-diagonal") << 0.0 << 0.0 << -450.0 << 450.0;
+        QTest::newRow("anti-diagonal away from the corner") << -20000.0 << 0.0 << -20450.0 << 450.0;
+    }
     void diagonalTieIsHorizontal()
     {
-        Playing p("0,0,3\r\n-450,-450,3\r\n");
+        QFETCH(double, x0);
+        QFETCH(double, y0);
+        QFETCH(double, x1);
+        QFETCH(double, y1);
+        Playing p(TwoNodes(x0, y0, x1, y1));
         p.Form.Timer1Timer();
         QCOMPARE(float(p.S().MajorCoord), p.Left());
-        QCOMPARE(p.Top(), p.Left());
-        QVERIFY(p.Left() < 0);
+        QVERIFY(p.Left() < float(x0));
+
+        // 450 * sqrt(2) twips = 42.4 pixels: 42 steps, then the arrival.
+        Playing walk(TwoNodes(x0, y0, x1, y1));
+        walk.WalkSegment(x0, y0, x1, y1, 42);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!walk.C().Timer1.Enabled());
+        QCOMPARE(walk.C().Command1.Caption(), std::string("开始"));
+    }
+
+    // Only the major coordinate moves by the step; the minor one is computed
+    // on the line from the segment's start each tick. Adding the step to it
+    // instead would round differently in 32-bit reals and, over a long segment
+    // whose minor extent is no multiple of the step, leave the line.
+    void minorCoordinateIsTakenOnTheLine_data()
+    {
+        QTest::addColumn<double>("x0");
+        QTest::addColumn<double>("y0");
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y1");
+        QTest::newRow("mainly horizontal") << 0.0 << 0.0 << -30000.0 << -7777.0;
+        QTest::newRow("mainly vertical") << 0.0 << 0.0 << -7777.0 << -30000.0;
+        QTest::newRow("mainly horizontal, away from the corner") << -1234.5 << -321.25 << -31234.5 << -8098.25;
+        QTest::newRow("mainly vertical, away from the corner") << -321.25 << -1234.5 << -8098.25 << -31234.5;
+    }
+    void minorCoordinateIsTakenOnTheLine()
+    {
+        QFETCH(double, x0);
+        QFETCH(double, y0);
+        QFETCH(double, x1);
+        QFETCH(double, y1);
+        Playing p(TwoNodes(x0, y0, x1, y1));
+        // sqrt(30000^2 + 7777^2) twips = 2066.1 pixels.
+        p.WalkSegment(x0, y0, x1, y1, 2066);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
+    }
+
+    // The caption shows the whole pixels left, not the nearest number: every
+    // distance below has a fraction of at least one half.
+    void captionShowsWholePixelsLeft()
+    {
+        Playing p("0,0,3\r\n-57.75,0,3\r\n-57.75,-100,3\r\n");
+        struct Tick {
+            float left;
+            float top;
+            int shown;
+        };
+        const Tick ticks[] = {
+            {-15.0f, 0.0f, 2}, // 42.75 twips = 2.85 pixels left
+            {-30.0f, 0.0f, 1}, // 1.85 pixels
+            {-45.0f, 0.0f, 0}, // 0.85 pixels
+            {-57.75f, 0.0f, 0}, // within one step: arrival at node 1, the caption stays
+            {-57.75f, -15.0f, 5}, // 85 twips = 5.67 pixels
+            {-57.75f, -30.0f, 4}, {-57.75f, -45.0f, 3}, {-57.75f, -60.0f, 2}, {-57.75f, -75.0f, 1},
+            {-57.75f, -90.0f, 0}, // 0.67 pixels
+            {-57.75f, -100.0f, 0}, // arrival at the last node
+        };
+        int tick = 0;
+        for (const Tick& t : ticks) {
+            ++tick;
+            QVERIFY(p.C().Timer1.Enabled());
+            p.Form.Timer1Timer();
+            QCOMPARE(p.Left(), t.left);
+            QCOMPARE(p.Top(), t.top);
+            QCOMPARE(QString("tick %1: ").arg(tick) + QString::fromStdString(p.C().Form1.Caption()),
+                QString("tick %1: ").arg(tick) + DistanceCaption(t.shown));
+        }
+        QVERIFY(!p.C().Timer1.Enabled());
+        QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
     }
 
     // Node 0's speed times the first segment, node 1's the second; the last
