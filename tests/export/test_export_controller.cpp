@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -128,25 +129,45 @@ private slots:
         QTest::addColumn<int>("filter");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("rate"); // -1: left as it is
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("existing"); // a file, or a folder ending in '/', made first
+        QTest::addColumn<int>("answer"); // to the replace question: -1 none expected, 0 No, 1 Yes
+        QTest::addColumn<QString>("name"); // empty: no choice made
         QTest::addColumn<OutputFormat>("format");
         QTest::addColumn<int>("fps");
-        QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "clip.mp4" << OutputFormat::Mp4 << 30;
-        QTest::newRow("gif at 60") << 1 << "clip" << 3 << "clip.gif" << OutputFormat::Gif << 60;
-        QTest::newRow("gif named under mp4") << 0 << "clip.gif" << 0 << "clip.gif" << OutputFormat::Gif << 25;
-        QTest::newRow("png folder") << 2 << "frames" << 2 << "frames" << OutputFormat::PngSequence << 50;
+        QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 30;
+        QTest::newRow("gif at 60") << 1 << "clip" << 3 << "" << -1 << "clip.gif" << OutputFormat::Gif << 60;
+        QTest::newRow("gif named under mp4")
+            << 0 << "clip.gif" << 0 << "" << -1 << "clip.gif" << OutputFormat::Gif << 25;
+        QTest::newRow("png folder") << 2 << "frames" << 2 << "" << -1 << "frames" << OutputFormat::PngSequence << 50;
+        QTest::newRow("existing png folder")
+            << 2 << "frames" << -1 << "frames/" << -1 << "frames" << OutputFormat::PngSequence << 30;
+        QTest::newRow("ending added to an existing video, kept")
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 0 << "" << OutputFormat::Mp4 << 30;
+        QTest::newRow("ending added to an existing video, replaced")
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 1 << "clip.v2.mp4" << OutputFormat::Mp4 << 30;
+        QTest::newRow("ending added to an existing gif, replaced")
+            << 1 << "clip.final" << -1 << "clip.final.gif" << 1 << "clip.final.gif" << OutputFormat::Gif << 30;
     }
     void saveDialog()
     {
         QFETCH(int, filter);
         QFETCH(QString, typed);
         QFETCH(int, rate);
+        QFETCH(QString, existing);
+        QFETCH(int, answer);
         QFETCH(QString, name);
         QFETCH(OutputFormat, format);
         QFETCH(int, fps);
         QTemporaryDir dir;
+        if (existing.endsWith('/'))
+            QVERIFY(QDir(dir.path()).mkdir(existing.chopped(1)));
+        else if (!existing.isEmpty()) {
+            QFile earlier(dir.filePath(existing));
+            QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier video") > 0);
+        }
         QWidget window;
         bool driven = false;
+        int asked = 0;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
@@ -166,11 +187,23 @@ private slots:
             dialog->selectFile(typed);
             if (rates && rate >= 0)
                 rates->setCurrentIndex(rate);
+            // The replace question, if one comes, is answered as the row says.
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++asked;
+                    box->button(answer == 1 ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+            });
             QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible())
+                dialog->reject();
         });
         const auto choice = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"));
         QVERIFY(driven);
-        QVERIFY(choice);
+        QCOMPARE(asked, answer < 0 ? 0 : 1);
+        QCOMPARE(choice.has_value(), !name.isEmpty());
+        if (!choice)
+            return;
         QCOMPARE(choice->Path, QDir(dir.path()).filePath(name));
         QCOMPARE(choice->Format, format);
         QCOMPARE(choice->Fps, fps);

@@ -69,6 +69,28 @@ QStringList TopLevelBoxes(const QString& path)
 class ExportFormatsTest : public QObject {
     Q_OBJECT
 private slots:
+    // The output's name gives its format: the video endings in any letter
+    // case, a folder (existing, ending in '/', or a name without a dot).
+    void formatOfPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("format"); // -1: none
+        QTest::newRow("mp4") << "out/pan.mp4" << int(OutputFormat::Mp4);
+        QTest::newRow("MP4 in capitals") << "out/PAN.MP4" << int(OutputFormat::Mp4);
+        QTest::newRow("Gif mixed case") << "pan.Gif" << int(OutputFormat::Gif);
+        QTest::newRow("folder by slash") << "out/frames/" << int(OutputFormat::PngSequence);
+        QTest::newRow("folder by a name without a dot") << "out/frames" << int(OutputFormat::PngSequence);
+        QTest::newRow("other ending") << "out/pan.avi" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void formatOfPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, format);
+        const auto found = FormatOfPath(path.toStdString());
+        QCOMPARE(found ? int(*found) : -1, format);
+    }
+
     void exportReadsBack_data()
     {
         QTest::addColumn<OutputFormat>("format");

@@ -4,14 +4,11 @@
 #include "path/Path.h"
 #include "window/Form1.h"
 #include "window/view/Geometry.h"
+#include "window/view/OutputDialog.h"
 #include "window/view/Resources.h"
 
-#include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -28,63 +25,6 @@ QString Text(const std::string& utf8)
 
 const QString NoPictureText = Text(ChineseText(ExportProblem {ExportProblem::Kind::NoPicture, {}, {}, {}}));
 const QString TooFewNodesText = QStringLiteral("节点列表中至少需要两个节点才能导出视频。");
-
-struct FilterFormat {
-    const char* Filter;
-    OutputFormat Format;
-    const char* Suffix;
-};
-const FilterFormat Filters[] = {
-    {"MP4 视频 (*.mp4)", OutputFormat::Mp4, "mp4"},
-    {"GIF 动画 (*.gif)", OutputFormat::Gif, "gif"},
-    {"PNG 图像序列，存入一个文件夹 (*)", OutputFormat::PngSequence, ""},
-};
-
-std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested)
-{
-    QFileDialog dialog(&parent, QStringLiteral("导出视频"));
-    // Qt's own dialog, so that the frame rate can sit in it.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const FilterFormat& f : Filters)
-        filters << QString::fromUtf8(f.Filter);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QStringLiteral("mp4"));
-    dialog.selectFile(suggested);
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
-        dialog.setDefaultSuffix(QString::fromUtf8(Filters[filters.indexOf(filter)].Suffix));
-    });
-
-    auto* rate = new QComboBox(&dialog);
-    rate->setObjectName(QStringLiteral("FrameRate"));
-    for (int fps : {25, 30, 50, 60})
-        rate->addItem(QStringLiteral("%1 帧/秒").arg(fps), fps);
-    rate->setCurrentIndex(1);
-    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-        const int row = grid->rowCount();
-        grid->addWidget(new QLabel(QStringLiteral("帧率："), &dialog), row, 0);
-        grid->addWidget(rate, row, 1);
-    }
-
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    const qsizetype index = std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter()));
-    ExportController::Choice choice;
-    choice.Path = dialog.selectedFiles().front();
-    choice.Fps = rate->currentData().toInt();
-    choice.Format = Filters[index].Format;
-    if (choice.Format != OutputFormat::PngSequence) {
-        // A name with the other video ending keeps it; any other gets this one's.
-        const auto named = FormatOfPath(choice.Path.toStdString());
-        if (named && *named != OutputFormat::PngSequence)
-            choice.Format = *named;
-        else
-            choice.Path += QLatin1Char('.') + QString::fromUtf8(Filters[index].Suffix);
-    }
-    return choice;
-}
 
 } // namespace
 
