@@ -9,6 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,35 @@ bool HasDisplay()
 {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
 }
+
+const char* NoDisplayLine = "lumivex: no display found or reachable; set DISPLAY or run under a desktop session\n";
+
+// While the application connects to the display, Qt's messages are held
+// back: a display that cannot be reached makes Qt abort with several lines
+// of its own, which become one clear line and exit status 2 instead.
+class StartupMessages {
+public:
+    StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::Hold); }
+    ~StartupMessages()
+    {
+        qInstallMessageHandler(previous_);
+        for (const auto& [type, text] : held_)
+            previous_(type, QMessageLogContext(), text);
+    }
+
+private:
+    static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtFatalMsg) {
+            std::fputs(NoDisplayLine, stderr);
+            std::_Exit(2);
+        }
+        held_.emplace_back(type, text);
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<std::pair<QtMsgType, QString>> held_;
+};
 
 std::string CurrentDirectory()
 {
@@ -42,10 +75,12 @@ void CentreOnScreen(QWidget& window)
 int main(int argc, char* argv[])
 {
     if (!HasDisplay()) {
-        std::fputs("lumivex: no display found; set DISPLAY or run under a desktop session\n", stderr);
+        std::fputs(NoDisplayLine, stderr);
         return 2;
     }
+    std::optional<StartupMessages> startup(std::in_place);
     lumivex::GuardedApplication app(argc, argv);
+    startup.reset();
     QApplication::setApplicationName(QStringLiteral("Lumivex"));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumivex"));
     QApplication::setWindowIcon(lumivex::AppIcon());

@@ -157,11 +157,14 @@ def with_suppressions(env, variable, own_file, work):
 
 def check_no_display(program):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    result = subprocess.run([program], env=env, capture_output=True, timeout=STEP_TIMEOUT)
-    message = result.stderr.decode("utf-8", "replace")
-    if result.returncode != 2 or "no display" not in message:
-        raise Failure(f"without a display: exit {result.returncode}, said {message!r}")
-    print("ok: without a display the program says so and exits with status 2")
+    cases = (("no display set", env),
+             ("a display nobody serves", dict(env, DISPLAY=":97", XAUTHORITY=os.devnull)))
+    for name, case_env in cases:
+        result = subprocess.run([program], env=case_env, capture_output=True, timeout=STEP_TIMEOUT)
+        message = result.stderr.decode("utf-8", "replace")
+        if result.returncode != 2 or "no display" not in message or message.count("\n") != 1:
+            raise Failure(f"{name}: exit {result.returncode}, said {message!r}")
+    print("ok: without a display the program says so in one line and exits with status 2")
 
 
 def run(program):
@@ -183,7 +186,10 @@ def run(program):
         window = Window(desktop, window_id)
         if (window.width, window.height) != (831, 610):
             raise Failure(f"client area is {window.width} x {window.height}")
-        print(f"ok: window {window.id} at {window.x},{window.y}, 831 x 610, caption Lumivex")
+        # Centred on the 1024 x 768 screen (no window manager moves it).
+        if abs(window.x - (1024 - 831) // 2) > 1 or abs(window.y - (768 - 610) // 2) > 1:
+            raise Failure(f"window at {window.x},{window.y}, not centred")
+        print(f"ok: window {window.id} at {window.x},{window.y} (centred), 831 x 610, caption Lumivex")
 
         wait_for("the title picture in the frame", lambda: shows_title(window.frame_pixels()))
         print("ok: the frame shows the title picture")
