@@ -7,6 +7,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/ensure-packages.sh" build run test
 jobs=$(nproc)
+# The conversions' test also runs under a German locale (a comma as decimal
+# point) when it can be made here.
+if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$' && [[ $(id -u) -eq 0 ]]; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not make the de_DE.UTF-8 locale"
+fi
 
 echo "== build and test (warnings are errors)"
 cmake -S "$root" -B "$root/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMIVEX_WERROR=ON >/dev/null
