@@ -147,10 +147,14 @@ int main(int argc, char* argv[])
         Say(EnglishText(*outcome.Problem));
         return ExitCodeOf(*outcome.Problem);
     }
-    if (outcome.EndedEarly)
-        Say("note: playback stops early, as it does in the window: " + EnglishText(outcome.EarlyEnd));
     std::printf("%s\n", options.Output.c_str());
     Say("wrote " + std::to_string(outcome.Frames) + " frames at " + std::to_string(outcome.Fps) + " fps to "
         + options.Output);
+    if (outcome.EndedEarly) {
+        // The video is whole, but a list that stops short is most likely a
+        // mistake: a script should hear of it.
+        Say("the pan ends early, as playback in the window does: " + EnglishText(outcome.EarlyEnd));
+        return ExitEndedEarly;
+    }
     return ExitDone;
 }

@@ -88,7 +88,9 @@ std::string RenderUsage()
            "  --high       high step mode: steps of three pixels instead of one\n"
            "\n"
            "Exit status: 0 done, 2 bad options, 3 unusable picture or node list,\n"
-           "4 output not written, 130 interrupted. An existing output file is replaced.\n";
+           "4 output not written, 5 written but ended early by a fault in the node list\n"
+           "(as playback in the window ends there), 130 interrupted.\n"
+           "An existing output file is replaced.\n";
 }
 
 } // namespace lumivex

@@ -11,6 +11,7 @@ constexpr int ExitDone = 0;
 constexpr int ExitBadOptions = 2; // wrong command line
 constexpr int ExitBadInput = 3; // picture or node list unusable
 constexpr int ExitWriteFailed = 4; // output cannot be written or encoded
+constexpr int ExitEndedEarly = 5; // written, but the list has a fault that ends the pan early
 constexpr int ExitInterrupted = 130;
 
 struct RenderOptions {

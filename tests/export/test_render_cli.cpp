@@ -56,13 +56,14 @@ struct CliFixture : ExportFixture {
         WriteText(Dir.filePath("nodes.txt"), ShortPan);
         WriteText(Dir.filePath("empty.txt"), "");
         WriteText(Dir.filePath("speed0.txt"), "0,0,0\n-150,0,3\n");
+        WriteText(Dir.filePath("stops.txt"), "0,0,10\n-150,0,0\n-300,0,10\n");
         WriteText(Dir.filePath("text.jpg"), "not a picture");
     }
     // Whatever is in the folder besides the inputs.
     QStringList Outputs() const
     {
         QStringList names = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-        for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "text.jpg"})
+        for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -145,6 +146,19 @@ private slots:
         QCOMPARE(run.Out, output + "\n");
         QVERIFY2(run.Err.contains(QString("frame %1 of %1 (100%)").arg(frames)), qPrintable(run.Err));
         QCOMPARE(f.Outputs(), QStringList {QDir::cleanPath(output)});
+    }
+
+    // A list that plays but stops at a fault (speed 0 at node 1) gives the
+    // video up to there, as the window's playback does, and says so with its
+    // own exit status.
+    void endsEarly()
+    {
+        CliFixture f;
+        const Run run = Render(f.Dir.path(), {"picture.png", "stops.txt", "pan.mp4"});
+        QCOMPARE(run.ExitCode, 5);
+        QCOMPARE(run.Out, QStringLiteral("pan.mp4\n"));
+        QVERIFY2(run.Err.contains("ends early") && run.Err.contains("node 1"), qPrintable(run.Err));
+        QCOMPARE(f.Outputs(), QStringList {"pan.mp4"});
     }
 
     void fullDisk_data()
