@@ -28,7 +28,8 @@ bool HasDisplay()
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
 }
 
-const char* NoDisplayLine = "lumivex: no display found or reachable; set DISPLAY or run under a desktop session\n";
+const std::string NoDisplay = "lumivex: no display found or reachable";
+const std::string NoDisplayAdvice = "; set DISPLAY or run under a desktop session\n";
 
 // While the application connects to the display, Qt's messages are held
 // back: a display that cannot be reached makes Qt abort with several lines
@@ -47,7 +48,11 @@ private:
     static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
         if (type == QtFatalMsg) {
-            std::fputs(NoDisplayLine, stderr);
+            // One line: ours, with the first reason Qt gave.
+            std::string line = NoDisplay;
+            if (!held_.empty())
+                line += " (" + held_.front().second.simplified().left(200).toStdString() + ")";
+            std::fputs((line + NoDisplayAdvice).c_str(), stderr);
             std::_Exit(2);
         }
         held_.emplace_back(type, text);
@@ -75,7 +80,7 @@ void CentreOnScreen(QWidget& window)
 int main(int argc, char* argv[])
 {
     if (!HasDisplay()) {
-        std::fputs(NoDisplayLine, stderr);
+        std::fputs((NoDisplay + NoDisplayAdvice).c_str(), stderr);
         return 2;
     }
     std::optional<StartupMessages> startup(std::in_place);
