@@ -202,6 +202,61 @@ private slots:
             0.0);
     }
 
+    // A small picture dropped inside the frame leaves the frame uncovered on
+    // every side: there the title picture shows, pixel for pixel, and inside
+    // the holder the picture; the whole frame is the live frame's drawing.
+    void titleShowsWhereTheHolderLeavesTheFrame()
+    {
+        ExportFixture f;
+        const QImage small = TestPicture().copy(0, 0, 150, 100);
+        const QString smallPath = f.Dir.filePath("small.png");
+        QVERIFY(small.save(smallPath));
+        // Frame 320 x 240; the holder 150 x 100 at 100, 60 moves to 80, 40.
+        ExportJob job = JobForFiles(smallPath.toStdString(), "1500,900,10\r\n1200,600,10\r\n", 0, false);
+        job.Title = TitleImage();
+        job.Format = OutputFormat::PngSequence;
+        job.OutputPath = f.Dir.filePath("uncovered").toStdString();
+        QCOMPARE(job.Scene.HolderWidth, 150.0f * 15);
+        QCOMPARE(job.Scene.HolderHeight, 100.0f * 15);
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
+        const std::vector<QImage> read
+            = ReadBack(OutputFormat::PngSequence, QString::fromStdString(job.OutputPath), QSize(320, 240));
+        QVERIFY(read.size() >= 2);
+
+        const QImage title = job.Title.convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(title.size(), QSize(576, 432)); // it covers the whole frame
+        const struct {
+            const QImage& Read;
+            int Left, Top;
+        } ends[] = {{read.front(), 100, 60}, {read.back(), 80, 40}};
+        for (const auto& end : ends) {
+            QCOMPARE(
+                MeanDifference(end.Read,
+                    ExportFixture::Expected(job, static_cast<float>(end.Left * 15), static_cast<float>(end.Top * 15))),
+                0.0);
+            const QRect holder(end.Left, end.Top, small.width(), small.height());
+            int titlePixels = 0;
+            int titleWrong = 0;
+            int pictureWrong = 0;
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 320; ++x) {
+                    const QRgb shown = end.Read.pixel(x, y) & 0xFFFFFFu;
+                    if (holder.contains(x, y)) {
+                        pictureWrong += shown != (small.pixel(x - end.Left, y - end.Top) & 0xFFFFFFu);
+                    } else {
+                        ++titlePixels;
+                        titleWrong += shown != (title.pixel(x, y) & 0xFFFFFFu);
+                    }
+                }
+            QCOMPARE(titlePixels, 320 * 240 - 150 * 100);
+            QCOMPARE(titleWrong, 0);
+            QCOMPARE(pictureWrong, 0);
+        }
+        // The title is not the frame's plain blue, so a frame without it differs.
+        QVERIFY(title.pixel(0, 0) != qRgb(0, 0, 255) && title.pixel(319, 239) != qRgb(0, 0, 255));
+    }
+
     // What the window hands over: its lines as shown, its step mode, the
     // frame and picture as shown, the marker left out.
     void snapshotOfTheWindow()

@@ -1,11 +1,18 @@
-// Loading a picture through the file list: the sequence of effects, the size
-// limits, loading during playback, and a picture that cannot be decoded.
+// Loading a picture through the file list: the sequence of effects, each kind
+// of picture file with the real decoder, the size limits, loading during
+// playback, and a picture that cannot be decoded.
 #include "FormFixture.h"
+#include "decoder/PictureFiles.h"
+#include "frame/FramePainter.h"
 #include "window/Failure.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTransform>
+
+#include <cstdlib>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -20,6 +27,30 @@ std::string WritePicture(const QTemporaryDir& dir, const QString& name, int widt
     if (!image.save(dir.filePath(name), "PNG"))
         qFatal("cannot write a fixture picture");
     return name.toStdString();
+}
+
+// Writes `bytes` into `dir` under `name` and returns the name.
+std::string WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a fixture picture");
+    return name.toStdString();
+}
+
+// Mean absolute difference of the colour channels of two images of one size.
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 struct InDirectory : FormFixture {
@@ -93,7 +124,8 @@ private slots:
         QTest::newRow("2000 x 1000") << 2000 << 1000 << 18570.0f << 15000.0f;
         QTest::newRow("at the limits") << 1367 << 1468 << 20505.0f << 22020.0f;
         QTest::newRow("one past each") << 1368 << 1469 << 18570.0f << 17910.0f;
-        QTest::newRow("1300 stays, 1400 is cut") << 1300 << 1400 << 19500.0f << 21000.0f;
+        QTest::newRow("1300 wide and 1400 high, both under their limits") << 1300 << 1400 << 19500.0f << 21000.0f;
+        QTest::newRow("1400 wide is cut to 1238") << 1400 << 1000 << 18570.0f << 15000.0f;
     }
     void sizeLimits()
     {
@@ -108,6 +140,57 @@ private slots:
         QCOMPARE(f.C().Picture2.Height(), holderHeight);
         QCOMPARE(f.C().Picture2.Left(), 0.0f);
         QCOMPARE(f.C().HScroll1.Value(), 0);
+    }
+
+    // Each kind of file the list shows loads through the handler with the
+    // real decoder: the holder takes the upright picture's size and shows its
+    // pixels, and the caption says it loaded. A JPEG's pixels are expected as
+    // Qt decodes the same JPEG without any orientation, turned by the test.
+    void eachKindOfPictureLoads_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QImage>("upright");
+        const QByteArray jpeg = pictures::Encode(pictures::Pattern(48, 36), "JPEG", 90);
+        QTest::newRow("JPEG") << "photo.jpg" << jpeg << QImage::fromData(jpeg, "JPEG");
+        const QImage bmp = pictures::Pattern(50, 20);
+        QTest::newRow("BMP") << "drawing.bmp" << pictures::Encode(bmp, "BMP") << bmp;
+        const QImage gif = pictures::IndexedPattern(33, 21);
+        QTest::newRow("GIF first frame") << "anim.gif" << pictures::Gif({gif, pictures::IndexedPattern(33, 21, 7)})
+                                         << gif;
+        const QImage png = pictures::Pattern(64, 48);
+        QTest::newRow("PNG") << "shot.png" << pictures::Encode(png, "PNG") << png;
+        // Stored 40 x 30; orientation 6 turns it a quarter clockwise to 30 x 40.
+        const QByteArray stored = pictures::Encode(pictures::Pattern(40, 30), "JPEG", 90);
+        QTest::newRow("JPEG turned by EXIF orientation 6")
+            << "phone.JPG" << pictures::WithExifOrientation(stored, 6)
+            << QImage::fromData(stored, "JPEG").transformed(QTransform().rotate(90));
+    }
+    void eachKindOfPictureLoads()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, file);
+        QFETCH(QImage, upright);
+        QVERIFY(!upright.isNull());
+        QTemporaryDir dir;
+        InDirectory f(dir);
+        f.Form.SetHScroll1(500);
+
+        f.Form.File1Click(WriteFile(dir, name, file));
+
+        const std::string path = dir.path().toStdString() + "/" + name.toStdString();
+        QCOMPARE(f.C().Form1.Caption(), "已装载文件：" + path);
+        const PictureHandle picture = f.C().Picture2.GetPicture();
+        QVERIFY(picture != nullptr);
+        QCOMPARE(picture->FullWidth, upright.width());
+        QCOMPARE(picture->FullHeight, upright.height());
+        QCOMPARE(f.C().Picture2.Width(), static_cast<float>(upright.width() * 15));
+        QCOMPARE(f.C().Picture2.Height(), static_cast<float>(upright.height() * 15));
+        QCOMPARE(f.C().Picture2.Left(), 0.0f);
+        QCOMPARE(f.C().HScroll1.Value(), 0);
+        const QImage shown = ImageOf(*picture);
+        QCOMPARE(shown.size(), upright.size());
+        QCOMPARE(MeanDifference(shown, upright), 0.0);
     }
 
     // A file that cannot be decoded leaves everything but the caption, which
