@@ -1,4 +1,4 @@
-// Times loading large photos through DecodePicture against a plain full read
+// Times loading large photos (JPEG, and PNG) through DecodePicture against a plain full read
 // by QImageReader, and measures the peak memory each takes.
 //
 // Usage: load_bench [runs]   (default 5 runs of each operation per photo)
@@ -157,20 +157,29 @@ int main(int argc, char** argv)
         }
         files.emplace_back(path, name);
     }
+    // A PNG that is not interlaced is read row by row down to the shown region.
+    {
+        const QString path = dir.filePath("8000x6000.png");
+        if (!bench::PhotoLike(8000, 6000).save(path, "png")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        files.emplace_back(path, "8000x6000 png");
+    }
 
     std::printf("%d runs each; times are medians, memory the largest peak growth of resident memory\n\n", runs);
-    std::printf("%-10s %8s | %10s %10s %7s | %12s %12s | %s\n", "photo", "file MiB", "load ms", "full ms", "ratio",
+    std::printf("%-14s %8s | %10s %10s %7s | %12s %12s | %s\n", "photo", "file MiB", "load ms", "full ms", "ratio",
         "load +MiB", "full +MiB", "loaded");
     bool targetsMet = true;
     for (const auto& [path, name] : files) {
         try {
             const Row r = Bench(path, name, runs);
             const double ratio = r.LoadMs / r.FullMs;
-            std::printf("%-10s %8.1f | %10.1f %10.1f %7.3f | %12.1f %12.1f | %s\n", qPrintable(r.Name), r.FileMiB,
+            std::printf("%-14s %8.1f | %10.1f %10.1f %7.3f | %12.1f %12.1f | %s\n", qPrintable(r.Name), r.FileMiB,
                 r.LoadMs, r.FullMs, ratio, r.LoadPeakMiB, r.FullPeakMiB, qPrintable(r.Result));
             targetsMet = targetsMet && ratio <= 0.3 && r.LoadPeakMiB <= 16.0;
         } catch (const lumivex::Failure& failure) {
-            std::printf("%-10s failed: %s\n", qPrintable(name), failure.what());
+            std::printf("%-14s failed: %s\n", qPrintable(name), failure.what());
             targetsMet = false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "frame/PictureRegion.h"
 #include "frame/PictureRegionSource.h"
+#include "frame/PngRowReader.h"
 #include "window/Failure.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <new>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,8 +137,31 @@ PictureHandle DecodeClipped(QImageReader& reader, const PictureSourceFacts& fact
     return picture;
 }
 
-// PNG, BMP and GIF readers cannot clip: the whole picture is decoded, then
-// the region is cut from it.
+// A PNG that is not interlaced is read row by row down to the last needed
+// row, keeping only the needed columns.
+PictureHandle DecodePngRows(QIODevice& file, const PictureSourceFacts& facts, Orientation o)
+{
+    PngRowReader png(file);
+    if (png.Width() != facts.Width || png.Height() != facts.Height || png.Interlaced())
+        Undecodable();
+    const Layout layout = LayoutOf(png.Width(), png.Height(), o);
+    auto picture = NewPicture(layout);
+    // Upright as stored, the needed rectangle is the picture's pixels.
+    if (o.IsIdentity()) {
+        png.Read(layout.Needed, picture->Pixels.data(), layout.Needed.Width);
+        return picture;
+    }
+    std::vector<std::uint32_t> block(
+        static_cast<std::size_t>(layout.Needed.Width) * static_cast<std::size_t>(layout.Needed.Height));
+    png.Read(layout.Needed, block.data(), layout.Needed.Width);
+    CopyUpright({block.data(), layout.Needed.Width, layout.Needed}, layout.Shown, layout.StoredWidth,
+        layout.StoredHeight, layout.Turn, picture->Pixels.data());
+    return picture;
+}
+
+// BMP and GIF readers cannot clip, nor can an interlaced PNG be read row by
+// row (each of its seven passes spans the whole picture): the whole picture
+// is decoded, then the region is cut from it.
 PictureHandle DecodeWhole(QImageReader& reader, Orientation o)
 {
     QImage whole;
@@ -190,6 +215,11 @@ PictureHandle DecodeFile(const std::string& path)
     QImageReader reader(&file, ReaderFormat(facts.Kind));
     reader.setAutoTransform(false);
     const Orientation o = OrientationOf(reader.transformation());
+    if (facts.Kind == PictureKind::Png && !facts.Interlaced) {
+        if (!file.seek(0))
+            throw Failure("the picture file cannot be read");
+        return DecodePngRows(file, facts, o);
+    }
     return facts.Kind == PictureKind::Jpeg ? DecodeClipped(reader, facts, o) : DecodeWhole(reader, o);
 }
 

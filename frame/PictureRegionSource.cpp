@@ -253,17 +253,22 @@ PictureSourceFacts InspectJpeg(ByteReader& in)
 PictureSourceFacts InspectPng(ByteReader& in)
 {
     // The signature, then the header chunk: length 13, "IHDR", width, height,
-    // bit depth, ...
-    std::uint8_t h[8 + 8 + 9];
+    // bit depth, colour type, compression, filter, interlace method.
+    std::uint8_t h[8 + 8 + 13];
     if (!in.Read(h, sizeof h) || BigEndian(h + 8, 4) != 13 || std::memcmp(h + 12, "IHDR", 4) != 0)
         Damaged();
     PictureSourceFacts facts;
     facts.Kind = PictureKind::Png;
     facts.Width = BigEndian(h + 16, 4);
     facts.Height = BigEndian(h + 20, 4);
+    facts.Interlaced = h[28] != 0;
     // Pictures of 16 bits a channel are decoded to 8 bytes a pixel, the rest
-    // to at most 4.
-    facts.WorkingBytes = SaturatingProduct(SaturatingProduct(facts.Width, facts.Height), h[24] == 16 ? 8 : 4);
+    // to at most 4. An interlaced picture is decoded whole; the others row by
+    // row, taking libpng's current and previous rows, the row handed over and
+    // its conversion.
+    const std::int64_t pixelBytes = h[24] == 16 ? 8 : 4;
+    facts.WorkingBytes = facts.Interlaced ? SaturatingProduct(SaturatingProduct(facts.Width, facts.Height), pixelBytes)
+                                          : SaturatingProduct(facts.Width, 4 * pixelBytes);
     facts.Complete = true;
     return facts;
 }

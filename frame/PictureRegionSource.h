@@ -17,14 +17,16 @@ struct PictureSourceFacts {
     std::int64_t Width = 0;
     std::int64_t Height = 0;
     // Memory a decode takes besides the shown region: the whole picture for
-    // the kinds that are decoded whole (PNG, BMP, GIF), the coefficients of a
-    // JPEG sent in several scans (progressive), nothing for other JPEGs, which
-    // are decoded row by row.
+    // the kinds that are decoded whole (BMP, GIF, interlaced PNG), the
+    // coefficients of a JPEG sent in several scans (progressive), a few rows
+    // for other PNGs and nothing for other JPEGs, which are decoded row by row.
     std::int64_t WorkingBytes = 0;
     // The data reaches its end: a JPEG its end marker, a BMP all its pixel
     // rows, a GIF the end of its first frame. A PNG counts as complete here:
-    // the PNG reader checks the length and checksum of every chunk itself.
+    // its reader checks the chunks itself.
     bool Complete = false;
+    // A PNG sent in passes over the whole picture.
+    bool Interlaced = false;
 };
 
 // a x b, or the largest value when that does not fit: headers may declare

@@ -3,6 +3,11 @@
 #include <QBuffer>
 #include <QImageWriter>
 
+#include <png.h>
+
+#include <csetjmp>
+#include <vector>
+
 namespace pictures {
 
 namespace {
@@ -77,7 +82,112 @@ QByteArray GifPixels(const QImage& frame)
     return blocks;
 }
 
+// A sample of a pixel, from 0 to max: neighbours differ, every value occurs.
+unsigned Sample(int x, int y, int channel, unsigned max)
+{
+    const auto v = static_cast<unsigned>(x * 7 + y * 13 + channel * 50 + (x * y) % 17);
+    return max == 65535 ? (v * 2311u + static_cast<unsigned>(x) * 977u) & 65535u : v % (max + 1);
+}
+
+extern "C" {
+void AppendPngBytes(png_structp png, png_bytep data, std::size_t length)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void FlushNothing(png_structp)
+{
+}
+}
+
+// libpng jumps back here on an error: no object with a destructor lives in
+// this frame.
+bool WriteGuarded(png_structp png, png_infop info, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_write_info(png, info);
+    png_set_interlace_handling(png);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
 } // namespace
+
+QByteArray PngWritten(int width, int height, const PngLayout& layout)
+{
+    const int channels = layout.ColourType == PNG_COLOR_TYPE_GRAY || layout.ColourType == PNG_COLOR_TYPE_PALETTE ? 1
+        : layout.ColourType == PNG_COLOR_TYPE_GRAY_ALPHA                                                         ? 2
+        : layout.ColourType == PNG_COLOR_TYPE_RGB                                                                ? 3
+                                                                                                                 : 4;
+    const unsigned max = (1u << layout.BitDepth) - 1;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * channels * layout.BitDepth + 7) / 8;
+    std::vector<png_byte> pixels(rowBytes * height, 0);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < height; ++y) {
+        png_bytep row = pixels.data() + rowBytes * y;
+        rows.push_back(row);
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                const unsigned v = Sample(x, y, c, max);
+                const std::size_t bit = (static_cast<std::size_t>(x) * channels + c) * layout.BitDepth;
+                if (layout.BitDepth == 16) {
+                    row[bit / 8] = static_cast<png_byte>(v >> 8);
+                    row[bit / 8 + 1] = static_cast<png_byte>(v & 255);
+                } else {
+                    row[bit / 8] |= static_cast<png_byte>(v << (8 - layout.BitDepth - bit % 8));
+                }
+            }
+        }
+    }
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, AppendPngBytes, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), layout.BitDepth,
+        layout.ColourType, layout.Interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette;
+    std::vector<png_byte> alphas;
+    if (layout.ColourType == PNG_COLOR_TYPE_PALETTE) {
+        for (unsigned i = 0; i <= max; ++i)
+            palette.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 5),
+                static_cast<png_byte>(i * 101 + 7)});
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        if (layout.Transparency) {
+            for (unsigned i = 0; i <= max && i < 5; ++i)
+                alphas.push_back(static_cast<png_byte>(i * 60));
+            png_set_tRNS(png, info, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+        }
+    } else if (layout.Transparency) {
+        // The value of pixel (1, 1), channel by channel.
+        png_color_16 value {};
+        value.gray = static_cast<png_uint_16>(Sample(1, 1, 0, max));
+        value.red = static_cast<png_uint_16>(Sample(1, 1, 0, max));
+        value.green = static_cast<png_uint_16>(Sample(1, 1, 1, max));
+        value.blue = static_cast<png_uint_16>(Sample(1, 1, 2, max));
+        png_set_tRNS(png, info, nullptr, 0, &value);
+    }
+    if (layout.Gamma)
+        png_set_gAMA(png, info, 1.0 / 1.8);
+    const bool written = WriteGuarded(png, info, rows.data());
+    png_destroy_write_struct(&png, &info);
+    return written ? bytes : QByteArray();
+}
+
+QByteArray WithWrongChecksum(const QByteArray& png, const QByteArray& type)
+{
+    QByteArray bytes = png;
+    const qsizetype at = bytes.indexOf(type);
+    if (at < 4)
+        return {};
+    const qsizetype length
+        = static_cast<qsizetype>((static_cast<quint8>(bytes[at - 4]) << 24) | (static_cast<quint8>(bytes[at - 3]) << 16)
+            | (static_cast<quint8>(bytes[at - 2]) << 8) | static_cast<quint8>(bytes[at - 1]));
+    const qsizetype checksum = at + 4 + length;
+    bytes[checksum] = static_cast<char>(bytes[checksum] ^ 0x01);
+    return bytes;
+}
 
 QImage Pattern(int width, int height, QImage::Format format)
 {
@@ -178,7 +288,7 @@ QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation)
     return jpeg.left(2) + segment + jpeg.mid(2);
 }
 
-QByteArray PngDeclaring(quint32 width, quint32 height, int bitDepth)
+QByteArray PngDeclaring(quint32 width, quint32 height, int bitDepth, bool interlaced)
 {
     QByteArray png("\x89PNG\r\n\x1A\n", 8);
     QByteArray header;
@@ -186,7 +296,8 @@ QByteArray PngDeclaring(quint32 width, quint32 height, int bitDepth)
     Append32(header, height, true);
     header.append(static_cast<char>(bitDepth));
     header.append('\x06'); // RGBA
-    header.append(QByteArray(3, '\0'));
+    header.append(QByteArray(2, '\0'));
+    header.append(interlaced ? '\x01' : '\0');
     AppendPngChunk(png, "IHDR", header);
     AppendPngChunk(png, "IDAT", QByteArray::fromHex("78da030000000001")); // an empty stream
     AppendPngChunk(png, "IEND", {});

@@ -32,8 +32,25 @@ QImage IndexedPattern(int width, int height, int shift = 0);
 // only this orientation tag (1 to 8).
 QByteArray WithExifOrientation(const QByteArray& jpeg, int orientation);
 
+// A PNG written by libpng in a layout Qt's writer never makes: any colour
+// type (PNG_COLOR_TYPE_*) and bit depth, a tRNS chunk (a transparent value,
+// or alphas for the first palette entries), a gAMA chunk, Adam7 interlacing.
+// Its samples vary from pixel to pixel, taking every value of a depth up to 8
+// bits; the transparent value is among them.
+struct PngLayout {
+    int ColourType = 2;
+    int BitDepth = 8;
+    bool Transparency = false;
+    bool Gamma = false;
+    bool Interlaced = false;
+};
+QByteArray PngWritten(int width, int height, const PngLayout& layout);
+
+// The PNG with the checksum of the first chunk of this type made wrong.
+QByteArray WithWrongChecksum(const QByteArray& png, const QByteArray& type);
+
 // Headers that declare a size and carry (almost) no pixels.
-QByteArray PngDeclaring(quint32 width, quint32 height, int bitDepth = 8);
+QByteArray PngDeclaring(quint32 width, quint32 height, int bitDepth = 8, bool interlaced = false);
 QByteArray JpegDeclaring(int width, int height, bool progressive);
 QByteArray BmpDeclaring(qint32 width, qint32 height);
 

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <png.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -278,6 +280,188 @@ private slots:
         QVERIFY(near(100, 1000, qRgb(0, 0, 200)));
     }
 
+    // Every layout of a PNG that is read row by row gives the pixels of Qt's
+    // own reading: small ones whole, large ones cut in both directions, so
+    // that reading stops above the last row.
+    void decodesEveryPngLayoutAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("shown");
+        struct Row {
+            const char* Name;
+            pictures::PngLayout Layout;
+        };
+        const int grey = PNG_COLOR_TYPE_GRAY, greyAlpha = PNG_COLOR_TYPE_GRAY_ALPHA, rgb = PNG_COLOR_TYPE_RGB,
+                  rgba = PNG_COLOR_TYPE_RGB_ALPHA, palette = PNG_COLOR_TYPE_PALETTE;
+        // Colour of 16 bits with a transparent colour is left out: Qt's
+        // reader leaves part of each of its rows undefined.
+        const Row rows[] = {
+            {"grey 1", {grey, 1}},
+            {"grey 2", {grey, 2}},
+            {"grey 4", {grey, 4}},
+            {"grey 8", {grey, 8}},
+            {"grey 16", {grey, 16}},
+            {"grey 1, transparent value", {grey, 1, true}},
+            {"grey 2, transparent value", {grey, 2, true}},
+            {"grey 4, transparent value", {grey, 4, true}},
+            {"grey 8, transparent value", {grey, 8, true}},
+            {"grey 16, transparent value", {grey, 16, true}},
+            {"grey 8, gamma", {grey, 8, false, true}},
+            {"grey and alpha 8", {greyAlpha, 8}},
+            {"grey and alpha 16", {greyAlpha, 16}},
+            {"rgb 8", {rgb, 8}},
+            {"rgb 16", {rgb, 16}},
+            {"rgb 8, transparent colour", {rgb, 8, true}},
+            {"rgb 8, gamma", {rgb, 8, false, true}},
+            {"rgb 16, gamma", {rgb, 16, false, true}},
+            {"rgba 8", {rgba, 8}},
+            {"rgba 16", {rgba, 16}},
+            {"rgba 8, gamma", {rgba, 8, false, true}},
+            {"palette 1", {palette, 1}},
+            {"palette 2", {palette, 2}},
+            {"palette 4", {palette, 4}},
+            {"palette 8", {palette, 8}},
+            {"palette 1, alphas", {palette, 1, true}},
+            {"palette 4, alphas", {palette, 4, true}},
+            {"palette 8, alphas and gamma", {palette, 8, true, true}},
+        };
+        for (const Row& row : rows) {
+            QTest::newRow(QByteArray(row.Name).append(", whole").constData())
+                << pictures::PngWritten(37, 29, row.Layout) << QSize(37, 29);
+            QTest::newRow(QByteArray(row.Name).append(", cut").constData())
+                << pictures::PngWritten(1400, 1500, row.Layout) << QSize(1238, 1194);
+        }
+    }
+
+    void decodesEveryPngLayoutAsQtDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, shown);
+        QVERIFY(!bytes.isEmpty());
+        const QImage qt = ReadWhole(bytes);
+        QVERIFY(!qt.isNull());
+        const PictureHandle picture = DecodePicture(Write("layout.png", bytes).toStdString());
+        QCOMPARE(QSize(picture->FullWidth, picture->FullHeight), qt.size());
+        const QString difference = Difference(*picture, qt.copy(QRect(QPoint(0, 0), shown)));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Read row by row, a large PNG needs no memory for the whole picture:
+    // exact pixels in the region, among them half transparent ones and the
+    // edges of the region; a file cut short below the region is refused.
+    void readsLargePngRowByRow()
+    {
+        QImage photo(8000, 6000, QImage::Format_ARGB32);
+        photo.fill(qRgb(0, 0, 200));
+        {
+            QPainter painter(&photo);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.fillRect(0, 0, 600, 600, qRgb(200, 0, 0));
+            painter.fillRect(300, 300, 700, 500, qRgba(10, 250, 90, 100));
+            painter.fillRect(1237, 0, 2, 6000, qRgb(255, 255, 0)); // across the right edge
+            painter.fillRect(0, 1193, 8000, 2, qRgba(0, 255, 255, 30)); // across the bottom edge
+            painter.fillRect(7000, 5000, 500, 500, qRgb(1, 2, 3));
+        }
+        const QByteArray bytes = pictures::Encode(photo, "png");
+        const QImage region = photo.copy(0, 0, 1238, 1194);
+        photo = QImage();
+        const PictureHandle picture = DecodePicture(Write("large.png", bytes).toStdString());
+        QCOMPARE(QSize(picture->FullWidth, picture->FullHeight), QSize(8000, 6000));
+        const QString difference = Difference(*picture, region);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        for (const qsizetype keep : {bytes.size() * 9 / 10, bytes.size() - 12}) {
+            const QString refusal = Refusal(Write("cut.png", bytes.left(keep)));
+            QVERIFY2(refusal.contains("cannot be decoded"), qPrintable(QString::number(keep) + ": " + refusal));
+        }
+        // As Qt's reader does, an end chunk without its checksum is taken to
+        // have the right one.
+        const QByteArray endless = bytes.left(bytes.size() - 1);
+        QVERIFY(!ReadWhole(endless).isNull());
+        QVERIFY(DecodePicture(Write("endless.png", endless).toStdString())->Pixels == picture->Pixels);
+    }
+
+    // Interlaced pictures cannot be read row by row and are decoded whole.
+    void loadsInterlacedPng_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("shown");
+        const pictures::PngLayout rgba {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, true};
+        const pictures::PngLayout palette {PNG_COLOR_TYPE_PALETTE, 4, true, false, true};
+        QTest::newRow("rgba, whole") << pictures::PngWritten(61, 47, rgba) << QSize(61, 47);
+        QTest::newRow("palette, whole") << pictures::PngWritten(61, 47, palette) << QSize(61, 47);
+        QTest::newRow("rgba, cut") << pictures::PngWritten(1400, 1300, rgba) << QSize(1238, 1300);
+    }
+
+    void loadsInterlacedPng()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, shown);
+        QCOMPARE(static_cast<int>(bytes.at(28)), 1); // interlaced indeed
+        const QImage qt = ReadWhole(bytes);
+        QVERIFY(!qt.isNull());
+        const PictureHandle picture = DecodePicture(Write("interlaced.png", bytes).toStdString());
+        const QString difference = Difference(*picture, qt.copy(QRect(QPoint(0, 0), shown)));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Only an interlaced PNG counts its whole picture as working memory;
+    // others are bound by the number of pixels alone.
+    void boundsPngByItsPixelsWhenReadRowByRow_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("6000 x 6000, 16 bits a channel")
+            << pictures::PngDeclaring(6000, 6000, 16) << "cannot be decoded";
+        QTest::newRow("16384 x 16384, the most pixels") << pictures::PngDeclaring(16384, 16384) << "cannot be decoded";
+        QTest::newRow("16385 x 16384") << pictures::PngDeclaring(16385, 16384) << "too large";
+        QTest::newRow("6000 x 6000, 16 bits a channel, interlaced")
+            << pictures::PngDeclaring(6000, 6000, 16, true) << "too large";
+    }
+
+    void boundsPngByItsPixelsWhenReadRowByRow()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString refusal = Refusal(Write("declared.png", bytes));
+        QVERIFY2(refusal.contains(reason), qPrintable("refused with: " + refusal));
+    }
+
+    // A wrong checksum refuses a file as Qt's reader does: in a critical
+    // chunk it does, in an ancillary one (the chunk is then ignored) not.
+    void treatsWrongChecksumsAsQtDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("loads");
+        const pictures::PngLayout gamma {PNG_COLOR_TYPE_RGB, 8, false, true};
+        const QByteArray small = pictures::PngWritten(40, 30, gamma);
+        const QByteArray large = pictures::PngWritten(1400, 1300, gamma);
+        QTest::newRow("header chunk") << pictures::WithWrongChecksum(small, "IHDR") << false;
+        QTest::newRow("gamma chunk") << pictures::WithWrongChecksum(small, "gAMA") << true;
+        QTest::newRow("gamma chunk, large") << pictures::WithWrongChecksum(large, "gAMA") << true;
+        QTest::newRow("pixel chunk") << pictures::WithWrongChecksum(small, "IDAT") << false;
+        QTest::newRow("first pixel chunk, large") << pictures::WithWrongChecksum(large, "IDAT") << false;
+        QTest::newRow("end chunk") << pictures::WithWrongChecksum(small, "IEND") << false;
+    }
+
+    void treatsWrongChecksumsAsQtDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, loads);
+        QVERIFY(!bytes.isEmpty());
+        const QImage qt = ReadWhole(bytes);
+        QCOMPARE(!qt.isNull(), loads);
+        const QString path = Write("checksum.png", bytes);
+        if (!loads) {
+            const QString refusal = Refusal(path);
+            QVERIFY2(refusal.contains("cannot be decoded"), qPrintable("refused with: " + refusal));
+            return;
+        }
+        const PictureHandle picture = DecodePicture(path.toStdString());
+        const QString difference
+            = Difference(*picture, qt.copy(0, 0, std::min(qt.width(), 1238), std::min(qt.height(), 1300)));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
     void turnsPhotoUpright_data()
     {
         QTest::addColumn<int>("orientation");
@@ -391,8 +575,10 @@ private slots:
         QTest::addColumn<QString>("size");
         QTest::newRow("png 100000 x 100000") << pictures::PngDeclaring(100000, 100000) << "100000 x 100000";
         QTest::newRow("png 4294967295 square") << pictures::PngDeclaring(0xFFFFFFFF, 0xFFFFFFFF) << "4294967295";
-        // 36 million pixels, but 288 MB decoded whole at 8 bytes a pixel.
-        QTest::newRow("png 6000 x 6000, 16 bits a channel") << pictures::PngDeclaring(6000, 6000, 16) << "6000 x 6000";
+        // 36 million pixels, but 288 MB decoded whole at 8 bytes a pixel, as
+        // an interlaced picture is.
+        QTest::newRow("interlaced png 6000 x 6000, 16 bits a channel")
+            << pictures::PngDeclaring(6000, 6000, 16, true) << "6000 x 6000";
         QTest::newRow("gif screen 65535 x 65535")
             << pictures::Gif({pictures::IndexedPattern(1, 1)}, 65535, 65535) << "65535 x 65535";
         QTest::newRow("jpeg 65535 x 65535") << pictures::JpegDeclaring(65535, 65535, false) << "65535 x 65535";
