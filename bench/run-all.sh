@@ -54,12 +54,13 @@ load_at_start=$(load)
 
 if have load_bench; then
     run load "$build/bench/load_bench"
-    # Rows look like: 6000x4000  <file MiB> | <load ms> <full ms> <ratio> | <load +MiB> <full +MiB> | ...
+    # Rows look like: 6000x4000 [png] <file MiB> | <load ms> <full ms> <ratio> | <load +MiB> <full +MiB> | ...
     awk -F'|' '$1 ~ /^[0-9]+x[0-9]+ / {
-        split($1, a, " "); split($2, b, " "); split($3, c, " ");
+        n = split($1, a, " "); split($2, b, " "); split($3, c, " ");
+        kind = (n > 2) ? toupper(a[2]) : "JPEG";
         met = (b[3] <= 0.3 && c[1] <= 16) ? "met" : "MISSED";
-        printf "loading a %s JPEG|%.0f ms (%.2f x a full read), +%.1f MiB|<= 0.3 x full read, <= 16 MiB|%s\n",
-            a[1], b[1], b[3], c[1], met }' "$results/load.log" >>"$rows"
+        printf "loading a %s %s|%.0f ms (%.2f x a full read), +%.1f MiB|<= 0.3 x full read, <= 16 MiB|%s\n",
+            a[1], kind, b[1], b[3], c[1], met }' "$results/load.log" >>"$rows"
 else
     row "loading" "not built" "" "not run"
 fi
