@@ -505,7 +505,7 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
-    void refusesDamagedFiles_data()
+    void refusesDamagedAndCutShortFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
@@ -529,24 +529,6 @@ private slots:
         QTest::newRow("gif, no frame") << gif.left(frames) + ";"
                                        << "damaged";
         QTest::newRow("gif, unknown block") << gif.left(frames) + "X" + gif.mid(frames) << "damaged";
-    }
-
-    void refusesDamagedFiles()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, reason);
-        const QString refusal = Refusal(Write("damaged", bytes));
-        QVERIFY2(refusal.contains(reason), qPrintable("refused with: " + refusal));
-    }
-
-    void refusesTruncatedFiles_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("reason");
-        const QByteArray png = SampleOf("png", 40, 30).Bytes;
-        const QByteArray jpeg = SampleOf("jpeg", 40, 30).Bytes;
-        const QByteArray bmp = SampleOf("bmp", 40, 30).Bytes;
-        const QByteArray gif = SampleOf("gif", 40, 30).Bytes;
         QTest::newRow("png, half") << png.left(png.size() / 2) << "cannot be decoded";
         QTest::newRow("png, without its end chunk") << png.left(png.size() - 12) << "cannot be decoded";
         QTest::newRow("jpeg, half") << jpeg.left(jpeg.size() / 2) << "cut short";
@@ -561,11 +543,11 @@ private slots:
         QTest::newRow("gif, inside its screen") << gif.left(10) << "damaged";
     }
 
-    void refusesTruncatedFiles()
+    void refusesDamagedAndCutShortFiles()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
-        const QString refusal = Refusal(Write("truncated", bytes));
+        const QString refusal = Refusal(Write("damaged", bytes));
         QVERIFY2(refusal.contains(reason), qPrintable("refused with: " + refusal));
     }
 
