@@ -171,6 +171,9 @@ def run(program):
     check_no_display(program)
     xvfb, display = start_display()
     desktop = Desktop(display)
+    # The fixture first: the display must answer a client before the program
+    # is judged on reaching it.
+    wait_for("the display to answer", lambda: desktop.xdotool("getdisplaygeometry"))
     work = tempfile.mkdtemp(prefix="lumivex-e2e-")
     env = {k: v for k, v in desktop.env.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
     env["XDG_RUNTIME_DIR"] = work
@@ -181,8 +184,11 @@ def run(program):
     with_suppressions(env, "LSAN_OPTIONS", os.path.join(here, "leak-system-libraries.supp"), work)
     lumivex = subprocess.Popen([program], cwd=work, env=env)
     try:
-        window_id = wait_for("the main window", lambda: desktop.xdotool(
-            "search", "--onlyvisible", "--name", "^Lumivex$").split("\n")[0])
+        def main_window():
+            if lumivex.poll() is not None:
+                raise Failure(f"the program ended with status {lumivex.returncode} before showing its window")
+            return desktop.xdotool("search", "--onlyvisible", "--name", "^Lumivex$").split("\n")[0]
+        window_id = wait_for("the main window", main_window)
         window = Window(desktop, window_id)
         if (window.width, window.height) != (831, 610):
             raise Failure(f"client area is {window.width} x {window.height}")
