@@ -58,7 +58,7 @@ std::string ChineseText(const TimelineFault& fault)
     const std::string node = "节点" + std::to_string(fault.Node);
     switch (fault.What) {
     case TimelineFault::Kind::TooFewNodes:
-        return "节点列表中至少需要两个节点。";
+        return "节点列表中至少需要两个节点才能导出视频。";
     case TimelineFault::Kind::TooManyLines:
         return "节点列表超过32767行。";
     case TimelineFault::Kind::UnusableSpeed:

@@ -12,11 +12,6 @@ namespace lumivex {
 
 namespace {
 
-double ToPixels(float twips)
-{
-    return static_cast<double>(twips) / TwipsPerPixel;
-}
-
 QColor ColorOf(std::uint32_t argb)
 {
     return QColor::fromRgba(argb);
@@ -40,7 +35,7 @@ constexpr double SubPixelScale = 1.0 - 1.0 / (1 << 24);
 // widget's update region) stays the only one.
 void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImage& marker, const QRectF& visible)
 {
-    const QRectF holder(0, 0, ToPixels(scene.HolderWidth), ToPixels(scene.HolderHeight));
+    const QRectF holder(0, 0, PixelsOf(scene.HolderWidth), PixelsOf(scene.HolderHeight));
     const QRectF inside = holder.intersected(visible);
     if (inside.isEmpty())
         return;
@@ -69,8 +64,8 @@ void PaintHolderContents(QPainter& painter, const FrameScene& scene, const QImag
 
     if (!scene.MarkerVisible || marker.isNull() || scene.MarkerWidth <= 0 || scene.MarkerHeight <= 0)
         return;
-    const QRectF markerRect(ToPixels(scene.MarkerLeft), ToPixels(scene.MarkerTop), ToPixels(scene.MarkerWidth),
-        ToPixels(scene.MarkerHeight));
+    const QRectF markerRect(PixelsOf(scene.MarkerLeft), PixelsOf(scene.MarkerTop), PixelsOf(scene.MarkerWidth),
+        PixelsOf(scene.MarkerHeight));
     // The marker is a child of the holder: whatever lies outside it is cut.
     const QRectF shownMarker = markerRect.intersected(inside);
     if (shownMarker.isEmpty())
@@ -93,10 +88,10 @@ bool AnEdgeInView(const FrameScene& scene, const QRectF& frame)
 {
     if (scene.MarkerVisible)
         return true;
-    const double left = ToPixels(scene.HolderLeft);
-    const double top = ToPixels(scene.HolderTop);
-    double right = left + ToPixels(scene.HolderWidth);
-    double bottom = top + ToPixels(scene.HolderHeight);
+    const double left = PixelsOf(scene.HolderLeft);
+    const double top = PixelsOf(scene.HolderTop);
+    double right = left + PixelsOf(scene.HolderWidth);
+    double bottom = top + PixelsOf(scene.HolderHeight);
     if (Inside(left, frame.width()) || Inside(top, frame.height()) || Inside(right, frame.width())
         || Inside(bottom, frame.height()))
         return true;
@@ -142,8 +137,8 @@ QImage ImageOf(const Picture& picture)
 
 void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title, const QImage& marker)
 {
-    const double frameWidth = ToPixels(scene.FrameWidth);
-    const double frameHeight = ToPixels(scene.FrameHeight);
+    const double frameWidth = PixelsOf(scene.FrameWidth);
+    const double frameHeight = PixelsOf(scene.FrameHeight);
     if (frameWidth <= 0 || frameHeight <= 0)
         return;
 
@@ -153,10 +148,10 @@ void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title,
     if (!title.isNull())
         painter.drawImage(QPointF(0, 0), title, QRectF(QPointF(0, 0), QSizeF(title.size())).intersected(frame));
 
-    const double left = ToPixels(scene.HolderLeft);
-    const double top = ToPixels(scene.HolderTop);
-    const double width = ToPixels(scene.HolderWidth);
-    const double height = ToPixels(scene.HolderHeight);
+    const double left = PixelsOf(scene.HolderLeft);
+    const double top = PixelsOf(scene.HolderTop);
+    const double width = PixelsOf(scene.HolderWidth);
+    const double height = PixelsOf(scene.HolderHeight);
     // A holder wholly outside the frame draws nothing; this also keeps far-off
     // coordinates away from the rasteriser.
     const bool inFrame = left < frameWidth && top < frameHeight && left + width > 0 && top + height > 0;

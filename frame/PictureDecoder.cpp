@@ -1,5 +1,6 @@
 #include "frame/PictureDecoder.h"
 
+#include "frame/PictureFailures.h"
 #include "frame/PictureRegion.h"
 #include "frame/PictureRegionSource.h"
 #include "frame/PngRowReader.h"
@@ -21,11 +22,6 @@
 namespace lumivex {
 
 namespace {
-
-[[noreturn]] void Undecodable()
-{
-    throw Failure("the picture cannot be decoded");
-}
 
 void CheckLimits(const PictureSourceFacts& facts)
 {

@@ -1,5 +1,6 @@
 #include "frame/PictureRegionSource.h"
 
+#include "frame/PictureFailures.h"
 #include "window/Failure.h"
 
 #include <QIODevice>
@@ -13,11 +14,6 @@
 namespace lumivex {
 
 namespace {
-
-[[noreturn]] void Damaged()
-{
-    throw Failure("the picture's header is damaged");
-}
 
 // Reads a device through a buffer of its own, skipping by seeking.
 class ByteReader {

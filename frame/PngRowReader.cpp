@@ -1,5 +1,6 @@
 #include "frame/PngRowReader.h"
 
+#include "frame/PictureFailures.h"
 #include "window/Failure.h"
 
 #include <QIODevice>
@@ -33,11 +34,6 @@ struct PngRowReader::State {
 };
 
 namespace {
-
-[[noreturn]] void Undecodable()
-{
-    throw Failure("the picture cannot be decoded");
-}
 
 extern "C" {
 

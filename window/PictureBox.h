@@ -9,6 +9,12 @@ namespace lumivex {
 
 constexpr double TwipsPerPixel = 15.0;
 
+// Twips as pixels, fractions kept: the frame is drawn at exact places.
+constexpr double PixelsOf(double twips)
+{
+    return twips / TwipsPerPixel;
+}
+
 // A picture box: a picture drawn from its corner over its back colour, and a
 // parent that clips its children. Giving it a picture when it sizes itself to
 // its picture sets its size to the picture's (pixels x 15 twips).

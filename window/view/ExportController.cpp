@@ -6,6 +6,7 @@
 #include "window/view/Geometry.h"
 #include "window/view/OutputDialog.h"
 #include "window/view/Resources.h"
+#include "window/view/Utf8.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,13 +19,8 @@ namespace lumivex {
 
 namespace {
 
-QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
 const QString NoPictureText = Text(ChineseText(ExportProblem {ExportProblem::Kind::NoPicture, {}, {}, {}}));
-const QString TooFewNodesText = QStringLiteral("节点列表中至少需要两个节点才能导出视频。");
+const QString TooFewNodesText = Text(ChineseText(TimelineFault {TimelineFault::Kind::TooFewNodes, 0}));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "frame/FileChooser.h"
 #include "window/FormControls.h"
+#include "window/view/Utf8.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,11 +15,6 @@
 namespace lumivex {
 
 namespace {
-
-QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 // The last part of a directory's path, "/" for the root.
 QString FolderName(const std::string& path)

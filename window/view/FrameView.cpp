@@ -9,15 +9,6 @@
 
 namespace lumivex {
 
-namespace {
-
-double Pixels(float twips)
-{
-    return static_cast<double>(twips) / TwipsPerPixel;
-}
-
-} // namespace
-
 FrameView::FrameView(Form1& form, QWidget* parent)
     : QWidget(parent)
     , form_(form)
@@ -30,7 +21,7 @@ FrameView::FrameView(Form1& form, QWidget* parent)
 QRectF FrameView::HolderRect() const
 {
     const auto& holder = form_.Controls().Picture2;
-    return {Pixels(holder.Left()), Pixels(holder.Top()), Pixels(holder.Width()), Pixels(holder.Height())};
+    return {PixelsOf(holder.Left()), PixelsOf(holder.Top()), PixelsOf(holder.Width()), PixelsOf(holder.Height())};
 }
 
 QRectF FrameView::MarkerRect() const
@@ -38,7 +29,7 @@ QRectF FrameView::MarkerRect() const
     const auto& marker = form_.Controls().Image1;
     if (!marker.Visible())
         return {};
-    return QRectF(Pixels(marker.Left()), Pixels(marker.Top()), Pixels(marker.Width()), Pixels(marker.Height()))
+    return QRectF(PixelsOf(marker.Left()), PixelsOf(marker.Top()), PixelsOf(marker.Width()), PixelsOf(marker.Height()))
         .translated(HolderRect().topLeft())
         .intersected(HolderRect());
 }
@@ -69,7 +60,7 @@ QRectF FrameView::DragOutline() const
     const PlaybackState& s = form_.State();
     const double left = s.StartX + HolderX(pointer_) - s.TargetX;
     const double top = s.StartY + HolderY(pointer_) - s.TargetY;
-    return {left / TwipsPerPixel, top / TwipsPerPixel, Pixels(holder.Width()), Pixels(holder.Height())};
+    return {PixelsOf(left), PixelsOf(top), PixelsOf(holder.Width()), PixelsOf(holder.Height())};
 }
 
 void FrameView::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 #include "window/view/Geometry.h"
 #include "window/view/Resources.h"
 #include "window/view/TextBoxView.h"
+#include "window/view/Utf8.h"
 #include "window/view/VerticalLabel.h"
 
 #include <QButtonGroup>
@@ -24,11 +25,6 @@
 namespace lumivex {
 
 namespace {
-
-QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 void ShowScrollBar(QScrollBar& widget, const ScrollBar& control)
 {

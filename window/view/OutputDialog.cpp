@@ -33,14 +33,22 @@ QStringList FilterNames()
     return names;
 }
 
-// The format of an answer: the filter's, unless a video name carries the
-// other video's ending.
-OutputFormat FormatFor(const QString& typed, int filter)
+// What a dialog answer stands for. A video name keeps an ending of either
+// video format, which then gives the format; any other name gets the
+// filter's ending. A folder for PNG frames is taken as typed.
+ExportController::Choice ChoiceFor(const QString& typed, int filter)
 {
-    if (Filters[filter].Format == OutputFormat::PngSequence)
-        return OutputFormat::PngSequence;
+    ExportController::Choice choice;
+    choice.Path = typed;
+    choice.Format = Filters[filter].Format;
+    if (choice.Format == OutputFormat::PngSequence)
+        return choice;
     const auto named = FormatOfPath(typed.toStdString());
-    return named && *named != OutputFormat::PngSequence ? *named : Filters[filter].Format;
+    if (named && *named != OutputFormat::PngSequence)
+        choice.Format = *named;
+    else
+        choice.Path += QLatin1Char('.') + QString::fromUtf8(Filters[filter].Suffix);
+    return choice;
 }
 
 class OutputFileDialog : public QFileDialog {
@@ -90,7 +98,7 @@ public:
         }
         // Qt asks about the name as typed; a name that gets an ending here
         // is asked about here.
-        const QString path = OutputPathFor(typed, Filter());
+        const QString path = ChoiceFor(typed, Filter()).Path;
         if (path != typed && QFileInfo::exists(path)) {
             const auto answer = QMessageBox::warning(this, windowTitle(),
                 QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
@@ -108,26 +116,12 @@ private:
 
 } // namespace
 
-QString OutputPathFor(const QString& typed, int filter)
-{
-    filter = std::clamp(filter, 0, FilterCount - 1);
-    if (Filters[filter].Format == OutputFormat::PngSequence)
-        return typed;
-    const auto named = FormatOfPath(typed.toStdString());
-    if (named && *named != OutputFormat::PngSequence)
-        return typed;
-    return typed + QLatin1Char('.') + QString::fromUtf8(Filters[filter].Suffix);
-}
-
 std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested)
 {
     OutputFileDialog dialog(parent, suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const QString typed = dialog.selectedFiles().front();
-    ExportController::Choice choice;
-    choice.Path = OutputPathFor(typed, dialog.Filter());
-    choice.Format = FormatFor(typed, dialog.Filter());
+    ExportController::Choice choice = ChoiceFor(dialog.selectedFiles().front(), dialog.Filter());
     choice.Fps = dialog.Fps();
     return choice;
 }

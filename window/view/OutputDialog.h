@@ -18,8 +18,4 @@ namespace lumivex {
 // in it is asked afterwards. None when the user cancels.
 std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested);
 
-// The path a dialog answer stands for: the name as typed, or with the
-// filter's ending added (filter 0 MP4, 1 GIF, 2 PNG frames).
-QString OutputPathFor(const QString& typed, int filter);
-
 } // namespace lumivex
