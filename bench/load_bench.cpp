@@ -1,4 +1,4 @@
-// Times loading large photos (JPEG, and PNG) through DecodePicture against a plain full read
+// Times loading large photos (JPEG, and PNG) through DecodeHolderPicture against a plain full read
 // by QImageReader, and measures the peak memory each takes.
 //
 // Usage: load_bench [runs]   (default 5 runs of each operation per photo)
@@ -13,8 +13,9 @@
 // image plugins, which would otherwise count as growth.
 #include "BenchFigures.h"
 #include "PhotoLike.h"
-#include "frame/PictureDecoder.h"
-#include "window/Failure.h"
+#include "controls/Failure.h"
+#include "frame/Loading.h"
+#include "picture/PictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +89,7 @@ Row Bench(const QString& path, const QString& name, int runs)
 {
     const std::string file = path.toStdString();
     lumivex::PictureHandle picture;
-    const auto load = [&] { picture = lumivex::DecodePicture(file); };
+    const auto load = [&] { picture = lumivex::DecodeHolderPicture(file); };
     QImage whole;
     const auto fullRead = [&] {
         QImageReader reader(path);

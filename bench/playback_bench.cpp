@@ -20,13 +20,14 @@
 #include "BenchFigures.h"
 #include "PhotoLike.h"
 
+#include "form/Form1.h"
 #include "frame/FramePainter.h"
-#include "frame/PictureDecoder.h"
+#include "frame/Loading.h"
 #include "path/Path.h"
-#include "window/Form1.h"
-#include "window/view/GuardedApplication.h"
-#include "window/view/MainWindow.h"
-#include "window/view/Resources.h"
+#include "picture/PictureDecoder.h"
+#include "resources/Resources.h"
+#include "view/GuardedApplication.h"
+#include "view/MainWindow.h"
 
 #include <QImage>
 #include <QPainter>
@@ -144,7 +145,7 @@ struct Playback {
 class Bench {
 public:
     Bench(const std::string& directory)
-        : window_(desktop_, lumivex::DecodePicture, directory)
+        : window_(desktop_, lumivex::DecodeHolderPicture, directory)
     {
         window_.show();
         exposed_ = QTest::qWaitForWindowExposed(&window_);

@@ -1,7 +1,7 @@
 #include "export/ExportJob.h"
 
+#include "controls/FormControls.h"
 #include "path/Path.h"
-#include "window/FormControls.h"
 
 namespace lumivex {
 

@@ -1,11 +1,11 @@
 #include "export/FileJob.h"
 
+#include "controls/FormControls.h"
 #include "export/ExportProblem.h"
 #include "frame/Frame.h"
 #include "frame/Loading.h"
-#include "frame/PictureDecoder.h"
 #include "path/Path.h"
-#include "window/FormControls.h"
+#include "picture/PictureDecoder.h"
 
 #include <filesystem>
 
@@ -23,7 +23,7 @@ ExportJob JobForFiles(const std::string& picturePath, const std::string& nodeTex
     const fs::path full = fs::absolute(picturePath, error);
     c.Dir1.SetPath(full.parent_path().string());
     c.File1.SetFileName(full.filename().string());
-    File1Click(c, s, DecodePicture);
+    File1Click(c, s, DecodeHolderPicture);
     if (!c.Picture2.GetPicture())
         throw ExportFailure({ExportProblem::Kind::PictureUnreadable, picturePath, {}, {}});
 

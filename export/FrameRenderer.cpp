@@ -1,6 +1,6 @@
 #include "export/FrameRenderer.h"
 
-#include "window/PictureBox.h"
+#include "controls/PictureBox.h"
 
 #include <QPainter>
 

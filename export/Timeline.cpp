@@ -1,11 +1,11 @@
 #include "export/Timeline.h"
 
+#include "controls/Control.h"
+#include "controls/Failure.h"
+#include "controls/FormControls.h"
 #include "path/Module1.h"
 #include "path/NodeLine.h"
 #include "path/Path.h"
-#include "window/Control.h"
-#include "window/Failure.h"
-#include "window/FormControls.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "frame/Frame.h"
 
+#include "controls/Failure.h"
+#include "controls/FormControls.h"
 #include "path/NumericText.h"
 #include "path/Path.h"
-#include "window/Failure.h"
-#include "window/FormControls.h"
 
 #include <algorithm>
 #include <cmath>

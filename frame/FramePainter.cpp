@@ -1,6 +1,6 @@
 #include "frame/FramePainter.h"
 
-#include "window/FormControls.h"
+#include "controls/FormControls.h"
 
 #include <QPainter>
 #include <QTransform>

@@ -1,11 +1,17 @@
 #include "frame/Loading.h"
 
+#include "controls/Failure.h"
+#include "controls/FormControls.h"
 #include "frame/FileChooser.h"
 #include "path/Path.h"
-#include "window/Failure.h"
-#include "window/FormControls.h"
+#include "picture/PictureDecoder.h"
 
 namespace lumivex {
+
+PictureHandle DecodeHolderPicture(const std::string& path)
+{
+    return DecodePicture(path, HolderShownLimits);
+}
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "window/Picture.h"
+#include "controls/Picture.h"
+#include "controls/Units.h"
+#include "picture/PictureRegion.h"
 
 #include <functional>
 #include <string>
@@ -19,6 +21,18 @@ inline constexpr float HolderWidthLimit = 20505; // 1367 pixels
 inline constexpr float HolderWidthCut = 18570; // 1238 pixels
 inline constexpr float HolderHeightLimit = 22020; // 1468 pixels
 inline constexpr float HolderHeightCut = 17910; // 1194 pixels
+
+// The same limits in pixels, as the decoder takes them: it decodes only what
+// the holder can ever show.
+inline constexpr ShownLimits HolderShownLimits {static_cast<int>(HolderWidthLimit / TwipsPerPixel),
+    static_cast<int>(HolderWidthCut / TwipsPerPixel), static_cast<int>(HolderHeightLimit / TwipsPerPixel),
+    static_cast<int>(HolderHeightCut / TwipsPerPixel)};
+static_assert(HolderShownLimits.WidthLimit == 1367 && HolderShownLimits.WidthCut == 1238
+    && HolderShownLimits.HeightLimit == 1468 && HolderShownLimits.HeightCut == 1194);
+
+// Decodes the part of a picture file the holder can ever show; throws Failure
+// when it cannot.
+PictureHandle DecodeHolderPicture(const std::string& path);
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory);
 void Dir1Change(FormControls& c);

@@ -4,9 +4,9 @@
 // dragged or opened. A broken rule stops the fuzzer with a message, which
 // libFuzzer reports as a crash together with the input that caused it.
 
+#include "form/Form1.h"
 #include "frame/Frame.h"
 #include "path/Path.h"
-#include "window/Form1.h"
 
 #include <cmath>
 #include <cstdio>

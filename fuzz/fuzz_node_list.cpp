@@ -11,7 +11,7 @@
 
 #include "FormChecks.h"
 
-#include "window/Failure.h"
+#include "controls/Failure.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

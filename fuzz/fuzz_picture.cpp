@@ -7,7 +7,7 @@
 #include "FormChecks.h"
 #include "LoadOutcome.h"
 
-#include "frame/PictureDecoder.h"
+#include "frame/Loading.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFile(Directory + "/" + name, data, size);
 
     NoDesktop desktop;
-    Form1 form(desktop, DecodePicture, Directory);
+    Form1 form(desktop, DecodeHolderPicture, Directory);
     // The state a user has reached before opening the next file.
     Deliver(form, [&] { form.File1Click("known.png"); });
     LUMIVEX_RULE(form.Controls().Picture2.GetPicture() != nullptr);

@@ -6,7 +6,7 @@
 // declare enormous sizes. The pictures are made by the decoder tests' own
 // fixture makers.
 
-#include "decoder/PictureFiles.h"
+#include "picture/PictureFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "path/Module1.h"
 
-#include "window/TextBox.h"
+#include "controls/TextBox.h"
 
 namespace lumivex {
 

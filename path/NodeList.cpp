@@ -1,7 +1,7 @@
+#include "controls/FormControls.h"
 #include "path/Module1.h"
 #include "path/NumericText.h"
 #include "path/Path.h"
-#include "window/FormControls.h"
 
 namespace lumivex {
 

@@ -1,6 +1,6 @@
 #include "path/NumericText.h"
 
-#include "window/Failure.h"
+#include "controls/Failure.h"
 
 #include <algorithm>
 #include <array>

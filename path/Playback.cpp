@@ -1,9 +1,9 @@
+#include "controls/Failure.h"
+#include "controls/FormControls.h"
 #include "path/Module1.h"
 #include "path/NodeLine.h"
 #include "path/NumericText.h"
 #include "path/Path.h"
-#include "window/Failure.h"
-#include "window/FormControls.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 // desktop that only counts what was asked of it, and a picture decoder that
 // tests may replace.
 
-#include "frame/PictureDecoder.h"
-#include "window/Form1.h"
+#include "form/Form1.h"
+#include "frame/Loading.h"
 
 #include <filesystem>
 #include <string>
@@ -22,7 +22,7 @@ public:
 
 struct FormFixture {
     explicit FormFixture(
-        PictureDecoder decoder = DecodePicture, std::string directory = std::filesystem::current_path().string())
+        PictureDecoder decoder = DecodeHolderPicture, std::string directory = std::filesystem::current_path().string())
         : Form(Desktop, std::move(decoder), std::move(directory))
     {
     }

@@ -12,7 +12,7 @@
 #include "export/FileJob.h"
 #include "export/FrameRenderer.h"
 #include "path/NodeLine.h"
-#include "window/view/Resources.h"
+#include "resources/Resources.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "export/ExportJob.h"
 #include "export/FileJob.h"
 #include "export/FrameRenderer.h"
-#include "window/view/Resources.h"
+#include "resources/Resources.h"
 
 #include <QImage>
 #include <QPainter>

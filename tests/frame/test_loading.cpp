@@ -2,9 +2,9 @@
 // of picture file with the real decoder, the size limits, loading during
 // playback, and a picture that cannot be decoded.
 #include "FormFixture.h"
-#include "decoder/PictureFiles.h"
+#include "controls/Failure.h"
 #include "frame/FramePainter.h"
-#include "window/Failure.h"
+#include "picture/PictureFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -55,7 +55,7 @@ double MeanDifference(const QImage& a, const QImage& b)
 
 struct InDirectory : FormFixture {
     explicit InDirectory(const QTemporaryDir& dir)
-        : FormFixture(DecodePicture, dir.path().toStdString())
+        : FormFixture(DecodeHolderPicture, dir.path().toStdString())
     {
     }
 };

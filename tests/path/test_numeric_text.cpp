@@ -1,8 +1,8 @@
 // Text <-> number conversions: reading a number prefix, writing reals in
 // general format, rounding halves to even, and 16-bit counters.
+#include "controls/Failure.h"
 #include "path/NodeLine.h"
 #include "path/NumericText.h"
-#include "window/Failure.h"
 
 #include <QTest>
 

@@ -4,8 +4,8 @@
 // holds one picture, a file that is no picture and a sub-directory.
 
 #include "FormFixture.h"
-#include "frame/PictureDecoder.h"
-#include "window/view/MainWindow.h"
+#include "picture/PictureDecoder.h"
+#include "view/MainWindow.h"
 
 #include <QDir>
 #include <QImage>
@@ -34,7 +34,7 @@ struct ViewFixture {
         ScenePicture().save(root.filePath(QStringLiteral("scene.png")));
         QFile notes(root.filePath(QStringLiteral("notes.txt")));
         notes.open(QIODevice::WriteOnly);
-        Window = std::make_unique<MainWindow>(Desktop, DecodePicture, Path());
+        Window = std::make_unique<MainWindow>(Desktop, DecodeHolderPicture, Path());
         Window->show();
         Exposed = QTest::qWaitForWindowExposed(Window.get());
     }

@@ -7,10 +7,10 @@
 #include "frame/FramePainter.h"
 #include "path/Module1.h"
 #include "path/Path.h"
-#include "window/view/Fonts.h"
-#include "window/view/FrameView.h"
-#include "window/view/Resources.h"
-#include "window/view/VerticalLabel.h"
+#include "resources/Resources.h"
+#include "view/Fonts.h"
+#include "view/FrameView.h"
+#include "view/VerticalLabel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -2,14 +2,14 @@
 // and the text widget, the help document, exit, containment of exceptions in
 // event handling, the timer's clock, fonts, the vertical label and the
 // compiled-in pictures.
-#include "window/Timer.h"
-#include "window/view/Fonts.h"
-#include "window/view/GuardedApplication.h"
-#include "window/view/QtDesktopServices.h"
-#include "window/view/Resources.h"
-#include "window/view/TextBoxView.h"
-#include "window/view/TimerClock.h"
-#include "window/view/VerticalLabel.h"
+#include "controls/Timer.h"
+#include "resources/Resources.h"
+#include "view/Fonts.h"
+#include "view/GuardedApplication.h"
+#include "view/QtDesktopServices.h"
+#include "view/TextBoxView.h"
+#include "view/TimerClock.h"
+#include "view/VerticalLabel.h"
 
 #include <QDir>
 #include <QFile>

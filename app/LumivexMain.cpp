@@ -1,0 +1,105 @@
+#include "frame/Loading.h"
+#include "resources/Resources.h"
+#include "view/GuardedApplication.h"
+#include "view/MainWindow.h"
+#include "view/QtDesktopServices.h"
+
+#include <QScreen>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool Set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+// Without any of these Qt would abort while looking for a display.
+bool HasDisplay()
+{
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
+
+const std::string NoDisplay = "lumivex: no display found or reachable";
+const std::string NoDisplayAdvice = "; set DISPLAY or run under a desktop session\n";
+
+// While the application connects to the display, Qt's messages are held
+// back: a display that cannot be reached makes Qt abort with several lines
+// of its own, which become one clear line and exit status 2 instead.
+class StartupMessages {
+public:
+    StartupMessages() { previous_ = qInstallMessageHandler(&StartupMessages::Hold); }
+    ~StartupMessages()
+    {
+        qInstallMessageHandler(previous_);
+        for (const auto& [type, text] : held_)
+            previous_(type, QMessageLogContext(), text);
+    }
+
+private:
+    static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtFatalMsg) {
+            // One line: ours, with the first reason Qt gave.
+            std::string line = NoDisplay;
+            if (!held_.empty())
+                line += " (" + held_.front().second.simplified().left(200).toStdString() + ")";
+            std::fputs((line + NoDisplayAdvice).c_str(), stderr);
+            std::_Exit(2);
+        }
+        held_.emplace_back(type, text);
+    }
+
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<std::pair<QtMsgType, QString>> held_;
+};
+
+std::string CurrentDirectory()
+{
+    std::error_code error;
+    const auto path = std::filesystem::current_path(error);
+    return error ? std::string("/") : path.string();
+}
+
+void CentreOnScreen(QWidget& window)
+{
+    if (const QScreen* screen = window.screen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!HasDisplay()) {
+        std::fputs((NoDisplay + NoDisplayAdvice).c_str(), stderr);
+        return 2;
+    }
+    std::optional<StartupMessages> startup(std::in_place);
+    lumivex::GuardedApplication app(argc, argv);
+    startup.reset();
+    QApplication::setApplicationName(QStringLiteral("Lumivex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumivex"));
+    QApplication::setWindowIcon(lumivex::AppIcon());
+
+    lumivex::MainWindow* shown = nullptr;
+    lumivex::QtDesktopServices desktop(lumivex::HelpDocumentCandidates(), [&shown] {
+        // Ends at once: no further event is handled.
+        if (shown)
+            shown->End();
+        QCoreApplication::exit(0);
+    });
+    lumivex::MainWindow window(desktop, lumivex::DecodeHolderPicture, CurrentDirectory());
+    shown = &window;
+    CentreOnScreen(window);
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,321 @@
+// The window's export button: its place among the existing controls, the one
+// sentence it says when something is missing, an export in a worker thread
+// while the window goes on, Cancel, asking before replacing PNG frames, and
+// the window's state taken once when the export begins.
+#include "FormFixture.h"
+#include "export/ExportFixture.h"
+#include "view/ExportController.h"
+#include "view/MainWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+Q_DECLARE_METATYPE(OutputFormat)
+
+namespace {
+
+// Dialogs that answer as the test says and remember what they were shown.
+struct ScriptedDialogs {
+    std::optional<ExportController::Choice> Answer;
+    bool ConfirmAnswer = false;
+    int Chosen = 0;
+    QStringList Questions;
+    QStringList Told;
+
+    ExportController::Dialogs Make()
+    {
+        ExportController::Dialogs d;
+        d.ChooseOutput = [this](QWidget&, const QString&) {
+            ++Chosen;
+            return Answer;
+        };
+        d.Confirm = [this](QWidget&, const QString& question) {
+            Questions << question;
+            return ConfirmAnswer;
+        };
+        d.Tell = [this](QWidget&, const QString& text) { Told << text; };
+        return d;
+    }
+};
+
+struct ControllerFixture : ExportFixture {
+    ControllerFixture()
+        : Form(DecodeHolderPicture, Dir.path().toStdString())
+    {
+    }
+
+    void LoadPicture() { Form.Form.File1Click("picture.png"); }
+    void SetNodes(const std::string& nodes) { Form.Form.Text1Change(nodes); }
+    ExportController::Choice Output(const QString& name, OutputFormat format, int fps = 30) const
+    {
+        return {Dir.filePath(name), format, fps};
+    }
+    // Waits for the export's end, which the worker reports through the event
+    // loop; the limit only guards against a hang.
+    static bool WaitForEnd(QSignalSpy& finished) { return finished.size() > 0 || finished.wait(120000); }
+
+    FormFixture Form;
+    QWidget Window;
+    ScriptedDialogs Dialogs;
+};
+
+} // namespace
+
+class ExportControllerTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Between "开始" and "退出", touching neither; nothing else moved.
+    void buttonInTheWindow()
+    {
+        QTemporaryDir dir;
+        RecordingDesktop desktop;
+        MainWindow window(desktop, DecodeHolderPicture, dir.path().toStdString());
+        auto* button = window.findChild<QPushButton*>("Command6");
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("导出视频"));
+        QCOMPARE(button->geometry(), QRect(696, 500, 73, 33));
+        auto* start = window.findChild<QPushButton*>("Command1");
+        auto* exit = window.findChild<QPushButton*>("Command2");
+        QCOMPARE(start->geometry(), QRect(696, 456, 73, 33));
+        QCOMPARE(exit->geometry(), QRect(696, 544, 73, 33));
+        QVERIFY(!button->geometry().intersects(start->geometry()));
+        QVERIFY(!button->geometry().intersects(exit->geometry()));
+    }
+
+    void saysWhatIsMissing_data()
+    {
+        QTest::addColumn<bool>("picture");
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<QString>("sentence");
+        const QString noPicture = "请先装载一幅图像，再导出视频。";
+        const QString tooFew = "节点列表中至少需要两个节点才能导出视频。";
+        QTest::newRow("no picture") << false << "0,0,3\n-150,0,3\n" << noPicture;
+        QTest::newRow("no nodes") << true << "" << tooFew;
+        QTest::newRow("one node") << true << "0,0,3\r\n" << tooFew;
+    }
+    void saysWhatIsMissing()
+    {
+        QFETCH(bool, picture);
+        QFETCH(QString, nodes);
+        QFETCH(QString, sentence);
+        ControllerFixture f;
+        if (picture)
+            f.LoadPicture();
+        f.SetNodes(nodes.toStdString());
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        controller.Command6Click();
+        QCOMPARE(f.Dialogs.Told, QStringList {sentence});
+        QCOMPARE(f.Dialogs.Chosen, 0);
+        QVERIFY(!controller.Running());
+    }
+
+    // The save dialog: the filter chosen gives the format and the name its
+    // ending, unless the name ends as the other video does; the frame rate
+    // sits in the dialog, 30 by default.
+    void saveDialog_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("rate"); // -1: left as it is
+        QTest::addColumn<QString>("existing"); // a file, or a folder ending in '/', made first
+        QTest::addColumn<int>("answer"); // to the replace question: -1 none expected, 0 No, 1 Yes
+        QTest::addColumn<QString>("name"); // empty: no choice made
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<int>("fps");
+        QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 30;
+        QTest::newRow("gif at 60") << 1 << "clip" << 3 << "" << -1 << "clip.gif" << OutputFormat::Gif << 60;
+        QTest::newRow("gif named under mp4")
+            << 0 << "clip.gif" << 0 << "" << -1 << "clip.gif" << OutputFormat::Gif << 25;
+        QTest::newRow("png folder") << 2 << "frames" << 2 << "" << -1 << "frames" << OutputFormat::PngSequence << 50;
+        QTest::newRow("existing png folder")
+            << 2 << "frames" << -1 << "frames/" << -1 << "frames" << OutputFormat::PngSequence << 30;
+        QTest::newRow("ending added to an existing video, kept")
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 0 << "" << OutputFormat::Mp4 << 30;
+        QTest::newRow("ending added to an existing video, replaced")
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 1 << "clip.v2.mp4" << OutputFormat::Mp4 << 30;
+        QTest::newRow("ending added to an existing gif, replaced")
+            << 1 << "clip.final" << -1 << "clip.final.gif" << 1 << "clip.final.gif" << OutputFormat::Gif << 30;
+    }
+    void saveDialog()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(int, rate);
+        QFETCH(QString, existing);
+        QFETCH(int, answer);
+        QFETCH(QString, name);
+        QFETCH(OutputFormat, format);
+        QFETCH(int, fps);
+        QTemporaryDir dir;
+        if (existing.endsWith('/'))
+            QVERIFY(QDir(dir.path()).mkdir(existing.chopped(1)));
+        else if (!existing.isEmpty()) {
+            QFile earlier(dir.filePath(existing));
+            QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier video") > 0);
+        }
+        QWidget window;
+        bool driven = false;
+        int asked = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* rates = dialog->findChild<QComboBox*>("FrameRate");
+            driven = rates && rates->currentData().toInt() == 30;
+            // As the user picks a filter: through the dialog's own list.
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            if (!types)
+                return;
+            if (filter >= 0) {
+                types->setCurrentIndex(filter);
+                emit types->activated(filter);
+                emit types->textActivated(types->itemText(filter));
+            }
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(typed);
+            if (rates && rate >= 0)
+                rates->setCurrentIndex(rate);
+            // The replace question, if one comes, is answered as the row says.
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++asked;
+                    box->button(answer == 1 ? QMessageBox::Yes : QMessageBox::No)->click();
+                }
+            });
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        const auto choice = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"));
+        QVERIFY(driven);
+        QCOMPARE(asked, answer < 0 ? 0 : 1);
+        QCOMPARE(choice.has_value(), !name.isEmpty());
+        if (!choice)
+            return;
+        QCOMPARE(choice->Path, QDir(dir.path()).filePath(name));
+        QCOMPARE(choice->Format, format);
+        QCOMPARE(choice->Fps, fps);
+    }
+
+    // The export runs in its own thread: the click returns at once with the
+    // button disabled and a progress dialog shown; the end is reported.
+    void exportsInTheBackground()
+    {
+        ControllerFixture f;
+        f.LoadPicture();
+        f.SetNodes(ExportFixture::ShortPan);
+        f.Dialogs.Answer = f.Output("pan.mp4", OutputFormat::Mp4, 25);
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QVERIFY(controller.Running());
+        QVERIFY(!controller.Button().isEnabled());
+        auto* progress = f.Window.findChild<QProgressDialog*>("ExportProgress");
+        QVERIFY(progress && progress->isVisible());
+
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+        QCOMPARE(finished.front().at(0).toBool(), true);
+        QVERIFY(!controller.Running());
+        QVERIFY(controller.Button().isEnabled());
+        QVERIFY(QFile::exists(f.Dir.filePath("pan.mp4")));
+        QCOMPARE(f.Dialogs.Told.size(), 1);
+        QVERIFY2(f.Dialogs.Told.front().contains(f.Dir.filePath("pan.mp4")) && f.Dialogs.Told.front().contains("25帧"),
+            qPrintable(f.Dialogs.Told.front()));
+        // The frame size is the window's: 576 x 432 at start.
+        QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(576, 432)).size()), 25);
+    }
+
+    // The node list changed after the click does not change the video.
+    void takesTheWindowsStateOnce()
+    {
+        ControllerFixture f;
+        f.LoadPicture();
+        f.SetNodes(ExportFixture::ShortPan);
+        f.Dialogs.Answer = f.Output("frames", OutputFormat::PngSequence);
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        f.SetNodes("0,0,1\n-6000,0,1\n");
+        f.Form.Form.OptionClick(0);
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+        const QDir frames(f.Dir.filePath("frames"));
+        QCOMPARE(frames.entryList(QDir::Files).size(), 30);
+        QCOMPARE(QImage(frames.filePath("frame-00001.png")).size(), QSize(576, 432));
+    }
+
+    void cancelLeavesNoFile()
+    {
+        ControllerFixture f;
+        f.LoadPicture();
+        f.SetNodes("0,0,1\n-6000,0,1\n"); // 40 s of pan
+        f.Dialogs.Answer = f.Output("pan.mp4", OutputFormat::Mp4);
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        auto* progress = f.Window.findChild<QProgressDialog*>("ExportProgress");
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+        QCOMPARE(finished.front().at(0).toBool(), false);
+        QCOMPARE(f.Dialogs.Told, QStringList {});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList {"picture.png"});
+    }
+
+    // Closing the window during an export stops it and removes its file.
+    void closingDuringAnExport()
+    {
+        ControllerFixture f;
+        f.LoadPicture();
+        f.SetNodes("0,0,1\n-6000,0,1\n");
+        f.Dialogs.Answer = f.Output("pan.gif", OutputFormat::Gif);
+        auto controller = std::make_unique<ExportController>(f.Window, f.Form.Form, f.Dialogs.Make());
+        controller->Command6Click();
+        QVERIFY(controller->Running());
+        controller.reset();
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList {"picture.png"});
+    }
+
+    // A folder that holds frames is replaced only when the user agrees.
+    void asksBeforeReplacingFrames_data()
+    {
+        QTest::addColumn<bool>("agree");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void asksBeforeReplacingFrames()
+    {
+        QFETCH(bool, agree);
+        ControllerFixture f;
+        f.LoadPicture();
+        f.SetNodes(ExportFixture::ShortPan);
+        QDir(f.Dir.path()).mkdir("frames");
+        QImage old(8, 8, QImage::Format_RGB32);
+        old.fill(Qt::red);
+        old.save(f.Dir.filePath("frames/frame-00001.png"));
+        f.Dialogs.Answer = f.Output("frames", OutputFormat::PngSequence);
+        f.Dialogs.ConfirmAnswer = agree;
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QCOMPARE(f.Dialogs.Questions.size(), 1);
+        QVERIFY(f.Dialogs.Questions.front().contains(f.Dir.filePath("frames")));
+        QCOMPARE(controller.Running(), agree);
+        if (agree)
+            QVERIFY(ControllerFixture::WaitForEnd(finished));
+        QCOMPARE(QImage(f.Dir.filePath("frames/frame-00001.png")).size(), agree ? QSize(576, 432) : QSize(8, 8));
+    }
+};
+
+QTEST_MAIN(ExportControllerTest)
+#include "test_export_controller.moc"

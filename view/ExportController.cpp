@@ -1,0 +1,170 @@
+#include "view/ExportController.h"
+
+#include "export/ExportProblem.h"
+#include "form/Form1.h"
+#include "path/Path.h"
+#include "resources/Resources.h"
+#include "view/Geometry.h"
+#include "view/OutputDialog.h"
+#include "view/Utf8.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+
+namespace lumivex {
+
+namespace {
+
+const QString NoPictureText = Text(ChineseText(ExportProblem {ExportProblem::Kind::NoPicture, {}, {}, {}}));
+const QString TooFewNodesText = Text(ChineseText(TimelineFault {TimelineFault::Kind::TooFewNodes, 0}));
+
+} // namespace
+
+ExportController::Dialogs ExportController::StandardDialogs()
+{
+    Dialogs d;
+    d.ChooseOutput = AskOutput;
+    d.Confirm = [](QWidget& parent, const QString& question) {
+        return QMessageBox::question(&parent, QStringLiteral("导出视频"), question) == QMessageBox::Yes;
+    };
+    d.Tell = [](QWidget& parent, const QString& text) {
+        QMessageBox::information(&parent, QStringLiteral("导出视频"), text);
+    };
+    return d;
+}
+
+ExportController::ExportController(QWidget& window, Form1& form, Dialogs dialogs)
+    : QObject(&window)
+    , window_(window)
+    , form_(form)
+    , dialogs_(std::move(dialogs))
+{
+    button_ = new QPushButton(Text(controls_.Command6.Caption()), &window);
+    button_->setObjectName(QStringLiteral("Command6"));
+    button_->setGeometry(ScreenRect(controls_.Command6));
+    button_->setAutoDefault(false);
+    button_->show();
+    connect(button_, &QPushButton::clicked, this, [this] { Command6Click(); });
+}
+
+ExportController::~ExportController()
+{
+    if (thread_) {
+        cancel_ = true;
+        thread_->wait();
+        delete thread_;
+    }
+}
+
+void ExportController::Command6Click()
+{
+    if (Running())
+        return;
+    const FormControls& c = form_.Controls();
+    if (!c.Picture2.GetPicture()) {
+        dialogs_.Tell(window_, NoPictureText);
+        emit Finished(false, NoPictureText);
+        return;
+    }
+    bool tooFew = false;
+    try {
+        tooFew = NodeCount(c) < 2;
+    } catch (const std::exception&) {
+        // More lines than playback counts: the export says so when it plays.
+    }
+    if (tooFew) {
+        dialogs_.Tell(window_, TooFewNodesText);
+        emit Finished(false, TooFewNodesText);
+        return;
+    }
+
+    ExportJob job = SnapshotForExport(c, form_.State());
+    const QFileInfo picture(Text(form_.State().PicturePath));
+    const std::optional<Choice> choice
+        = dialogs_.ChooseOutput(window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"));
+    if (!choice)
+        return;
+    if (choice->Format == OutputFormat::PngSequence && HoldsPngFrames(choice->Path.toStdString())
+        && !dialogs_.Confirm(window_, QStringLiteral("文件夹“%1”中已有帧图像，要替换它们吗？").arg(choice->Path)))
+        return;
+    job.Title = TitleImage();
+    job.Fps = choice->Fps;
+    job.Format = choice->Format;
+    job.OutputPath = choice->Path.toStdString();
+    Begin(std::move(job));
+}
+
+void ExportController::Begin(ExportJob job)
+{
+    cancel_ = false;
+    shownPercent_ = -1;
+    button_->setEnabled(false);
+
+    progress_ = new QProgressDialog(QStringLiteral("正在导出视频……"), QStringLiteral("取消"), 0, 100, &window_);
+    progress_->setObjectName(QStringLiteral("ExportProgress"));
+    progress_->setWindowTitle(QStringLiteral("导出视频"));
+    // The window stays usable while the video is written.
+    progress_->setWindowModality(Qt::NonModal);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(0);
+    progress_->setValue(0);
+    connect(progress_, &QProgressDialog::canceled, this, &ExportController::Cancel);
+    progress_->show();
+
+    const QString path = QString::fromStdString(job.OutputPath);
+    thread_ = QThread::create([this, job = std::move(job), path] {
+        const ExportOutcome outcome = RunExport(job, [this](std::int64_t done, std::int64_t total) {
+            // Only whole percents cross to the window's thread.
+            const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+            if (shownPercent_.exchange(percent) != percent)
+                QMetaObject::invokeMethod(
+                    this, [this, done, total] { ShowProgress(done, total); }, Qt::QueuedConnection);
+            return !cancel_;
+        });
+        QMetaObject::invokeMethod(
+            this, [this, outcome, path] { End(outcome, path); }, Qt::QueuedConnection);
+    });
+    thread_->start();
+}
+
+void ExportController::ShowProgress(std::int64_t done, std::int64_t total)
+{
+    if (!progress_)
+        return;
+    progress_->setLabelText(QStringLiteral("正在导出视频：第%1帧，共%2帧").arg(done).arg(total));
+    progress_->setValue(total > 0 ? static_cast<int>(done * 100 / total) : 100);
+}
+
+void ExportController::End(const ExportOutcome& outcome, const QString& path)
+{
+    if (thread_) {
+        thread_->wait();
+        delete thread_;
+        thread_ = nullptr;
+    }
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+    button_->setEnabled(true);
+
+    QString text;
+    if (!outcome.Problem) {
+        text = QStringLiteral("视频已导出：%1（%2帧，每秒%3帧）").arg(path).arg(outcome.Frames).arg(outcome.Fps);
+        if (outcome.EndedEarly)
+            text += QStringLiteral("\n播放在此提前结束：") + Text(ChineseText(outcome.EarlyEnd));
+    } else if (outcome.Problem->What != ExportProblem::Kind::Cancelled) {
+        text = Text(ChineseText(*outcome.Problem));
+    }
+    if (!text.isEmpty())
+        dialogs_.Tell(window_, text);
+    emit Finished(!outcome.Problem, text);
+}
+
+} // namespace lumivex

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "controls/ExportControls.h"
+#include "export/Exporter.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QProgressDialog;
+class QPushButton;
+class QThread;
+class QWidget;
+
+namespace lumivex {
+
+class Form1;
+
+// The window's "导出视频" button: asks where to and at what frame rate,
+// renders the pan of the current node list in a worker thread while a
+// progress dialog offers Cancel, and says how it ended. It only reads the
+// window's state, once, when the export begins.
+class ExportController : public QObject {
+    Q_OBJECT
+public:
+    struct Choice {
+        QString Path;
+        OutputFormat Format = OutputFormat::Mp4;
+        int Fps = 30;
+    };
+    // The dialogs it shows; tests put their own in place.
+    struct Dialogs {
+        // Where to, in which format, at what rate; none when the user cancels.
+        // `suggested` is a file name next to the picture.
+        std::function<std::optional<Choice>(QWidget& parent, const QString& suggested)> ChooseOutput;
+        std::function<bool(QWidget& parent, const QString& question)> Confirm;
+        std::function<void(QWidget& parent, const QString& text)> Tell;
+    };
+    static Dialogs StandardDialogs();
+
+    ExportController(QWidget& window, Form1& form, Dialogs dialogs = StandardDialogs());
+    // Cancels a running export and waits for its thread.
+    ~ExportController() override;
+
+    const ExportControls& Controls() const { return controls_; }
+    QPushButton& Button() { return *button_; }
+    bool Running() const { return thread_ != nullptr; }
+
+    void Command6Click();
+    void Cancel() { cancel_ = true; }
+
+signals:
+    // The export has ended; `text` is what the user was told (empty when
+    // nothing was said).
+    void Finished(bool done, const QString& text);
+
+private:
+    void Begin(ExportJob job);
+    void ShowProgress(std::int64_t done, std::int64_t total);
+    void End(const ExportOutcome& outcome, const QString& path);
+
+    QWidget& window_;
+    Form1& form_;
+    Dialogs dialogs_;
+    ExportControls controls_;
+    QPushButton* button_ = nullptr;
+    QProgressDialog* progress_ = nullptr;
+    QThread* thread_ = nullptr;
+    std::atomic<bool> cancel_ = false;
+    std::atomic<int> shownPercent_ = -1;
+};
+
+} // namespace lumivex

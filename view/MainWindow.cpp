@@ -1,0 +1,239 @@
+#include "view/MainWindow.h"
+
+#include "resources/Resources.h"
+#include "view/ExportController.h"
+#include "view/Fonts.h"
+#include "view/FrameView.h"
+#include "view/Geometry.h"
+#include "view/TextBoxView.h"
+#include "view/Utf8.h"
+#include "view/VerticalLabel.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <exception>
+
+namespace lumivex {
+
+namespace {
+
+void ShowScrollBar(QScrollBar& widget, const ScrollBar& control)
+{
+    const QSignalBlocker blocker(&widget);
+    widget.setRange(control.Min(), control.Max());
+    widget.setSingleStep(control.SmallChange());
+    widget.setPageStep(control.LargeChange());
+    widget.setValue(control.Value());
+}
+
+} // namespace
+
+MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory, QWidget* parent)
+    : QWidget(parent)
+    , desktop_(desktop)
+    , form_(desktop, std::move(decoder), std::move(currentDirectory))
+{
+    setObjectName(QStringLiteral("Form1"));
+    // A fixed dialog border: no resizing, no minimise or maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ScreenRect(form_.Controls().Form1).size());
+    setWindowIcon(AppIcon());
+    setFont(InterfaceFont());
+
+    BuildWidgets();
+    new ExportController(*this, form_); // the export button, owned by the window
+    InstallLineLayout(form_.Controls().Text1, *text1_);
+    ConnectInput();
+    form_.OnStateChanged([this] { Refresh(); });
+    Refresh();
+}
+
+MainWindow::~MainWindow()
+{
+    ended_ = true;
+    form_.OnStateChanged(nullptr);
+    form_.Controls().Text1.SetLineLayout(nullptr);
+    // The widgets go before the controls they show and forward to.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        delete child;
+}
+
+template <class W> W* MainWindow::Place(const Control& control, const char* name)
+{
+    W* widget = nullptr;
+    if constexpr (std::is_same_v<W, FrameView>)
+        widget = new FrameView(form_, this);
+    else
+        widget = new W(this);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(ScreenRect(control));
+    placed_.emplace_back(&control, widget);
+    return widget;
+}
+
+void MainWindow::BuildWidgets()
+{
+    const FormControls& c = form_.Controls();
+
+    picture1_ = Place<FrameView>(c.Picture1, "Picture1");
+    hScroll1_ = Place<QScrollBar>(c.HScroll1, "HScroll1");
+    hScroll1_->setOrientation(Qt::Horizontal);
+    vScroll1_ = Place<QScrollBar>(c.VScroll1, "VScroll1");
+    vScroll1_->setOrientation(Qt::Vertical);
+
+    label4_ = Place<QLabel>(c.Label4, "Label4");
+    drive1_ = Place<QComboBox>(c.Drive1, "Drive1");
+    dir1_ = Place<QListWidget>(c.Dir1, "Dir1");
+    file1_ = Place<QListWidget>(c.File1, "File1");
+    for (QListWidget* list : {dir1_, file1_}) {
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setTextElideMode(Qt::ElideRight);
+        list->setIconSize(QSize(14, 14));
+    }
+
+    commands_[0] = Place<QPushButton>(c.Command1, "Command1");
+    commands_[1] = Place<QPushButton>(c.Command2, "Command2");
+
+    hScroll2_ = Place<QScrollBar>(c.HScroll2, "HScroll2");
+    hScroll2_->setOrientation(Qt::Horizontal);
+    label1_ = Place<QLabel>(c.Label1, "Label1");
+    label2_ = Place<QLabel>(c.Label2, "Label2");
+    label2_->setWordWrap(true);
+    label2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    optionGroup_ = new QButtonGroup(this);
+    optionGroup_->setExclusive(true);
+    const std::array<const OptionButton*, 4> options {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
+    const std::array<const char*, 4> optionNames {"Option1", "Option2", "Option3", "Option4"};
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        options_[i] = Place<QRadioButton>(*options[i], optionNames[i]);
+        optionGroup_->addButton(options_[i], static_cast<int>(i));
+    }
+
+    label3_ = Place<VerticalLabel>(c.Label3, "Label3");
+    text1_ = Place<QPlainTextEdit>(c.Text1, "Text1");
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Like an edit control: wrap between words, inside a word only when it
+    // is longer than the line.
+    text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    commands_[2] = Place<QPushButton>(c.Command3, "Command3");
+    commands_[3] = Place<QPushButton>(c.Command4, "Command4");
+    commands_[4] = Place<QPushButton>(c.Command5, "Command5");
+    for (QPushButton* button : commands_)
+        button->setAutoDefault(false);
+
+    lists_.emplace(*drive1_, *dir1_, *file1_);
+    clock_.emplace(this, [this] { Input([this] { form_.Timer1Timer(); }); });
+}
+
+void MainWindow::ConnectInput()
+{
+    const std::array<void (Form1::*)(), 5> clicks {&Form1::Command1Click, &Form1::Command2Click, &Form1::Command3Click,
+        &Form1::Command4Click, &Form1::Command5Click};
+    for (std::size_t i = 0; i < commands_.size(); ++i)
+        connect(
+            commands_[i], &QPushButton::clicked, this, [this, click = clicks[i]] { Input([&] { (form_.*click)(); }); });
+
+    const std::array<std::pair<QScrollBar*, void (Form1::*)(int)>, 3> bars {
+        {{hScroll1_, &Form1::SetHScroll1}, {vScroll1_, &Form1::SetVScroll1}, {hScroll2_, &Form1::SetHScroll2}}};
+    for (const auto& [bar, set] : bars)
+        connect(bar, &QScrollBar::valueChanged, this,
+            [this, set = set](int value) { Input([&] { (form_.*set)(value); }); });
+
+    connect(
+        optionGroup_, &QButtonGroup::idClicked, this, [this](int index) { Input([&] { form_.OptionClick(index); }); });
+    connect(text1_, &QPlainTextEdit::textChanged, this,
+        [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
+    connect(drive1_, &QComboBox::activated, this, [this](int index) {
+        Input([&] { form_.PickDrive(FileChooserView::RowBytes(drive1_->itemData(index, FileChooserView::PathRole))); });
+    });
+    connect(dir1_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        Input([&] { form_.PickDirectory(FileChooserView::RowBytes(item->data(FileChooserView::PathRole))); });
+    });
+    connect(file1_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Input([&] { form_.File1Click(FileChooserView::RowBytes(item->data(FileChooserView::PathRole))); });
+    });
+}
+
+void MainWindow::Input(const std::function<void()>& handle)
+{
+    if (ended_)
+        return;
+    try {
+        handle();
+    } catch (const std::exception&) {
+    } catch (...) {
+    }
+}
+
+void MainWindow::Refresh()
+{
+    if (ended_)
+        return;
+    const FormControls& c = form_.Controls();
+    setWindowTitle(Text(c.Form1.Caption()));
+
+    for (const auto& [control, widget] : placed_) {
+        const QRect place = ScreenRect(*control);
+        if (widget->geometry() != place)
+            widget->setGeometry(place);
+        if (widget->isHidden() == control->Visible())
+            widget->setVisible(control->Visible());
+    }
+
+    const std::array<const CommandButton*, 5> commands {
+        &c.Command1, &c.Command2, &c.Command3, &c.Command4, &c.Command5};
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        commands_[i]->setText(Text(commands[i]->Caption()));
+    label1_->setText(Text(c.Label1.Caption()));
+    label2_->setText(Text(c.Label2.Caption()));
+    label3_->setText(Text(c.Label3.Caption()));
+    label4_->setText(Text(c.Label4.Caption()));
+
+    const std::array<const OptionButton*, 4> options {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const QSignalBlocker blocker(options_[i]);
+        options_[i]->setText(Text(options[i]->Caption()));
+        if (options[i]->Value())
+            options_[i]->setChecked(true);
+    }
+
+    ShowScrollBar(*hScroll1_, c.HScroll1);
+    ShowScrollBar(*vScroll1_, c.VScroll1);
+    ShowScrollBar(*hScroll2_, c.HScroll2);
+    ShowText(*text1_, c.Text1.Text());
+    lists_->Show(c);
+
+    picture1_->update();
+    clock_->Sync(c.Timer1);
+}
+
+void MainWindow::End()
+{
+    ended_ = true;
+    clock_->Stop();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (!ended_)
+        desktop_.Quit();
+}
+
+} // namespace lumivex

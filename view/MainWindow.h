@@ -1,0 +1,85 @@
+#pragma once
+
+#include "form/Form1.h"
+#include "view/FileChooserView.h"
+#include "view/TimerClock.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace lumivex {
+
+class FrameView;
+class VerticalLabel;
+
+// The program's one window: real widgets at the controls' places. After
+// every event it redraws every widget from the controls; it forwards user
+// input to Form1 and keeps no state of its own beyond drawing. Each widget's
+// object name is its control's name.
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    MainWindow(
+        DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Form1& Form() { return form_; }
+
+    // Handles no further event: the program is ending.
+    void End();
+
+    // Brings every widget in line with the controls.
+    void Refresh();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWidgets();
+    void ConnectInput();
+    // Runs one piece of input handling unless the program is ending; whatever
+    // escapes it ends that piece only.
+    void Input(const std::function<void()>& handle);
+    template <class W> W* Place(const Control& control, const char* name);
+
+    DesktopServices& desktop_;
+    Form1 form_;
+
+    FrameView* picture1_ = nullptr;
+    QScrollBar* hScroll1_ = nullptr;
+    QScrollBar* vScroll1_ = nullptr;
+    QScrollBar* hScroll2_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QLabel* label2_ = nullptr;
+    VerticalLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QComboBox* drive1_ = nullptr;
+    QListWidget* dir1_ = nullptr;
+    QListWidget* file1_ = nullptr;
+    std::array<QPushButton*, 5> commands_ {};
+    std::array<QRadioButton*, 4> options_ {};
+    QButtonGroup* optionGroup_ = nullptr;
+    QPlainTextEdit* text1_ = nullptr;
+
+    std::vector<std::pair<const Control*, QWidget*>> placed_;
+    std::optional<FileChooserView> lists_;
+    std::optional<TimerClock> clock_;
+    bool ended_ = false;
+};
+
+} // namespace lumivex

@@ -1,0 +1,129 @@
+#include "view/OutputDialog.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace lumivex {
+
+namespace {
+
+struct FilterFormat {
+    const char* Filter;
+    OutputFormat Format;
+    const char* Suffix;
+};
+const FilterFormat Filters[] = {
+    {"MP4 视频 (*.mp4)", OutputFormat::Mp4, "mp4"},
+    {"GIF 动画 (*.gif)", OutputFormat::Gif, "gif"},
+    {"PNG 图像序列，存入一个文件夹 (*)", OutputFormat::PngSequence, ""},
+};
+constexpr int FilterCount = static_cast<int>(std::size(Filters));
+
+QStringList FilterNames()
+{
+    QStringList names;
+    for (const FilterFormat& f : Filters)
+        names << QString::fromUtf8(f.Filter);
+    return names;
+}
+
+// What a dialog answer stands for. A video name keeps an ending of either
+// video format, which then gives the format; any other name gets the
+// filter's ending. A folder for PNG frames is taken as typed.
+ExportController::Choice ChoiceFor(const QString& typed, int filter)
+{
+    ExportController::Choice choice;
+    choice.Path = typed;
+    choice.Format = Filters[filter].Format;
+    if (choice.Format == OutputFormat::PngSequence)
+        return choice;
+    const auto named = FormatOfPath(typed.toStdString());
+    if (named && *named != OutputFormat::PngSequence)
+        choice.Format = *named;
+    else
+        choice.Path += QLatin1Char('.') + QString::fromUtf8(Filters[filter].Suffix);
+    return choice;
+}
+
+class OutputFileDialog : public QFileDialog {
+public:
+    OutputFileDialog(QWidget& parent, const QString& suggested)
+        : QFileDialog(&parent, QStringLiteral("导出视频"))
+    {
+        // Qt's own dialog, so that the frame rate can sit in it.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        setNameFilters(FilterNames());
+        setDefaultSuffix(QStringLiteral("mp4"));
+        selectFile(suggested);
+        connect(this, &QFileDialog::filterSelected, this,
+            [this](const QString&) { setDefaultSuffix(QString::fromUtf8(Filters[Filter()].Suffix)); });
+
+        rate_ = new QComboBox(this);
+        rate_->setObjectName(QStringLiteral("FrameRate"));
+        for (int fps : {25, 30, 50, 60})
+            rate_->addItem(QStringLiteral("%1 帧/秒").arg(fps), fps);
+        rate_->setCurrentIndex(1);
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+            const int row = grid->rowCount();
+            grid->addWidget(new QLabel(QStringLiteral("帧率："), this), row, 0);
+            grid->addWidget(rate_, row, 1);
+        }
+    }
+
+    int Filter() const
+    {
+        return static_cast<int>(std::clamp<qsizetype>(FilterNames().indexOf(selectedNameFilter()), 0, FilterCount - 1));
+    }
+    int Fps() const { return rate_->currentData().toInt(); }
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.isEmpty())
+            return QFileDialog::accept();
+        const QString typed = files.front();
+        if (Filters[Filter()].Format == OutputFormat::PngSequence) {
+            // The folder itself is the answer, not a place to open.
+            if (QFileInfo(typed).isDir())
+                return QDialog::accept();
+            return QFileDialog::accept();
+        }
+        // Qt asks about the name as typed; a name that gets an ending here
+        // is asked about here.
+        const QString path = ChoiceFor(typed, Filter()).Path;
+        if (path != typed && QFileInfo::exists(path)) {
+            const auto answer = QMessageBox::warning(this, windowTitle(),
+                QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            if (answer == QMessageBox::Yes)
+                QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QComboBox* rate_ = nullptr;
+};
+
+} // namespace
+
+std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested)
+{
+    OutputFileDialog dialog(parent, suggested);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    ExportController::Choice choice = ChoiceFor(dialog.selectedFiles().front(), dialog.Filter());
+    choice.Fps = dialog.Fps();
+    return choice;
+}
+
+} // namespace lumivex

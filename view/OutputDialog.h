@@ -1,0 +1,21 @@
+#pragma once
+
+#include "view/ExportController.h"
+
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace lumivex {
+
+// The export's save dialog: a file name, a format by its filter (MP4, GIF or
+// a folder of PNG frames) and the frame rate. A video name without its
+// format's ending gets it; when that makes the name of a file that exists,
+// the dialog asks before replacing it, as it does for a name typed whole. For
+// PNG frames an existing folder can be chosen; whether to replace the frames
+// in it is asked afterwards. None when the user cancels.
+std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested);
+
+} // namespace lumivex

@@ -1,0 +1,53 @@
+#include "view/QtDesktopServices.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+namespace lumivex {
+
+std::vector<QString> HelpDocumentCandidates()
+{
+    std::vector<QString> candidates {QDir::current().filePath(HelpDocumentName)};
+    if (QCoreApplication::instance())
+        candidates.push_back(
+            QDir(QCoreApplication::applicationDirPath())
+                .filePath(QString::fromUtf8(LUMIVEX_DATA_FROM_BINARY) + QLatin1Char('/') + HelpDocumentName));
+    candidates.push_back(QDir(QString::fromUtf8(LUMIVEX_BUILD_DATA_DIR)).filePath(HelpDocumentName));
+    return candidates;
+}
+
+QString FindHelpDocument(const std::vector<QString>& candidates)
+{
+    for (const auto& candidate : candidates) {
+        const QFileInfo file(candidate);
+        if (file.isFile() && file.isReadable())
+            return file.absoluteFilePath();
+    }
+    return {};
+}
+
+QtDesktopServices::QtDesktopServices(std::vector<QString> helpCandidates, std::function<void()> quit, UrlOpener open)
+    : helpCandidates_(std::move(helpCandidates))
+    , quit_(std::move(quit))
+    , open_(std::move(open))
+{
+    if (!open_)
+        open_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void QtDesktopServices::OpenHelp()
+{
+    const QString document = FindHelpDocument(helpCandidates_);
+    if (!document.isEmpty())
+        open_(QUrl::fromLocalFile(document));
+}
+
+void QtDesktopServices::Quit()
+{
+    if (quit_)
+        quit_();
+}
+
+} // namespace lumivex
