@@ -2,6 +2,7 @@
 // node list across a picture to MP4, GIF or a PNG sequence.
 
 #include "app/RenderOptions.h"
+#include "export/ExportTexts.h"
 #include "export/Exporter.h"
 #include "export/FileJob.h"
 #include "resources/Resources.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Control.h"
+#include "controls/ControlTexts.h"
 
 namespace lumivex {
 
@@ -9,7 +10,7 @@ namespace lumivex {
 // changes: the export only reads the window's state.
 struct ExportControls {
     // Between "开始" and "退出".
-    CommandButton Command6 {10440, 7500, 1095, 495, "导出视频"};
+    CommandButton Command6 {10440, 7500, 1095, 495, ExportCaption};
 };
 
 } // namespace lumivex

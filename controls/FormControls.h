@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/Control.h"
+#include "controls/ControlTexts.h"
 #include "controls/FileLists.h"
 #include "controls/PictureBox.h"
 #include "controls/ScrollBar.h"
@@ -17,7 +18,7 @@ constexpr std::uint32_t Blue = 0xFF0000FFu;
 // start. This is the one home of all window state: handlers read and write
 // it, the view only draws it.
 struct FormControls {
-    CaptionedControl Form1 {0, 0, 12465, 9150, "Lumivex"};
+    CaptionedControl Form1 {0, 0, 12465, 9150, WindowCaption};
 
     PictureBox Picture1 {0, 0, 8640, 6480, Blue, false};
     PictureBox Picture2 {0, 0, 8640, 6480, Blue, true};
@@ -26,27 +27,27 @@ struct FormControls {
     ScrollBar HScroll1 {0, 6600, 8655, 375, {0, 32767, 30, 1}, 0};
     ScrollBar VScroll1 {8760, 0, 375, 6495, {0, 32767, 30, 1}, 0};
 
-    Label Label4 {9600, 240, 1455, 255, "请选择一个图像"};
+    Label Label4 {9600, 240, 1455, 255, ChooseLabelCaption};
     DriveList Drive1 {9360, 480, 2895, 300};
     DirList Dir1 {9360, 960, 2895, 1560};
     FileList File1 {9360, 2640, 2895, 3330, "*.jpg;*.bmp;*.gif;*.png"};
 
-    CommandButton Command1 {10440, 6840, 1095, 495, "开始"};
-    CommandButton Command2 {10440, 8160, 1095, 495, "退出"};
+    CommandButton Command1 {10440, 6840, 1095, 495, StartCaption};
+    CommandButton Command2 {10440, 8160, 1095, 495, ExitCaption};
 
     ScrollBar HScroll2 {240, 7200, 3375, 375, {1, 10, 1, 1}, 3};
-    Label Label1 {1200, 7680, 1575, 255, "设置速度为：3"};
-    Label Label2 {240, 8280, 615, 480, "画面尺寸选择"};
+    Label Label1 {1200, 7680, 1575, 255, StartSpeedCaption};
+    Label Label2 {240, 8280, 615, 480, FrameSizeLabelCaption};
     OptionButton Option1 {1200, 8160, 975, 255, "320X240"};
     OptionButton Option2 {2520, 8160, 1095, 255, "400X300"};
     OptionButton Option3 {1200, 8520, 975, 255, "576X324"};
     OptionButton Option4 {2520, 8520, 1095, 255, "576X432"};
-    Label Label3 {3960, 7200, 180, 1575, "移动节点速度列表"};
+    Label Label3 {3960, 7200, 180, 1575, NodeListLabelCaption};
     TextBox Text1 {4200, 7080, 3855, 1935};
 
-    CommandButton Command3 {8400, 7200, 975, 495, "设置"};
-    CommandButton Command4 {8400, 8040, 975, 375, "常速"};
-    CommandButton Command5 {8400, 8520, 975, 375, "帮助"};
+    CommandButton Command3 {8400, 7200, 975, 495, AddNodeCaption};
+    CommandButton Command4 {8400, 8040, 975, 375, NormalModeCaption};
+    CommandButton Command5 {8400, 8520, 975, 375, HelpCaption};
 
     Timer Timer1 {40};
 

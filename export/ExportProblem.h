@@ -8,7 +8,7 @@
 namespace lumivex {
 
 // What stops an export, with what each front end needs to say so in its own
-// words: the window in Chinese, lumivex-render in English.
+// words (export/ExportTexts.h): the window in Chinese, lumivex-render in English.
 struct ExportProblem {
     enum class Kind {
         NoPicture, // nothing loaded
@@ -45,12 +45,5 @@ private:
 // A failed file operation on path, sorted by the system's error number: no
 // room (ENOSPC, EDQUOT, EFBIG), no permission or no such folder, or other.
 ExportProblem FileProblem(int errorNumber, const std::string& path);
-
-std::string EnglishText(const ExportProblem& problem);
-std::string ChineseText(const ExportProblem& problem);
-
-// A fault that ends playback early, as a note after a finished export.
-std::string EnglishText(const TimelineFault& fault);
-std::string ChineseText(const TimelineFault& fault);
 
 } // namespace lumivex

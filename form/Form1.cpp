@@ -1,5 +1,6 @@
 #include "form/Form1.h"
 
+#include "form/FormLog.h"
 #include "frame/FileChooser.h"
 #include "frame/Frame.h"
 
@@ -72,9 +73,9 @@ void Form1::Route(const std::function<void()>& handler)
 {
     try {
         handler();
-    } catch (const std::exception&) {
-        // The handler ends here; the program goes on with the next event.
     } catch (...) {
+        // The handler ends here; the program goes on with the next event.
+        qCWarning(FormLog) << "a handler ended by a failure:" << CaughtReason(std::current_exception());
     }
     if (listener_)
         listener_();

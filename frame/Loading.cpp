@@ -3,6 +3,8 @@
 #include "controls/Failure.h"
 #include "controls/FormControls.h"
 #include "frame/FileChooser.h"
+#include "frame/FrameLog.h"
+#include "frame/FrameTexts.h"
 #include "path/Path.h"
 #include "picture/PictureDecoder.h"
 
@@ -26,14 +28,17 @@ void Dir1Change(FormControls& c)
 void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode)
 {
     s.PicturePath = JoinPath(c.Dir1.Path(), c.File1.FileName());
-    c.Form1.SetCaption("已装载文件：" + s.PicturePath);
+    c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
     PictureHandle picture;
     try {
         picture = decode(s.PicturePath);
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
         // Saying "loaded" for a file that did not load would report a failure
-        // as success; everything else stays as it was.
-        c.Form1.SetCaption("无法装载文件：" + s.PicturePath);
+        // as success; everything else stays as it was. The reason is kept:
+        // in the caption in plain words and, on request (QT_LOGGING_RULES=
+        // "lumivex.frame.loading.info=true"), in the log as the decoder gave it.
+        qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << failure.what();
+        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + RefusalNote(failure));
         return;
     }
     c.Picture2.SetPicture(std::move(picture));

@@ -2,6 +2,7 @@
 #include "path/Module1.h"
 #include "path/NumericText.h"
 #include "path/Path.h"
+#include "path/PathTexts.h"
 
 namespace lumivex {
 
@@ -13,7 +14,7 @@ void Command3Click(FormControls& c)
 
 void HScroll2Change(FormControls& c)
 {
-    c.Label1.SetCaption("设置速度为：" + std::to_string(c.HScroll2.Value()));
+    c.Label1.SetCaption(SpeedLabelPrefix + std::to_string(c.HScroll2.Value()));
 }
 
 std::int16_t NodeCount(const FormControls& c)

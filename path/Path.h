@@ -4,6 +4,8 @@
 // the picture holder along it. The handlers here act on the window's controls
 // and on PlaybackState, which the window owns for the whole run.
 
+#include "controls/ControlTexts.h"
+
 #include <cstdint>
 #include <string>
 
@@ -47,11 +49,5 @@ void Stop(FormControls& c);
 void BeginSegment(FormControls& c, PlaybackState& s);
 void Timer1Timer(FormControls& c, PlaybackState& s);
 void Command4Click(FormControls& c, PlaybackState& s); // step mode
-
-// Captions that carry state.
-inline constexpr const char* StartCaption = "开始";
-inline constexpr const char* EndCaption = "结束";
-inline constexpr const char* NormalModeCaption = "常速";
-inline constexpr const char* HighModeCaption = "高速";
 
 } // namespace lumivex

@@ -4,6 +4,7 @@
 #include "path/NodeLine.h"
 #include "path/NumericText.h"
 #include "path/Path.h"
+#include "path/PathTexts.h"
 
 #include <cmath>
 
@@ -19,7 +20,7 @@ double Distance(double dx, double dy)
 void ShowRemainingDistance(FormControls& c, const PlaybackState& s)
 {
     const double remaining = Distance(s.TargetX - c.Picture2.Left(), s.TargetY - c.Picture2.Top());
-    c.Form1.SetCaption("距离下一节点还有" + RealText(WholePart(remaining / 15), 15) + "像素");
+    c.Form1.SetCaption(RemainingDistancePrefix + RealText(WholePart(remaining / 15), 15) + RemainingDistanceSuffix);
 }
 
 // One step along the segment: only the major coordinate advances; the minor

@@ -26,10 +26,10 @@ namespace {
 void CheckLimits(const PictureSourceFacts& facts)
 {
     if (SaturatingProduct(facts.Width, facts.Height) > PicturePixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
-        throw Failure(
+        throw PictureFailure(PictureRefusal::TooLarge,
             "the picture is too large to load: " + std::to_string(facts.Width) + " x " + std::to_string(facts.Height));
     if (!facts.Complete)
-        throw Failure("the picture file is cut short");
+        throw PictureFailure(PictureRefusal::CutShort, "the picture file is cut short");
 }
 
 const char* ReaderFormat(PictureKind kind)
@@ -176,19 +176,21 @@ PictureHandle DecodeWhole(QImageReader& reader, Orientation o, const ShownLimits
 void OpenPlainFile(const std::string& path, QFile& file)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
-        throw Failure("no picture file at this path");
+        throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        throw Failure(
-            errno == ENOENT || errno == ENOTDIR ? "no picture file at this path" : "the picture file cannot be opened");
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
+        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be opened");
+    }
     struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        throw Failure("no picture file at this path");
+        throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw Failure("the picture file cannot be opened");
+        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be opened");
     }
 }
 
@@ -199,7 +201,7 @@ PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits)
     const PictureSourceFacts facts = InspectPictureSource(file);
     CheckLimits(facts);
     if (!file.seek(0))
-        throw Failure("the picture file cannot be read");
+        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be read");
     // The kind is already known from the content: the reader is told it, so
     // neither the file's name nor any other format's reader plays a part.
     // The reader's process-wide limit guards the same whole decodes as
@@ -214,7 +216,7 @@ PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits)
     const Orientation o = OrientationOf(reader.transformation());
     if (facts.Kind == PictureKind::Png && !facts.Interlaced) {
         if (!file.seek(0))
-            throw Failure("the picture file cannot be read");
+            throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be read");
         return DecodePngRows(file, facts, o, limits);
     }
     return facts.Kind == PictureKind::Jpeg ? DecodeClipped(reader, facts, o, limits) : DecodeWhole(reader, o, limits);
@@ -227,7 +229,7 @@ PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits)
     try {
         return DecodeFile(path, limits);
     } catch (const std::bad_alloc&) {
-        throw Failure("not enough memory to load the picture");
+        throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
     }
 }
 

@@ -398,7 +398,7 @@ PictureSourceFacts InspectPictureSource(QIODevice& file)
         return InspectGif(in);
     if (startsWith({'B', 'M'}))
         return InspectBmp(in, file.size());
-    throw Failure("not a JPEG, BMP, GIF or PNG picture");
+    throw PictureFailure(PictureRefusal::NotAPicture, "not a JPEG, BMP, GIF or PNG picture");
 }
 
 } // namespace lumivex

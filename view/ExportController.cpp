@@ -1,12 +1,13 @@
 #include "view/ExportController.h"
 
-#include "export/ExportProblem.h"
+#include "export/ExportTexts.h"
 #include "form/Form1.h"
 #include "path/Path.h"
 #include "resources/Resources.h"
 #include "view/Geometry.h"
 #include "view/OutputDialog.h"
 #include "view/Utf8.h"
+#include "view/ViewTexts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,11 +30,9 @@ ExportController::Dialogs ExportController::StandardDialogs()
     Dialogs d;
     d.ChooseOutput = AskOutput;
     d.Confirm = [](QWidget& parent, const QString& question) {
-        return QMessageBox::question(&parent, QStringLiteral("导出视频"), question) == QMessageBox::Yes;
+        return QMessageBox::question(&parent, texts::ExportTitle, question) == QMessageBox::Yes;
     };
-    d.Tell = [](QWidget& parent, const QString& text) {
-        QMessageBox::information(&parent, QStringLiteral("导出视频"), text);
-    };
+    d.Tell = [](QWidget& parent, const QString& text) { QMessageBox::information(&parent, texts::ExportTitle, text); };
     return d;
 }
 
@@ -89,7 +88,7 @@ void ExportController::Command6Click()
     if (!choice)
         return;
     if (choice->Format == OutputFormat::PngSequence && HoldsPngFrames(choice->Path.toStdString())
-        && !dialogs_.Confirm(window_, QStringLiteral("文件夹“%1”中已有帧图像，要替换它们吗？").arg(choice->Path)))
+        && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice->Path)))
         return;
     job.Title = TitleImage();
     job.Fps = choice->Fps;
@@ -104,9 +103,9 @@ void ExportController::Begin(ExportJob job)
     shownPercent_ = -1;
     button_->setEnabled(false);
 
-    progress_ = new QProgressDialog(QStringLiteral("正在导出视频……"), QStringLiteral("取消"), 0, 100, &window_);
+    progress_ = new QProgressDialog(texts::ExportingLabel, texts::CancelButton, 0, 100, &window_);
     progress_->setObjectName(QStringLiteral("ExportProgress"));
-    progress_->setWindowTitle(QStringLiteral("导出视频"));
+    progress_->setWindowTitle(texts::ExportTitle);
     // The window stays usable while the video is written.
     progress_->setWindowModality(Qt::NonModal);
     progress_->setAutoClose(false);
@@ -136,7 +135,7 @@ void ExportController::ShowProgress(std::int64_t done, std::int64_t total)
 {
     if (!progress_)
         return;
-    progress_->setLabelText(QStringLiteral("正在导出视频：第%1帧，共%2帧").arg(done).arg(total));
+    progress_->setLabelText(texts::ExportProgress.arg(done).arg(total));
     progress_->setValue(total > 0 ? static_cast<int>(done * 100 / total) : 100);
 }
 
@@ -156,9 +155,9 @@ void ExportController::End(const ExportOutcome& outcome, const QString& path)
 
     QString text;
     if (!outcome.Problem) {
-        text = QStringLiteral("视频已导出：%1（%2帧，每秒%3帧）").arg(path).arg(outcome.Frames).arg(outcome.Fps);
+        text = texts::ExportDone.arg(path).arg(outcome.Frames).arg(outcome.Fps);
         if (outcome.EndedEarly)
-            text += QStringLiteral("\n播放在此提前结束：") + Text(ChineseText(outcome.EarlyEnd));
+            text += texts::EndedEarlyNote + Text(ChineseText(outcome.EarlyEnd));
     } else if (outcome.Problem->What != ExportProblem::Kind::Cancelled) {
         text = Text(ChineseText(*outcome.Problem));
     }

@@ -1,5 +1,10 @@
 #include "view/GuardedApplication.h"
 
+#include "form/FormLog.h"
+#include "view/ViewLog.h"
+
+#include <QEvent>
+
 #include <exception>
 
 namespace lumivex {
@@ -8,8 +13,9 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception&) {
     } catch (...) {
+        qCWarning(ViewLog) << "the handling of an event of type" << event->type()
+                           << "ended by a failure:" << CaughtReason(std::current_exception());
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #include "view/MainWindow.h"
 
+#include "form/FormLog.h"
 #include "resources/Resources.h"
 #include "view/ExportController.h"
 #include "view/Fonts.h"
@@ -8,6 +9,7 @@
 #include "view/TextBoxView.h"
 #include "view/Utf8.h"
 #include "view/VerticalLabel.h"
+#include "view/ViewLog.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -176,8 +178,8 @@ void MainWindow::Input(const std::function<void()>& handle)
         return;
     try {
         handle();
-    } catch (const std::exception&) {
     } catch (...) {
+        qCWarning(ViewLog) << "an input ended by a failure:" << CaughtReason(std::current_exception());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "view/OutputDialog.h"
 
+#include "view/ViewTexts.h"
+
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -19,9 +21,9 @@ struct FilterFormat {
     const char* Suffix;
 };
 const FilterFormat Filters[] = {
-    {"MP4 视频 (*.mp4)", OutputFormat::Mp4, "mp4"},
-    {"GIF 动画 (*.gif)", OutputFormat::Gif, "gif"},
-    {"PNG 图像序列，存入一个文件夹 (*)", OutputFormat::PngSequence, ""},
+    {texts::Mp4Filter, OutputFormat::Mp4, "mp4"},
+    {texts::GifFilter, OutputFormat::Gif, "gif"},
+    {texts::PngFramesFilter, OutputFormat::PngSequence, ""},
 };
 constexpr int FilterCount = static_cast<int>(std::size(Filters));
 
@@ -54,7 +56,7 @@ ExportController::Choice ChoiceFor(const QString& typed, int filter)
 class OutputFileDialog : public QFileDialog {
 public:
     OutputFileDialog(QWidget& parent, const QString& suggested)
-        : QFileDialog(&parent, QStringLiteral("导出视频"))
+        : QFileDialog(&parent, texts::ExportTitle)
     {
         // Qt's own dialog, so that the frame rate can sit in it.
         setOption(QFileDialog::DontUseNativeDialog);
@@ -69,11 +71,11 @@ public:
         rate_ = new QComboBox(this);
         rate_->setObjectName(QStringLiteral("FrameRate"));
         for (int fps : {25, 30, 50, 60})
-            rate_->addItem(QStringLiteral("%1 帧/秒").arg(fps), fps);
+            rate_->addItem(texts::FrameRateItem.arg(fps), fps);
         rate_->setCurrentIndex(1);
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             const int row = grid->rowCount();
-            grid->addWidget(new QLabel(QStringLiteral("帧率："), this), row, 0);
+            grid->addWidget(new QLabel(texts::FrameRateLabel, this), row, 0);
             grid->addWidget(rate_, row, 1);
         }
     }
@@ -100,9 +102,9 @@ public:
         // is asked about here.
         const QString path = ChoiceFor(typed, Filter()).Path;
         if (path != typed && QFileInfo::exists(path)) {
-            const auto answer = QMessageBox::warning(this, windowTitle(),
-                QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QFileInfo(path).fileName()),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            const auto answer
+                = QMessageBox::warning(this, windowTitle(), texts::ReplaceFileQuestion.arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
             if (answer == QMessageBox::Yes)
                 QDialog::accept();
             return;

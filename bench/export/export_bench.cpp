@@ -8,6 +8,7 @@
 //     to frame (pixels per frame squared) and the backward steps are counted.
 // Needs the ffmpeg program. Usage: export_bench [repeats]
 
+#include "export/ExportTexts.h"
 #include "export/Exporter.h"
 #include "export/FileJob.h"
 #include "export/FrameRenderer.h"

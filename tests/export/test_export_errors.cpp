@@ -2,6 +2,7 @@
 // missing or undecodable picture, a faulty list, an output that cannot be
 // written, a cancel; and how failed file operations are sorted.
 #include "ExportFixture.h"
+#include "export/ExportTexts.h"
 #include "export/Exporter.h"
 
 #include <QDir>

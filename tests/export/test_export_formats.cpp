@@ -2,6 +2,7 @@
 // the first and last frames against the live frame's drawing of the scene at
 // the first and last node; the MP4's codec, pixel format and fast start.
 #include "ExportFixture.h"
+#include "export/ExportTexts.h"
 #include "export/Exporter.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "frame/FramePainter.h"
 #include "picture/PictureFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -213,7 +214,7 @@ private slots:
 
         f.Form.File1Click("bad.jpg");
 
-        QCOMPARE(f.C().Form1.Caption(), "无法装载文件：" + dir.path().toStdString() + "/bad.jpg");
+        QCOMPARE(f.C().Form1.Caption(), "无法装载文件：" + dir.path().toStdString() + "/bad.jpg（文件不完整）");
         QCOMPARE(f.C().Picture2.GetPicture(), picture);
         QCOMPARE(f.C().Picture2.Width(), 600.0f);
         QCOMPARE(f.C().Picture2.Left(), left);
@@ -225,6 +226,39 @@ private slots:
 
         f.Form.File1Click("missing.png");
         QCOMPARE(f.C().Picture2.GetPicture(), picture);
+    }
+
+    // The caption of a refused file names it and says why, in plain words.
+    void refusedFileCaptionGivesTheReason_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: nothing at the path
+        QTest::addColumn<bool>("folder"); // a folder with the file's name
+        QTest::addColumn<QString>("reason");
+        const QByteArray png = pictures::Encode(pictures::Pattern(40, 30), "png");
+        const QByteArray jpeg = pictures::Encode(pictures::Pattern(40, 30), "jpeg");
+        QTest::newRow("missing") << QByteArray() << false << "（找不到文件）";
+        QTest::newRow("a folder") << QByteArray() << true << "（找不到文件）";
+        QTest::newRow("text") << QByteArray("plain text, not a picture") << false << "（不是支持的图像格式）";
+        QTest::newRow("cut short") << jpeg.left(jpeg.size() / 2) << false << "（文件不完整）";
+        QByteArray header = png;
+        header[11] = '\x0E'; // the header chunk's length made wrong
+        QTest::newRow("damaged header") << header << false << "（文件已损坏）";
+        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false << "（图像过大）";
+    }
+    void refusedFileCaptionGivesTheReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, folder);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        InDirectory f(dir);
+        if (folder)
+            QVERIFY(QDir(dir.path()).mkdir("x.png"));
+        else if (!bytes.isEmpty())
+            WriteFile(dir, "x.png", bytes);
+        f.Form.File1Click("x.png");
+        QCOMPARE(QString::fromStdString(f.C().Form1.Caption()), "无法装载文件：" + dir.filePath("x.png") + reason);
+        QVERIFY(!f.C().Picture2.GetPicture());
     }
 
     void pathJoinsWithOneSeparator_data()

@@ -16,6 +16,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,9 +154,12 @@ private slots:
         QVERIFY(dynamic_cast<GuardedApplication*>(QCoreApplication::instance()));
         ThrowingObject object;
         QEvent event(QEvent::User);
+        // Each failure's reason reaches the log.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ended by a failure: thrown while handling an event$"));
         QVERIFY(!QCoreApplication::sendEvent(&object, &event));
 
         bool later = false;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ended by a failure: thrown from a timer$"));
         QTimer::singleShot(0, &object, [] { throw std::logic_error("thrown from a timer"); });
         QTimer::singleShot(0, &object, [&] { later = true; });
         QTRY_VERIFY(later); // the next event is handled as usual

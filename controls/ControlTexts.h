@@ -1,0 +1,22 @@
+#pragma once
+
+namespace lumivex {
+
+// The captions the window's controls carry. The start button's and the
+// step-mode button's captions carry state: handlers compare them exactly as
+// they stand here.
+inline constexpr const char* WindowCaption = "Lumivex";
+inline constexpr const char* ChooseLabelCaption = "请选择一个图像";
+inline constexpr const char* StartCaption = "开始";
+inline constexpr const char* EndCaption = "结束";
+inline constexpr const char* ExitCaption = "退出";
+inline constexpr const char* StartSpeedCaption = "设置速度为：3";
+inline constexpr const char* FrameSizeLabelCaption = "画面尺寸选择";
+inline constexpr const char* NodeListLabelCaption = "移动节点速度列表";
+inline constexpr const char* AddNodeCaption = "设置";
+inline constexpr const char* NormalModeCaption = "常速";
+inline constexpr const char* HighModeCaption = "高速";
+inline constexpr const char* HelpCaption = "帮助";
+inline constexpr const char* ExportCaption = "导出视频";
+
+} // namespace lumivex

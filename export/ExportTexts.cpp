@@ -1,0 +1,109 @@
+#include "export/ExportTexts.h"
+
+namespace lumivex {
+
+// Every message of the export lives here: in English for lumivex-render, in
+// Chinese for the window.
+
+std::string EnglishText(const TimelineFault& fault)
+{
+    const std::string node = "node " + std::to_string(fault.Node);
+    switch (fault.What) {
+    case TimelineFault::Kind::TooFewNodes:
+        return "the node list needs at least two nodes";
+    case TimelineFault::Kind::TooManyLines:
+        return "the node list has more than 32767 lines";
+    case TimelineFault::Kind::UnusableSpeed:
+        return "the speed of " + node + " gives no timer interval (use 1 to 10)";
+    case TimelineFault::Kind::SameTwice:
+        return node + " is at the same place as the node before it";
+    case TimelineFault::Kind::PositionOutOfRange:
+        return "the path at " + node + " leaves the range of positions";
+    case TimelineFault::Kind::TooLong:
+        return "the pan lasts longer than one hour";
+    }
+    return "the node list is faulty";
+}
+
+std::string ChineseText(const TimelineFault& fault)
+{
+    const std::string node = "节点" + std::to_string(fault.Node);
+    switch (fault.What) {
+    case TimelineFault::Kind::TooFewNodes:
+        return "节点列表中至少需要两个节点才能导出视频。";
+    case TimelineFault::Kind::TooManyLines:
+        return "节点列表超过32767行。";
+    case TimelineFault::Kind::UnusableSpeed:
+        return node + "的速度无法使用（应为1到10）。";
+    case TimelineFault::Kind::SameTwice:
+        return node + "与前一节点位置相同。";
+    case TimelineFault::Kind::PositionOutOfRange:
+        return node + "处的路径超出了位置范围。";
+    case TimelineFault::Kind::TooLong:
+        return "移动时间超过一小时。";
+    }
+    return "节点列表有误。";
+}
+
+std::string EnglishText(const ExportProblem& p)
+{
+    using K = ExportProblem::Kind;
+    switch (p.What) {
+    case K::NoPicture:
+        return "no picture is loaded";
+    case K::PictureMissing:
+        return "picture not found: " + p.Path;
+    case K::PictureUnreadable:
+        return "cannot decode the picture " + p.Path;
+    case K::NodeList:
+        return "faulty node list: " + EnglishText(p.Fault);
+    case K::UnknownFormat:
+        return "cannot tell the output format from " + p.Path
+            + " (use a name ending in .mp4 or .gif, or a folder for a PNG sequence)";
+    case K::CannotWrite:
+        return "cannot write " + p.Path + ": " + p.Detail;
+    case K::DiskFull:
+        return "no room left to write " + p.Path + " (" + p.Detail + ")";
+    case K::WriteFailed:
+        return "writing " + p.Path + " failed: " + p.Detail;
+    case K::EncoderMissing:
+        return "this FFmpeg build has no " + p.Detail + " encoder";
+    case K::EncoderFailed:
+        return "the video encoder failed: " + p.Detail;
+    case K::Cancelled:
+        return "export cancelled";
+    }
+    return "export failed";
+}
+
+std::string ChineseText(const ExportProblem& p)
+{
+    using K = ExportProblem::Kind;
+    switch (p.What) {
+    case K::NoPicture:
+        return "请先装载一幅图像，再导出视频。";
+    case K::PictureMissing:
+        return "找不到图像文件：" + p.Path;
+    case K::PictureUnreadable:
+        return "无法读取图像文件：" + p.Path;
+    case K::NodeList:
+        return ChineseText(p.Fault);
+    case K::UnknownFormat:
+        return "无法从文件名判断导出格式：" + p.Path;
+    case K::CannotWrite:
+        return "无法写入" + p.Path + "（" + p.Detail + "），请选择其他文件夹。";
+    case K::DiskFull:
+        return "磁盘空间不足，无法写完" + p.Path + "（" + p.Detail + "）。";
+    case K::WriteFailed:
+        return "写入" + p.Path + "时出错（" + p.Detail + "）。";
+    case K::EncoderMissing:
+        return "FFmpeg缺少" + p.Detail + "编码器。";
+    case K::EncoderFailed:
+        return "视频编码出错（" + p.Detail + "）。";
+    case K::Cancelled:
+        return "导出已取消。";
+    }
+    return "导出失败。";
+}
+
+} // namespace lumivex

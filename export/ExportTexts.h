@@ -1,0 +1,18 @@
+#pragma once
+
+#include "export/ExportProblem.h"
+#include "export/Timeline.h"
+
+#include <string>
+
+namespace lumivex {
+
+// What stops an export, in the words of each front end.
+std::string EnglishText(const ExportProblem& problem);
+std::string ChineseText(const ExportProblem& problem);
+
+// A fault that ends playback early, as a note after a finished export.
+std::string EnglishText(const TimelineFault& fault);
+std::string ChineseText(const TimelineFault& fault);
+
+} // namespace lumivex

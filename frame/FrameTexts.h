@@ -1,0 +1,46 @@
+#pragma once
+
+#include "picture/PictureFailures.h"
+
+#include <string>
+
+namespace lumivex {
+
+// The window caption after a load: the path follows the prefix; a refused
+// file adds its reason in brackets.
+inline constexpr const char* LoadedCaptionPrefix = "已装载文件：";
+inline constexpr const char* NotLoadedCaptionPrefix = "无法装载文件：";
+
+inline constexpr const char* UndecodableText = "无法解码";
+
+// Why a picture file was refused, in plain words, for the caption.
+constexpr const char* RefusalText(PictureRefusal refusal)
+{
+    switch (refusal) {
+    case PictureRefusal::NotFound:
+        return "找不到文件";
+    case PictureRefusal::Unreadable:
+        return "无法读取文件";
+    case PictureRefusal::NotAPicture:
+        return "不是支持的图像格式";
+    case PictureRefusal::Damaged:
+        return "文件已损坏";
+    case PictureRefusal::CutShort:
+        return "文件不完整";
+    case PictureRefusal::TooLarge:
+        return "图像过大";
+    case PictureRefusal::OutOfMemory:
+        return "内存不足";
+    }
+    return UndecodableText;
+}
+
+// A failed load's reason as the caption shows it, in full-width brackets: a
+// picture file's refusal in plain words, any other failure as undecodable.
+inline std::string RefusalNote(const Failure& failure)
+{
+    const auto* refused = dynamic_cast<const PictureFailure*>(&failure);
+    return std::string("（") + (refused ? RefusalText(refused->Refusal()) : UndecodableText) + "）";
+}
+
+} // namespace lumivex

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace lumivex::texts {
+
+// What the view itself says, beyond the captions of the controls. Patterns
+// take their values with QString::arg in the order of the %n.
+inline const QString ExportTitle = QStringLiteral("导出视频");
+inline const QString ReplaceFramesQuestion = QStringLiteral("文件夹“%1”中已有帧图像，要替换它们吗？"); // folder
+inline const QString ReplaceFileQuestion = QStringLiteral("“%1”已存在。\n要替换它吗？"); // file name
+inline const QString ExportingLabel = QStringLiteral("正在导出视频……");
+inline const QString CancelButton = QStringLiteral("取消");
+inline const QString ExportProgress = QStringLiteral("正在导出视频：第%1帧，共%2帧"); // done, total
+inline const QString ExportDone = QStringLiteral("视频已导出：%1（%2帧，每秒%3帧）"); // path, frames, fps
+inline const QString EndedEarlyNote = QStringLiteral("\n播放在此提前结束：");
+inline const QString FrameRateLabel = QStringLiteral("帧率：");
+inline const QString FrameRateItem = QStringLiteral("%1 帧/秒"); // frames per second
+
+// The save dialog's filters, one for each output format.
+inline constexpr const char* Mp4Filter = "MP4 视频 (*.mp4)";
+inline constexpr const char* GifFilter = "GIF 动画 (*.gif)";
+inline constexpr const char* PngFramesFilter = "PNG 图像序列，存入一个文件夹 (*)";
+
+} // namespace lumivex::texts
