@@ -70,4 +70,22 @@ private:
     bool value_ = false;
 };
 
+// A check box: a caption, whether it is checked, and a tip shown while the
+// pointer rests on it.
+class CheckBox : public CaptionedControl {
+public:
+    CheckBox(double left, double top, double width, double height, std::string caption, std::string toolTip)
+        : CaptionedControl(left, top, width, height, std::move(caption))
+        , toolTip_(std::move(toolTip))
+    {
+    }
+    bool Value() const { return value_; }
+    void SetValue(bool value) { value_ = value; }
+    const std::string& ToolTip() const { return toolTip_; }
+
+private:
+    std::string toolTip_;
+    bool value_ = false;
+};
+
 } // namespace lumivex

@@ -32,6 +32,9 @@ struct FormControls {
     DirList Dir1 {9360, 960, 2895, 1560};
     FileList File1 {9360, 2640, 2895, 3330, "*.jpg;*.bmp;*.gif;*.png"};
 
+    // Unchecked at every start; read by each load.
+    CheckBox Check1 {9360, 6120, 2895, 375, ShowWholeCaption, ShowWholeToolTip};
+
     CommandButton Command1 {10440, 6840, 1095, 495, StartCaption};
     CommandButton Command2 {10440, 8160, 1095, 495, ExitCaption};
 

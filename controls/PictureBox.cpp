@@ -5,8 +5,8 @@ namespace lumivex {
 void PictureBox::SetPicture(PictureHandle picture)
 {
     if (autoSize_ && picture) {
-        SetWidth(picture->FullWidth * TwipsPerPixel);
-        SetHeight(picture->FullHeight * TwipsPerPixel);
+        SetWidth(picture->HolderWidth() * TwipsPerPixel);
+        SetHeight(picture->HolderHeight() * TwipsPerPixel);
     }
     picture_ = std::move(picture);
 }

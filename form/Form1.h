@@ -53,6 +53,11 @@ public:
         Route([this] { lumivex::Timer1Timer(c_, s_); });
     }
     void OptionClick(int index);
+    // The user checked or cleared Check1; the next load follows it.
+    void Check1Click(bool checked)
+    {
+        Route([&] { c_.Check1.SetValue(checked); });
+    }
     void SetHScroll1(int value)
     {
         Route([&] { c_.HScroll1.SetValue(value); });

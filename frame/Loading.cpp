@@ -8,10 +8,39 @@
 #include "path/Path.h"
 #include "picture/PictureDecoder.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace lumivex {
 
-PictureHandle DecodeHolderPicture(const std::string& path)
+FittedSize FittedHolderSize(int uprightWidth, int uprightHeight)
 {
+    const std::int64_t w = uprightWidth;
+    const std::int64_t h = uprightHeight;
+    if (w <= HolderShownLimits.WidthLimit && h <= HolderShownLimits.HeightLimit)
+        return {uprightWidth, uprightHeight, 1.0, false};
+    const std::int64_t boxWidth = HolderShownLimits.WidthCut;
+    const std::int64_t boxHeight = HolderShownLimits.HeightCut;
+    // The side that meets the box first takes its length; the other is
+    // rounded from the exact ratio in whole numbers (halves up).
+    const auto rounded = [](std::int64_t side, std::int64_t num, std::int64_t den) {
+        return static_cast<int>(std::max<std::int64_t>(1, (2 * side * num + den) / (2 * den)));
+    };
+    if (boxWidth * h <= boxHeight * w)
+        return {
+            static_cast<int>(boxWidth), rounded(h, boxWidth, w), static_cast<double>(boxWidth) / uprightWidth, true};
+    return {
+        rounded(w, boxHeight, h), static_cast<int>(boxHeight), static_cast<double>(boxHeight) / uprightHeight, true};
+}
+
+PictureHandle DecodeHolderPicture(const std::string& path, LargePicture large)
+{
+    if (large == LargePicture::ShowWhole) {
+        const PictureFacts facts = ReadPictureFacts(path);
+        const FittedSize size = FittedHolderSize(facts.UprightWidth, facts.UprightHeight);
+        if (size.Fitted)
+            return DecodeWholeScaled(path, size.Width, size.Height, size.Scale);
+    }
     return DecodePicture(path, HolderShownLimits);
 }
 
@@ -31,7 +60,7 @@ void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode)
     c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
     PictureHandle picture;
     try {
-        picture = decode(s.PicturePath);
+        picture = decode(s.PicturePath, c.Check1.Value() ? LargePicture::ShowWhole : LargePicture::ShowPart);
     } catch (const Failure& failure) {
         // Saying "loaded" for a file that did not load would report a failure
         // as success; everything else stays as it was. The reason is kept:

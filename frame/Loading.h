@@ -12,8 +12,12 @@ namespace lumivex {
 struct FormControls;
 struct PlaybackState;
 
+// What a load does with a picture larger than the holder's limits: show its
+// top-left part at full detail, or the whole picture scaled down.
+enum class LargePicture { ShowPart, ShowWhole };
+
 // Decodes the picture file at a path; throws Failure when it cannot.
-using PictureDecoder = std::function<PictureHandle(const std::string& path)>;
+using PictureDecoder = std::function<PictureHandle(const std::string& path, LargePicture large)>;
 
 // Holder size limits after loading, in twips: a larger picture shows only its
 // top-left part.
@@ -30,15 +34,31 @@ inline constexpr ShownLimits HolderShownLimits {static_cast<int>(HolderWidthLimi
 static_assert(HolderShownLimits.WidthLimit == 1367 && HolderShownLimits.WidthCut == 1238
     && HolderShownLimits.HeightLimit == 1468 && HolderShownLimits.HeightCut == 1194);
 
-// Decodes the part of a picture file the holder can ever show; throws Failure
-// when it cannot.
-PictureHandle DecodeHolderPicture(const std::string& path);
+// The size in pixels the holder shows a picture of this upright size at when
+// large pictures are shown whole: its own size when the holder would not cut
+// it (at most HolderWidthLimit x HolderHeightLimit twips), else scaled down
+// keeping its aspect to the largest size that fits HolderWidthCut x
+// HolderHeightCut twips, each side rounded to the nearest pixel and at least
+// 1. Scale is the factor applied (holder pixels per picture pixel), 1 for a
+// picture that fits.
+struct FittedSize {
+    int Width = 0;
+    int Height = 0;
+    double Scale = 1.0;
+    bool Fitted = false;
+};
+FittedSize FittedHolderSize(int uprightWidth, int uprightHeight);
+
+// Decodes the part of a picture file the holder can ever show, or the whole
+// picture scaled down to its FittedHolderSize; throws Failure when it cannot.
+PictureHandle DecodeHolderPicture(const std::string& path, LargePicture large = LargePicture::ShowPart);
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory);
 void Dir1Change(FormControls& c);
 
 // Loads the picked file into the holder at the frame's corner and resets the
-// node list and playback. A picture that cannot be decoded changes nothing
+// node list and playback; while Check1 is checked a large picture is shown
+// whole. A picture that cannot be decoded changes nothing
 // but the window caption, which says so.
 void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode);
 

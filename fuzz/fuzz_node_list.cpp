@@ -34,7 +34,7 @@ constexpr int MaxTicks = 4000;
 struct SizedPictures {
     std::shared_ptr<int> Width = std::make_shared<int>(1);
     std::shared_ptr<int> Height = std::make_shared<int>(1);
-    PictureHandle operator()(const std::string&) const
+    PictureHandle operator()(const std::string&, LargePicture) const
     {
         if (*Width == 0 || *Height == 0)
             throw Failure("picture cannot be decoded");

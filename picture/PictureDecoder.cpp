@@ -2,56 +2,21 @@
 
 #include "controls/Failure.h"
 #include "picture/PictureFailures.h"
+#include "picture/PictureFile.h"
 #include "picture/PictureRegion.h"
 #include "picture/PictureRegionSource.h"
 #include "picture/PngRowReader.h"
 
-#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
 
-#include <cerrno>
 #include <new>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lumivex {
 
 namespace {
-
-void CheckLimits(const PictureSourceFacts& facts)
-{
-    if (SaturatingProduct(facts.Width, facts.Height) > PicturePixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
-        throw PictureFailure(PictureRefusal::TooLarge,
-            "the picture is too large to load: " + std::to_string(facts.Width) + " x " + std::to_string(facts.Height));
-    if (!facts.Complete)
-        throw PictureFailure(PictureRefusal::CutShort, "the picture file is cut short");
-}
-
-const char* ReaderFormat(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Jpeg:
-        return "jpeg";
-    case PictureKind::Png:
-        return "png";
-    case PictureKind::Bmp:
-        return "bmp";
-    case PictureKind::Gif:
-        break;
-    }
-    return "gif";
-}
-
-Orientation OrientationOf(QImageIOHandler::Transformations t)
-{
-    return {t.testFlag(QImageIOHandler::TransformationMirror), t.testFlag(QImageIOHandler::TransformationFlip),
-        t.testFlag(QImageIOHandler::TransformationRotate90)};
-}
 
 // The decoded part and where it lies among the stored pixels.
 struct Layout {
@@ -170,56 +135,15 @@ PictureHandle DecodeWhole(QImageReader& reader, Orientation o, const ShownLimits
     return picture;
 }
 
-// Opens the file by the path's own bytes, so that a name in any encoding
-// opens. The open does not block, so that a pipe at the path cannot hang it,
-// and only a plain file is read: a device could never end.
-void OpenPlainFile(const std::string& path, QFile& file)
-{
-    if (path.empty() || path.find('\0') != std::string::npos)
-        throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
-        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be opened");
-    }
-    struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be opened");
-    }
-}
-
 PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits)
 {
-    QFile file;
-    OpenPlainFile(path, file);
-    const PictureSourceFacts facts = InspectPictureSource(file);
-    CheckLimits(facts);
-    if (!file.seek(0))
-        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be read");
-    // The kind is already known from the content: the reader is told it, so
-    // neither the file's name nor any other format's reader plays a part.
-    // The reader's process-wide limit guards the same whole decodes as
-    // DecodeWorkingLimit; set once, before the first read, to that value.
-    static const bool limitSet = [] {
-        QImageReader::setAllocationLimit(static_cast<int>(DecodeWorkingLimit >> 20));
-        return true;
-    }();
-    (void)limitSet;
-    QImageReader reader(&file, ReaderFormat(facts.Kind));
-    reader.setAutoTransform(false);
-    const Orientation o = OrientationOf(reader.transformation());
-    if (facts.Kind == PictureKind::Png && !facts.Interlaced) {
-        if (!file.seek(0))
-            throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be read");
-        return DecodePngRows(file, facts, o, limits);
+    PictureFile picture(path);
+    if (picture.Facts.Kind == PictureKind::Png && !picture.Facts.Interlaced) {
+        picture.Rewind();
+        return DecodePngRows(picture.File, picture.Facts, picture.Turn, limits);
     }
-    return facts.Kind == PictureKind::Jpeg ? DecodeClipped(reader, facts, o, limits) : DecodeWhole(reader, o, limits);
+    return picture.Facts.Kind == PictureKind::Jpeg ? DecodeClipped(picture.Reader, picture.Facts, picture.Turn, limits)
+                                                   : DecodeWhole(picture.Reader, picture.Turn, limits);
 }
 
 } // namespace

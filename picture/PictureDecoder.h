@@ -2,6 +2,7 @@
 
 #include "controls/Picture.h"
 #include "picture/PictureRegion.h"
+#include "picture/PictureRegionSource.h"
 
 #include <cstdint>
 #include <string>
@@ -28,5 +29,46 @@ inline constexpr std::int64_t PicturePixelLimit = std::int64_t {1} << 28;
 // is missing, of another kind, damaged, cut short or too large. Uses no
 // window-system resources: it may run on any thread.
 PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits);
+
+// What a picture file's header says, read without decoding a pixel.
+struct PictureFacts {
+    int UprightWidth = 0; // the size the picture shows, turned upright
+    int UprightHeight = 0;
+    PictureKind Kind = PictureKind::Jpeg;
+    int StoredWidth = 0; // the size as stored, before its EXIF turn
+    int StoredHeight = 0;
+    Orientation Turn;
+    // Memory a decode takes besides its result: see PictureSourceFacts.
+    std::int64_t WorkingBytes = 0;
+};
+
+// Reads the facts of the picture file at path. Throws Failure for a file that
+// is missing, of another kind, damaged, cut short or too large, as
+// DecodePicture does.
+PictureFacts ReadPictureFacts(const std::string& path);
+
+// About how much memory DecodeRegion takes for this request: the result, the
+// decoder's own working memory, and a few rows.
+std::int64_t DecodeRegionBytes(const PictureFacts& facts, PixelRect uprightRegion, int outWidth, int outHeight);
+
+// Decodes the upright rectangle uprightRegion of the picture file at path,
+// resampled to outWidth x outHeight: averaged over the exact area each output
+// pixel covers when smaller than the region, an exact copy when equal. An
+// output side may not be larger than the region's: callers interpolate above
+// the picture's own size themselves. A JPEG is reduced by its decoder first
+// (by 2, 4 or 8 while it is decoded) to the smallest size at or above the
+// output, then resampled once; a PNG that is not interlaced is read and
+// averaged row by row. The result has FullWidth x FullHeight the upright
+// picture's size, Width x Height the output; it is not marked Fitted. Throws
+// Failure as ReadPictureFacts does, for a region outside the picture or an
+// output size out of range, and when DecodeRegionBytes is more than
+// DecodeWorkingLimit. Uses no window-system resources: it may run on any
+// thread.
+PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int outWidth, int outHeight);
+
+// The whole picture decoded as DecodeRegion does to outWidth x outHeight, for
+// a holder that shows it at scale holder pixels per picture pixel: marked
+// Fitted with that Scale.
+PictureHandle DecodeWholeScaled(const std::string& path, int outWidth, int outHeight, double scale);
 
 } // namespace lumivex

@@ -13,6 +13,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace lumivex {
 
@@ -365,6 +366,15 @@ bool PngRowReader::Interlaced() const
 
 void PngRowReader::Read(PixelRect area, std::uint32_t* out, std::ptrdiff_t strideInPixels)
 {
+    int y = 0;
+    ReadRows(area, [&](const std::uint32_t* pixels) {
+        std::memcpy(out + static_cast<std::ptrdiff_t>(y++) * strideInPixels, pixels,
+            static_cast<std::size_t>(area.Width) * sizeof(std::uint32_t));
+    });
+}
+
+void PngRowReader::ReadRows(PixelRect area, const RowSink& sink)
+{
     png_structp png = state_->Png;
     png_infop info = state_->Info;
     const int width = Width();
@@ -391,6 +401,7 @@ void PngRowReader::Read(PixelRect area, std::uint32_t* out, std::ptrdiff_t strid
     const auto colours = static_cast<uchar>(std::min(row.colorCount(), 255));
     const bool allIndicesValid = row.colorCount() >= 256;
     const int last = area.Y + area.Height - 1;
+    std::vector<std::uint32_t> kept(static_cast<std::size_t>(area.Width));
     for (int y = 0; y <= last; ++y) {
         if (!Guarded(png, info, ReadRow, bits))
             Undecodable();
@@ -402,7 +413,8 @@ void PngRowReader::Read(PixelRect area, std::uint32_t* out, std::ptrdiff_t strid
                 if (bits[x] >= colours)
                     bits[x] = 0;
         }
-        KeepRow(row, area, out + static_cast<std::ptrdiff_t>(y - area.Y) * strideInPixels);
+        KeepRow(row, area, kept.data());
+        sink(kept.data());
     }
     if (last == height - 1) {
         state_->ReadingEnd = true;

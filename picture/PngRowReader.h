@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -40,6 +41,11 @@ public:
     // that a file cut short is refused. Throws Failure for a damaged or cut
     // short file. Once per reader.
     void Read(PixelRect area, std::uint32_t* out, std::ptrdiff_t strideInPixels);
+
+    // As Read, but hands each row of area to the sink in order, as soon as
+    // it is decoded, instead of keeping them: memory stays about two rows.
+    using RowSink = std::function<void(const std::uint32_t* pixels)>;
+    void ReadRows(PixelRect area, const RowSink& sink);
 
     struct State;
 

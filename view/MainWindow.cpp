@@ -12,6 +12,7 @@
 #include "view/ViewLog.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -105,6 +106,10 @@ void MainWindow::BuildWidgets()
         list->setIconSize(QSize(14, 14));
     }
 
+    check1_ = Place<QCheckBox>(c.Check1, "Check1");
+    check1_->setText(Text(c.Check1.Caption()));
+    check1_->setToolTip(Text(c.Check1.ToolTip()));
+
     commands_[0] = Place<QPushButton>(c.Command1, "Command1");
     commands_[1] = Place<QPushButton>(c.Command2, "Command2");
 
@@ -159,6 +164,7 @@ void MainWindow::ConnectInput()
 
     connect(
         optionGroup_, &QButtonGroup::idClicked, this, [this](int index) { Input([&] { form_.OptionClick(index); }); });
+    connect(check1_, &QCheckBox::toggled, this, [this](bool checked) { Input([&] { form_.Check1Click(checked); }); });
     connect(text1_, &QPlainTextEdit::textChanged, this,
         [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
@@ -213,6 +219,11 @@ void MainWindow::Refresh()
         options_[i]->setText(Text(options[i]->Caption()));
         if (options[i]->Value())
             options_[i]->setChecked(true);
+    }
+
+    {
+        const QSignalBlocker blocker(check1_);
+        check1_->setChecked(c.Check1.Value());
     }
 
     ShowScrollBar(*hScroll1_, c.HScroll1);

@@ -20,6 +20,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QCheckBox;
 class QScrollBar;
 
 namespace lumivex {
@@ -73,6 +74,7 @@ private:
     QListWidget* file1_ = nullptr;
     std::array<QPushButton*, 5> commands_ {};
     std::array<QRadioButton*, 4> options_ {};
+    QCheckBox* check1_ = nullptr;
     QButtonGroup* optionGroup_ = nullptr;
     QPlainTextEdit* text1_ = nullptr;
 

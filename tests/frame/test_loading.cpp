@@ -64,7 +64,7 @@ struct InDirectory : FormFixture {
 // Records the paths it is asked for and answers with a small picture.
 struct RecordingDecoder {
     std::shared_ptr<std::vector<std::string>> Paths = std::make_shared<std::vector<std::string>>();
-    PictureHandle operator()(const std::string& path) const
+    PictureHandle operator()(const std::string& path, LargePicture) const
     {
         Paths->push_back(path);
         auto picture = std::make_shared<Picture>();
@@ -141,6 +141,108 @@ private slots:
         QCOMPARE(f.C().Picture2.Height(), holderHeight);
         QCOMPARE(f.C().Picture2.Left(), 0.0f);
         QCOMPARE(f.C().HScroll1.Value(), 0);
+    }
+
+    // With Check1 checked a picture the holder would cut is scaled down,
+    // keeping its aspect, to the largest size within 1238 x 1194 pixels,
+    // each side rounded (halves up) and at least 1; one that fits is held
+    // as it is. Width and height of the holder are in twips.
+    void largePictureShownWhole_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("held");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("fits: at both limits") << QSize(1367, 1468) << QSize(1367, 1468) << 1.0;
+        QTest::newRow("too wide by one pixel") << QSize(1368, 100) << QSize(1238, 90) << 1238.0 / 1368;
+        QTest::newRow("too wide") << QSize(2000, 1000) << QSize(1238, 619) << 0.619;
+        QTest::newRow("too high") << QSize(1000, 3000) << QSize(398, 1194) << 0.398;
+        QTest::newRow("both, the width meets the box first") << QSize(3000, 2000) << QSize(1238, 825) << 1238.0 / 3000;
+        QTest::newRow("both, the height meets the box first") << QSize(1400, 1500) << QSize(1114, 1194) << 0.796;
+        QTest::newRow("panorama one pixel high") << QSize(5000, 1) << QSize(1238, 1) << 1238.0 / 5000;
+        QTest::newRow("one pixel wide and very high") << QSize(1, 3000) << QSize(1, 1194) << 0.398;
+    }
+    void largePictureShownWhole()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, held);
+        QFETCH(double, scale);
+        QTemporaryDir dir;
+        InDirectory f(dir);
+        f.Form.Text1Change("0,0,3\r\n-900,0,3\r\n");
+        f.Form.SetHScroll1(500);
+        f.Form.Check1Click(true);
+
+        f.Form.File1Click(WritePicture(dir, "wide.png", picture.width(), picture.height()));
+
+        const PictureHandle loaded = f.C().Picture2.GetPicture();
+        QVERIFY(loaded != nullptr);
+        QCOMPARE(loaded->FullWidth, picture.width());
+        QCOMPARE(loaded->FullHeight, picture.height());
+        QCOMPARE(QSize(loaded->Width, loaded->Height), held);
+        QCOMPARE(loaded->Fitted, held != picture);
+        QVERIFY2(std::abs(loaded->Scale - scale) < 1e-9, qPrintable(QString::number(loaded->Scale, 'g', 12)));
+        QCOMPARE(f.C().Picture2.Width(), static_cast<float>(held.width() * 15));
+        QCOMPARE(f.C().Picture2.Height(), static_cast<float>(held.height() * 15));
+        // The scaled picture shows the file's colour throughout.
+        QCOMPARE(loaded->Pixels.front(), qRgb(200, 100, 50));
+        QCOMPARE(loaded->Pixels.back(), qRgb(200, 100, 50));
+        // The rest of the load is as without the box.
+        QCOMPARE(f.C().Form1.Caption(), "已装载文件：" + dir.path().toStdString() + "/wide.png");
+        QCOMPARE(f.C().Picture2.Left(), 0.0f);
+        QCOMPARE(f.C().Picture2.Top(), 0.0f);
+        QCOMPARE(f.C().HScroll1.Value(), 0);
+        QCOMPARE(f.C().Text1.Text(), std::string());
+        QCOMPARE(f.C().HScroll2.Value(), 3);
+        QVERIFY(f.C().Image1.Visible());
+    }
+
+    // The box is read by each load: changing it leaves the loaded picture.
+    void checkBoxAppliesFromTheNextLoad()
+    {
+        QTemporaryDir dir;
+        InDirectory f(dir);
+        QVERIFY(!f.C().Check1.Value());
+        const std::string name = WritePicture(dir, "wide.png", 2000, 1000);
+        f.Form.File1Click(name);
+        const PictureHandle cut = f.C().Picture2.GetPicture();
+        QCOMPARE(cut->Width, 1238);
+        QVERIFY(!cut->Fitted);
+
+        f.Form.Check1Click(true);
+        QCOMPARE(f.C().Picture2.GetPicture(), cut);
+        QCOMPARE(f.C().Picture2.Width(), 18570.0f);
+        f.Form.File1Click(name);
+        QVERIFY(f.C().Picture2.GetPicture()->Fitted);
+        QCOMPARE(f.C().Picture2.Height(), 619.0f * 15);
+
+        f.Form.Check1Click(false);
+        f.Form.File1Click(name);
+        QVERIFY(!f.C().Picture2.GetPicture()->Fitted);
+        QCOMPARE(f.C().Picture2.Height(), 15000.0f);
+    }
+
+    // A picture of black and white stripes one pixel wide, shown whole at a
+    // quarter of its size, is flat mid-grey: the holder's pixels are averaged
+    // over the area each one covers, not sampled.
+    void stripesShownAtAQuarterAreFlatGrey()
+    {
+        QTemporaryDir dir;
+        QImage stripes(4952, 8, QImage::Format_Grayscale8);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.scanLine(y)[x] = x % 2 ? 255 : 0;
+        QVERIFY(stripes.save(dir.filePath("stripes.png"), "PNG"));
+        InDirectory f(dir);
+        f.Form.Check1Click(true);
+
+        f.Form.File1Click("stripes.png");
+
+        const PictureHandle loaded = f.C().Picture2.GetPicture();
+        QCOMPARE(loaded->Scale, 0.25);
+        QCOMPARE(QSize(loaded->Width, loaded->Height), QSize(1238, 2));
+        for (const std::uint32_t p : loaded->Pixels)
+            QVERIFY2(std::abs(qRed(p) - 128) <= 1 && std::abs(qGreen(p) - 128) <= 1 && std::abs(qBlue(p) - 128) <= 1,
+                qPrintable(QString::number(p, 16)));
     }
 
     // Each kind of file the list shows loads through the handler with the

@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
@@ -107,6 +108,7 @@ private slots:
         row("Drive1", 624, 32, 193, 20);
         row("Dir1", 624, 64, 193, 104);
         row("File1", 624, 176, 193, 222);
+        row("Check1", 624, 408, 193, 25, "缩小大图以显示全图");
         row("Command1", 696, 456, 73, 33, "开始");
         row("Command2", 696, 544, 73, 33, "退出");
         row("HScroll2", 16, 480, 225, 25);
@@ -201,6 +203,11 @@ private slots:
             QCOMPARE(f.Get<QRadioButton>(name)->group(), group);
             QVERIFY(!f.Get<QRadioButton>(name)->isChecked());
         }
+        // Large pictures are cut until the box is checked; its tip says
+        // when a change takes effect.
+        const auto* check = f.Get<QCheckBox>("Check1");
+        QVERIFY(!check->isChecked());
+        QVERIFY(check->toolTip().contains(QStringLiteral("下一次装载")));
         // The node list: vertical scroll bar only, long lines wrap.
         const auto* text = f.Get<QPlainTextEdit>("Text1");
         QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -236,6 +243,13 @@ private slots:
         QCOMPARE(f.Desktop.HelpRequests, 1);
         QTest::mouseClick(f.Get<QPushButton>("Command2"), Qt::LeftButton);
         QCOMPARE(f.Desktop.QuitRequests, 1);
+
+        auto* check = f.Get<QCheckBox>("Check1");
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(f.C().Check1.Value());
+        QTest::mouseClick(check, Qt::LeftButton);
+        QVERIFY(!f.C().Check1.Value());
+        QVERIFY(!check->isChecked());
 
         // An option resizes the frame; the group keeps one selected.
         QTest::mouseClick(f.Get<QRadioButton>("Option1"), Qt::LeftButton);

@@ -1,0 +1,239 @@
+#include "picture/JpegRowReader.h"
+
+#include "picture/PictureFailures.h"
+
+#include <QIODevice>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+
+namespace lumivex {
+
+struct JpegRowReader::State {
+    jpeg_decompress_struct Info {};
+    struct Errors {
+        jpeg_error_mgr Manager;
+        std::jmp_buf Jump;
+    } Error {};
+    struct Source {
+        jpeg_source_mgr Manager;
+        QIODevice* File;
+        JOCTET Buffer[64 * 1024];
+    } Input {};
+    bool Created = false;
+
+    ~State()
+    {
+        if (Created)
+            jpeg_destroy_decompress(&Info);
+    }
+};
+
+namespace {
+
+extern "C" {
+
+// libjpeg reports an error by calling this, which must not return: it jumps
+// back to the setjmp of Guarded. Nothing is printed.
+[[noreturn]] void OnJpegError(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<JpegRowReader::State::Errors*>(info->err);
+    std::longjmp(errors->Jump, 1);
+}
+
+void OnJpegMessage(j_common_ptr)
+{
+}
+
+void InitSource(j_decompress_ptr)
+{
+}
+
+// Reads the next piece of the file. A file that ends early gets an end
+// marker, as libjpeg's own file source does; the whole file was checked to
+// reach its end marker before decoding.
+boolean FillInput(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<JpegRowReader::State::Source*>(info->src);
+    const qint64 n = source->File->read(reinterpret_cast<char*>(source->Buffer), sizeof source->Buffer);
+    if (n <= 0) {
+        source->Buffer[0] = 0xFF;
+        source->Buffer[1] = JPEG_EOI;
+        source->Manager.bytes_in_buffer = 2;
+    } else {
+        source->Manager.bytes_in_buffer = static_cast<std::size_t>(n);
+    }
+    source->Manager.next_input_byte = source->Buffer;
+    return TRUE;
+}
+
+void SkipInput(j_decompress_ptr info, long count)
+{
+    auto* source = reinterpret_cast<JpegRowReader::State::Source*>(info->src);
+    while (count > static_cast<long>(source->Manager.bytes_in_buffer)) {
+        count -= static_cast<long>(source->Manager.bytes_in_buffer);
+        FillInput(info);
+    }
+    if (count > 0) {
+        source->Manager.next_input_byte += count;
+        source->Manager.bytes_in_buffer -= static_cast<std::size_t>(count);
+    }
+}
+
+void TermSource(j_decompress_ptr)
+{
+}
+
+} // extern "C"
+
+using JpegStep = void (*)(jpeg_decompress_struct* info, void* data);
+
+// Runs a step of libjpeg calls; false when libjpeg reported an error. An
+// error jumps from inside the step straight back to the setjmp here, so no
+// object with a destructor may live in this frame or in a step's.
+bool Guarded(JpegRowReader::State& state, JpegStep step, void* data)
+{
+    if (setjmp(state.Error.Jump))
+        return false;
+    step(&state.Info, data);
+    return true;
+}
+
+void ReadHeader(jpeg_decompress_struct* info, void*)
+{
+    jpeg_read_header(info, TRUE);
+}
+
+struct Crop {
+    JDIMENSION Offset;
+    JDIMENSION Width;
+};
+
+void StartDecoding(jpeg_decompress_struct* info, void*)
+{
+    jpeg_start_decompress(info);
+}
+
+void CropColumns(jpeg_decompress_struct* info, void* data)
+{
+    auto* crop = static_cast<Crop*>(data);
+    jpeg_crop_scanline(info, &crop->Offset, &crop->Width);
+}
+
+void SkipRows(jpeg_decompress_struct* info, void* data)
+{
+    const auto count = *static_cast<JDIMENSION*>(data);
+    if (jpeg_skip_scanlines(info, count) != count)
+        ERREXIT(info, JERR_BAD_LENGTH);
+}
+
+void ReadRow(jpeg_decompress_struct* info, void* data)
+{
+    auto* row = static_cast<JSAMPROW>(data);
+    if (jpeg_read_scanlines(info, &row, 1) != 1)
+        ERREXIT(info, JERR_BAD_LENGTH);
+}
+
+} // namespace
+
+JpegRowReader::JpegRowReader(QIODevice& file)
+    : state_(std::make_unique<State>())
+{
+    State& s = *state_;
+    s.Info.err = jpeg_std_error(&s.Error.Manager);
+    s.Error.Manager.error_exit = OnJpegError;
+    s.Error.Manager.output_message = OnJpegMessage;
+    jpeg_create_decompress(&s.Info);
+    s.Created = true;
+    s.Input.File = &file;
+    s.Input.Manager.init_source = InitSource;
+    s.Input.Manager.fill_input_buffer = FillInput;
+    s.Input.Manager.skip_input_data = SkipInput;
+    s.Input.Manager.resync_to_restart = jpeg_resync_to_restart;
+    s.Input.Manager.term_source = TermSource;
+    s.Info.src = &s.Input.Manager;
+    if (!Guarded(s, ReadHeader, nullptr))
+        Undecodable();
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Width() const
+{
+    return static_cast<int>(state_->Info.image_width);
+}
+
+int JpegRowReader::Height() const
+{
+    return static_cast<int>(state_->Info.image_height);
+}
+
+void JpegRowReader::Read(
+    int reduction, int firstRow, int rowCount, int firstColumn, int columnCount, const RowSink& sink)
+{
+    State& s = *state_;
+    jpeg_decompress_struct& info = s.Info;
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned>(reduction);
+    info.dct_method = JDCT_ISLOW;
+    info.do_fancy_upsampling = TRUE;
+    if (!Guarded(s, StartDecoding, nullptr))
+        Undecodable();
+    const auto width = static_cast<int>(info.output_width);
+    const auto height = static_cast<int>(info.output_height);
+    if (firstRow < 0 || rowCount <= 0 || firstRow + rowCount > height || firstColumn < 0 || columnCount <= 0
+        || firstColumn + columnCount > width || info.output_components != 4)
+        Undecodable();
+    // Only whole blocks can be left out, so the crop may begin further left.
+    // Its edge columns are smoothed as a picture's edges are: a margin of a
+    // block group keeps them away from the kept columns.
+    constexpr int Margin = 16;
+    const int cropLeft = std::max(0, firstColumn - Margin);
+    const int cropRight = std::min(width, firstColumn + columnCount + Margin);
+    Crop crop {static_cast<JDIMENSION>(cropLeft), static_cast<JDIMENSION>(cropRight - cropLeft)};
+    if (cropRight - cropLeft < width) {
+        if (!Guarded(s, CropColumns, &crop))
+            Undecodable();
+    } else {
+        crop = {0, static_cast<JDIMENSION>(width)};
+    }
+    const int skip = firstColumn - static_cast<int>(crop.Offset);
+    if (skip < 0 || skip + columnCount > static_cast<int>(crop.Width))
+        Undecodable();
+    auto rows = static_cast<JDIMENSION>(firstRow);
+    if (rows > 0 && !Guarded(s, SkipRows, &rows))
+        Undecodable();
+    std::vector<std::uint32_t> row(crop.Width);
+    std::vector<std::uint32_t> converted(cmyk ? static_cast<std::size_t>(columnCount) : 0);
+    for (int y = 0; y < rowCount; ++y) {
+        if (!Guarded(s, ReadRow, row.data()))
+            Undecodable();
+        const std::uint32_t* kept = row.data() + skip;
+        if (cmyk) {
+            // Stored inverted, as Adobe's programs write it (and as Qt's
+            // reader takes it): each colour times the black channel.
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(kept);
+            for (int x = 0; x < columnCount; ++x) {
+                const std::uint8_t* p = bytes + 4 * x;
+                const std::uint32_t k = p[3];
+                converted[static_cast<std::size_t>(x)]
+                    = 0xFF000000u | ((p[0] * k / 255) << 16) | ((p[1] * k / 255) << 8) | (p[2] * k / 255);
+            }
+            kept = converted.data();
+        }
+        sink(kept);
+    }
+    // The rest is not needed; libjpeg lets go of the decode without it.
+    jpeg_abort_decompress(&info);
+}
+
+} // namespace lumivex

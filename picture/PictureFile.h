@@ -1,0 +1,34 @@
+#pragma once
+
+#include "picture/PictureRegion.h"
+#include "picture/PictureRegionSource.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <string>
+
+namespace lumivex {
+
+// A picture file opened for decoding: the file, what its header says
+// (checked against the limits: too large a picture or a file cut short is
+// refused), how it turns upright, and an image reader told its kind, so that
+// neither the file's name nor any other format's reader plays a part.
+// Throws Failure when the file is missing, not a plain file, unreadable, of
+// another kind, damaged or too large.
+class PictureFile {
+public:
+    explicit PictureFile(const std::string& path);
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // Back to the start of the file, for a reader of its own.
+    void Rewind();
+
+    QFile File;
+    PictureSourceFacts Facts;
+    QImageReader Reader;
+    Orientation Turn;
+};
+
+} // namespace lumivex
