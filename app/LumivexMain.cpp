@@ -87,7 +87,7 @@ int main(int argc, char* argv[])
     lumivex::GuardedApplication app(argc, argv);
     startup.reset();
     QApplication::setApplicationName(QStringLiteral("Lumivex"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("lumivex"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lumivex.Lumivex"));
     QApplication::setWindowIcon(lumivex::AppIcon());
 
     lumivex::MainWindow* shown = nullptr;

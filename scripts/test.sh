@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds Lumivex with warnings as errors and runs every test; then builds it
+# Builds Lumivex with warnings as errors and runs every test (among them the
+# package test, which builds the Debian package from its own Release
+# configuration and checks it installed in a scratch root); then builds it
 # again with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
 # test once more; then runs each fuzzer for a minute. Exits non-zero when
 # anything fails.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/ensure-packages.sh" build run test
+"$root/scripts/ensure-packages.sh" build run test package
 jobs=$(nproc)
 # The conversions' test also runs under a German locale (a comma as decimal
 # point) when it can be made here.

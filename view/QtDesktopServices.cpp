@@ -7,15 +7,22 @@
 
 namespace lumivex {
 
+std::vector<QString> HelpDocumentCandidates(const QString& programDir)
+{
+    const QDir dir(programDir);
+    std::vector<QString> candidates {QDir::cleanPath(
+        dir.filePath(QString::fromUtf8(LUMIVEX_DATA_FROM_BINARY) + QLatin1Char('/') + HelpDocumentName))};
+    if (QFileInfo(dir.filePath(QStringLiteral("CMakeCache.txt"))).isFile())
+        candidates.push_back(
+            dir.filePath(QString::fromUtf8(LUMIVEX_DATA_IN_BUILD) + QLatin1Char('/') + HelpDocumentName));
+    return candidates;
+}
+
 std::vector<QString> HelpDocumentCandidates()
 {
-    std::vector<QString> candidates {QDir::current().filePath(HelpDocumentName)};
-    if (QCoreApplication::instance())
-        candidates.push_back(
-            QDir(QCoreApplication::applicationDirPath())
-                .filePath(QString::fromUtf8(LUMIVEX_DATA_FROM_BINARY) + QLatin1Char('/') + HelpDocumentName));
-    candidates.push_back(QDir(QString::fromUtf8(LUMIVEX_BUILD_DATA_DIR)).filePath(HelpDocumentName));
-    return candidates;
+    if (!QCoreApplication::instance())
+        return {};
+    return HelpDocumentCandidates(QCoreApplication::applicationDirPath());
 }
 
 QString FindHelpDocument(const std::vector<QString>& candidates)

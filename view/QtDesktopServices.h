@@ -12,8 +12,15 @@ namespace lumivex {
 
 inline const QString HelpDocumentName = QStringLiteral("说明.html");
 
-// Where the help document may be, in the order they are tried: the current
-// directory, the installed data next to the executable, the build's copy.
+// Where the help document may be, in the order they are tried, for a
+// program in programDir: the installed data (share/lumivex beside the bin
+// folder) and, only when programDir is a build tree (it holds the build's
+// CMakeCache.txt), the build's copy in programDir/share/lumivex. Never the
+// current directory, and no path of the build is compiled in: an installed
+// program finds its own files or none.
+std::vector<QString> HelpDocumentCandidates(const QString& programDir);
+
+// The candidates for the running program (its applicationDirPath()).
 std::vector<QString> HelpDocumentCandidates();
 
 // The first candidate that is a readable file, or an empty string.

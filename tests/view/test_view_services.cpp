@@ -138,13 +138,34 @@ private slots:
         QCOMPARE(quits, 1);
     }
 
-    void helpCandidatesStartInTheCurrentDirectoryAndEndAtTheBuildCopy()
+    void helpCandidatesAreTheInstalledDataAndOnlyInABuildTreeTheBuildCopy()
     {
-        const std::vector<QString> candidates = HelpDocumentCandidates();
-        QVERIFY(candidates.size() >= 2);
-        QCOMPARE(candidates.front(), QDir::current().filePath(QStringLiteral("说明.html")));
-        QVERIFY(QFileInfo(candidates.back()).isFile());
-        QFile help(candidates.back());
+        QTemporaryDir root;
+        QDir dir(root.path());
+        dir.mkpath(QStringLiteral("usr/bin"));
+        dir.mkpath(QStringLiteral("build"));
+        Touch(dir.filePath(QStringLiteral("build/CMakeCache.txt")));
+        const QString installed = dir.filePath(QStringLiteral("usr/share/lumivex/说明.html"));
+        const QString beside = dir.filePath(QStringLiteral("share/lumivex/说明.html"));
+        const QString buildCopy = dir.filePath(QStringLiteral("build/share/lumivex/说明.html"));
+
+        QCOMPARE(HelpDocumentCandidates(dir.filePath(QStringLiteral("usr/bin"))), std::vector<QString> {installed});
+        QCOMPARE(
+            HelpDocumentCandidates(dir.filePath(QStringLiteral("build"))), (std::vector<QString> {beside, buildCopy}));
+
+        // A document in the current directory is never the program's own.
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.filePath(QStringLiteral("usr/bin")));
+        Touch(QDir::current().filePath(QStringLiteral("说明.html")));
+        const QString found = FindHelpDocument(HelpDocumentCandidates(QDir::currentPath()));
+        QDir::setCurrent(previous);
+        QCOMPARE(found, QString());
+    }
+
+    void theBuildTreeHoldsTheHelpDocument()
+    {
+        const std::vector<QString> candidates = HelpDocumentCandidates(QStringLiteral(LUMIVEX_TEST_BUILD_DIR));
+        QFile help(FindHelpDocument(candidates));
         QVERIFY(help.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(help.readAll()).contains(QStringLiteral("开始")));
     }
