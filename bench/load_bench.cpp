@@ -1,5 +1,6 @@
 // Times loading large photos (JPEG, and PNG) through DecodeHolderPicture against a plain full read
-// by QImageReader, and measures the peak memory each takes.
+// by QImageReader, and measures the peak memory each takes: the holder's top-left part ("part",
+// as without the check box) and the whole photo scaled down to the holder ("whole", with it).
 //
 // Usage: load_bench [runs]   (default 5 runs of each operation per photo)
 //
@@ -26,6 +27,9 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+
+#include <cstdio>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,11 +89,11 @@ struct Row {
     QString Result;
 };
 
-Row Bench(const QString& path, const QString& name, int runs)
+Row Bench(const QString& path, const QString& name, lumivex::LargePicture large, int runs)
 {
     const std::string file = path.toStdString();
     lumivex::PictureHandle picture;
-    const auto load = [&] { picture = lumivex::DecodeHolderPicture(file); };
+    const auto load = [&] { picture = lumivex::DecodeHolderPicture(file, large); };
     QImage whole;
     const auto fullRead = [&] {
         QImageReader reader(path);
@@ -116,7 +120,8 @@ Row Bench(const QString& path, const QString& name, int runs)
                                    .arg(picture->FullWidth)
                                    .arg(picture->FullHeight)
                                    .arg(picture->Width)
-                                   .arg(picture->Height);
+                                   .arg(picture->Height)
+            + (picture->Fitted ? QString(", scale %1").arg(picture->Scale, 0, 'f', 4) : QString());
         picture.reset();
         const Measure f = Run(fullReadUnlimited);
         whole = QImage();
@@ -129,6 +134,39 @@ Row Bench(const QString& path, const QString& name, int runs)
                 loadPeak, fullPeak, result};
     }
     return {};
+}
+
+// The least any decoder scaling can cost: libjpeg at 1/8 transforms only
+// each block's first coefficient, yet still has to entropy-decode every
+// coefficient of the file. Median of runs, in ms.
+double LeastJpegDecodeMs(const QString& path, int runs)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        FILE* file = std::fopen(path.toLocal8Bit().constData(), "rb");
+        if (!file)
+            return -1;
+        jpeg_decompress_struct info {};
+        jpeg_error_mgr errors {};
+        info.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&info);
+        jpeg_stdio_src(&info, file);
+        const auto start = std::chrono::steady_clock::now();
+        jpeg_read_header(&info, TRUE);
+        info.scale_num = 1;
+        info.scale_denom = 8;
+        info.out_color_space = JCS_EXT_BGRA;
+        jpeg_start_decompress(&info);
+        std::vector<unsigned char> row(static_cast<std::size_t>(info.output_width) * 4);
+        JSAMPROW rows[1] = {row.data()};
+        while (info.output_scanline < info.output_height)
+            jpeg_read_scanlines(&info, rows, 1);
+        jpeg_finish_decompress(&info);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        jpeg_destroy_decompress(&info);
+        std::fclose(file);
+    }
+    return bench::Median(times);
 }
 
 } // namespace
@@ -146,10 +184,11 @@ int main(int argc, char** argv)
     struct Photo {
         int Width, Height;
     };
+    // Each photo's name reads "<size> <kind>", the kind in lower case.
     std::vector<std::pair<QString, QString>> files;
     for (const Photo p : {Photo {6000, 4000}, Photo {8000, 6000}}) {
-        const QString name = QString("%1x%2").arg(p.Width).arg(p.Height);
-        const QString path = dir.filePath(name + ".jpg");
+        const QString name = QString("%1x%2 jpeg").arg(p.Width).arg(p.Height);
+        const QString path = dir.filePath(QString("%1x%2.jpg").arg(p.Width).arg(p.Height));
         QImageWriter writer(path, "jpeg");
         writer.setQuality(90);
         if (!writer.write(bench::PhotoLike(p.Width, p.Height))) {
@@ -169,22 +208,35 @@ int main(int argc, char** argv)
     }
 
     std::printf("%d runs each; times are medians, memory the largest peak growth of resident memory\n\n", runs);
-    std::printf("%-14s %8s | %10s %10s %7s | %12s %12s | %s\n", "photo", "file MiB", "load ms", "full ms", "ratio",
-        "load +MiB", "full +MiB", "loaded");
+    std::printf("%-20s %8s | %10s %10s %7s | %12s %12s | %s\n", "photo, load", "file MiB", "load ms", "full ms",
+        "ratio", "load +MiB", "full +MiB", "loaded");
     bool targetsMet = true;
     for (const auto& [path, name] : files) {
-        try {
-            const Row r = Bench(path, name, runs);
-            const double ratio = r.LoadMs / r.FullMs;
-            std::printf("%-14s %8.1f | %10.1f %10.1f %7.3f | %12.1f %12.1f | %s\n", qPrintable(r.Name), r.FileMiB,
-                r.LoadMs, r.FullMs, ratio, r.LoadPeakMiB, r.FullPeakMiB, qPrintable(r.Result));
-            targetsMet = targetsMet && ratio <= 0.3 && r.LoadPeakMiB <= 16.0;
-        } catch (const lumivex::Failure& failure) {
-            std::printf("%-14s failed: %s\n", qPrintable(name), failure.what());
-            targetsMet = false;
+        for (const auto large : {lumivex::LargePicture::ShowPart, lumivex::LargePicture::ShowWhole}) {
+            const bool whole = large == lumivex::LargePicture::ShowWhole;
+            const QString label = name + (whole ? " whole" : " part");
+            try {
+                const Row r = Bench(path, label, large, runs);
+                const double ratio = r.LoadMs / r.FullMs;
+                std::printf("%-20s %8.1f | %10.1f %10.1f %7.3f | %12.1f %12.1f | %s\n", qPrintable(r.Name), r.FileMiB,
+                    r.LoadMs, r.FullMs, ratio, r.LoadPeakMiB, r.FullPeakMiB, qPrintable(r.Result));
+                // A PNG shown whole is read whole: its time has no target.
+                const bool png = name.endsWith("png");
+                const bool met
+                    = whole ? (png || ratio <= 0.3) && r.LoadPeakMiB <= 32.0 : ratio <= 0.3 && r.LoadPeakMiB <= 16.0;
+                targetsMet = targetsMet && met;
+                if (whole && !name.endsWith("png")) {
+                    const double least = LeastJpegDecodeMs(path, runs);
+                    std::printf("floor|%s|%.1f|%.3f\n", qPrintable(name), least, least / r.FullMs);
+                }
+            } catch (const lumivex::Failure& failure) {
+                std::printf("%-20s failed: %s\n", qPrintable(label), failure.what());
+                targetsMet = false;
+            }
         }
     }
-    std::printf(
-        "\ntargets (load <= 0.3 x full read time, <= 16 MB extra memory): %s\n", targetsMet ? "met" : "NOT met");
+    std::printf("\ntargets: part <= 0.3 x full read time and <= 16 MiB extra memory; whole (JPEG) <= 0.3 x full read "
+                "time, whole <= 32 MiB extra memory: %s\n",
+        targetsMet ? "met" : "NOT met");
     return targetsMet ? 0 : 2;
 }

@@ -54,13 +54,26 @@ load_at_start=$(load)
 
 if have load_bench; then
     run load "$build/bench/load_bench"
-    # Rows look like: 6000x4000 [png] <file MiB> | <load ms> <full ms> <ratio> | <load +MiB> <full +MiB> | ...
+    # Rows look like: 6000x4000 jpeg part|whole <file MiB> | <load ms> <full ms> <ratio> | <load +MiB> <full +MiB> | ...
     awk -F'|' '$1 ~ /^[0-9]+x[0-9]+ / {
-        n = split($1, a, " "); split($2, b, " "); split($3, c, " ");
-        kind = (n > 2) ? toupper(a[2]) : "JPEG";
-        met = (b[3] <= 0.3 && c[1] <= 16) ? "met" : "MISSED";
-        printf "loading a %s %s|%.0f ms (%.2f x a full read), +%.1f MiB|<= 0.3 x full read, <= 16 MiB|%s\n",
-            a[1], kind, b[1], b[3], c[1], met }' "$results/load.log" >>"$rows"
+        split($1, a, " "); split($2, b, " "); split($3, c, " ");
+        kind = toupper(a[2]); whole = (a[3] == "whole");
+        if (whole && kind == "PNG") {
+            met = (c[1] <= 32) ? "met" : "MISSED";
+            printf "loading an %s %s shown whole (read whole)|%.0f ms (%.2f x a full read), +%.1f MiB|<= 32 MiB|%s\n",
+                a[1], kind, b[1], b[3], c[1], met
+        } else if (whole) {
+            met = (b[3] <= 0.3 && c[1] <= 32) ? "met" : "MISSED";
+            printf "loading a %s %s shown whole (check box on)|%.0f ms (%.2f x a full read), +%.1f MiB|<= 0.3 x full read, <= 32 MiB|%s\n",
+                a[1], kind, b[1], b[3], c[1], met
+        } else {
+            met = (b[3] <= 0.3 && c[1] <= 16) ? "met" : "MISSED";
+            printf "loading a %s %s|%.0f ms (%.2f x a full read), +%.1f MiB|<= 0.3 x full read, <= 16 MiB|%s\n",
+                a[1], kind, b[1], b[3], c[1], met
+        } }
+        $1 == "floor" { split($2, a, " ");
+            printf "least decode of that %s %s: libjpeg at 1/8, which still reads every coefficient|%.0f ms (%.2f x a full read)|(for comparison)|\n",
+                a[1], toupper(a[2]), $3, $4 }' "$results/load.log" >>"$rows"
 else
     row "loading" "not built" "" "not run"
 fi

@@ -35,13 +35,12 @@ FittedSize FittedHolderSize(int uprightWidth, int uprightHeight)
 
 PictureHandle DecodeHolderPicture(const std::string& path, LargePicture large)
 {
-    if (large == LargePicture::ShowWhole) {
-        const PictureFacts facts = ReadPictureFacts(path);
-        const FittedSize size = FittedHolderSize(facts.UprightWidth, facts.UprightHeight);
-        if (size.Fitted)
-            return DecodeWholeScaled(path, size.Width, size.Height, size.Scale);
-    }
-    return DecodePicture(path, HolderShownLimits);
+    if (large == LargePicture::ShowPart)
+        return DecodePicture(path, HolderShownLimits);
+    return DecodePicture(path, HolderShownLimits, [](int uprightWidth, int uprightHeight) {
+        const FittedSize size = FittedHolderSize(uprightWidth, uprightHeight);
+        return HeldSize {size.Width, size.Height, size.Scale, size.Fitted};
+    });
 }
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory)

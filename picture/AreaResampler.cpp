@@ -85,9 +85,10 @@ void AverageAcross(const std::uint32_t* pixels, const AxisCoverage& c, float* ou
     }
 }
 
+// The sum rounded to the nearest level, at most `most`.
 std::uint32_t Channel(float v, std::uint32_t most)
 {
-    const auto c = static_cast<std::uint32_t>(std::clamp(std::lround(v), 0L, 255L));
+    const auto c = static_cast<std::uint32_t>(std::clamp(v + 0.5f, 0.0f, 255.0f));
     return std::min(c, most);
 }
 

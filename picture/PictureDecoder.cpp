@@ -135,9 +135,20 @@ PictureHandle DecodeWhole(QImageReader& reader, Orientation o, const ShownLimits
     return picture;
 }
 
-PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits)
+PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits, const HeldSizeRule* rule)
 {
     PictureFile picture(path);
+    if (rule) {
+        const PictureFacts facts = FactsOf(picture);
+        const HeldSize size = (*rule)(facts.UprightWidth, facts.UprightHeight);
+        if (size.Scaled) {
+            auto whole
+                = DecodeOpenRegion(picture, {0, 0, facts.UprightWidth, facts.UprightHeight}, size.Width, size.Height);
+            whole->Scale = size.Scale;
+            whole->Fitted = true;
+            return whole;
+        }
+    }
     if (picture.Facts.Kind == PictureKind::Png && !picture.Facts.Interlaced) {
         picture.Rewind();
         return DecodePngRows(picture.File, picture.Facts, picture.Turn, limits);
@@ -151,7 +162,16 @@ PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits)
 PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits)
 {
     try {
-        return DecodeFile(path, limits);
+        return DecodeFile(path, limits, nullptr);
+    } catch (const std::bad_alloc&) {
+        throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+    }
+}
+
+PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits, const HeldSizeRule& rule)
+{
+    try {
+        return DecodeFile(path, limits, &rule);
     } catch (const std::bad_alloc&) {
         throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
     }

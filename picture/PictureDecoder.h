@@ -5,6 +5,7 @@
 #include "picture/PictureRegionSource.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace lumivex {
@@ -66,9 +67,20 @@ std::int64_t DecodeRegionBytes(const PictureFacts& facts, PixelRect uprightRegio
 // thread.
 PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int outWidth, int outHeight);
 
-// The whole picture decoded as DecodeRegion does to outWidth x outHeight, for
-// a holder that shows it at scale holder pixels per picture pixel: marked
-// Fitted with that Scale.
-PictureHandle DecodeWholeScaled(const std::string& path, int outWidth, int outHeight, double scale);
+// The size a whole picture is held at, chosen from its upright size: Scaled
+// with Width x Height and Scale (held pixels per picture pixel), or not
+// scaled at all.
+struct HeldSize {
+    int Width = 0;
+    int Height = 0;
+    double Scale = 1.0;
+    bool Scaled = false;
+};
+using HeldSizeRule = std::function<HeldSize(int uprightWidth, int uprightHeight)>;
+
+// As DecodePicture, except that a picture the rule scales is decoded whole
+// at the rule's size as DecodeRegion does, and marked Fitted with its Scale.
+// The file is opened and inspected once.
+PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits, const HeldSizeRule& rule);
 
 } // namespace lumivex

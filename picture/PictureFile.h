@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <memory>
 #include <string>
 
 namespace lumivex {
@@ -30,5 +31,13 @@ public:
     QImageReader Reader;
     Orientation Turn;
 };
+
+struct Picture;
+struct PictureFacts;
+
+PictureFacts FactsOf(const PictureFile& file);
+
+// DecodeRegion of an open picture file.
+std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, int outWidth, int outHeight);
 
 } // namespace lumivex

@@ -16,8 +16,6 @@
 
 namespace lumivex {
 
-namespace {
-
 PictureFacts FactsOf(const PictureFile& file)
 {
     PictureFacts facts;
@@ -32,6 +30,8 @@ PictureFacts FactsOf(const PictureFile& file)
     facts.WorkingBytes = file.Facts.WorkingBytes;
     return facts;
 }
+
+namespace {
 
 std::string SizeText(std::int64_t width, std::int64_t height)
 {
@@ -120,9 +120,10 @@ void FeedWhole(const QImage& whole, AreaResampler& resampler)
     }
 }
 
-std::shared_ptr<Picture> Decode(const std::string& path, PixelRect region, int outWidth, int outHeight)
+} // namespace
+
+std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, int outWidth, int outHeight)
 {
-    PictureFile file(path);
     const PictureFacts facts = FactsOf(file);
     CheckRequest(facts, region, outWidth, outHeight);
 
@@ -170,8 +171,6 @@ std::shared_ptr<Picture> Decode(const std::string& path, PixelRect region, int o
     return picture;
 }
 
-} // namespace
-
 PictureFacts ReadPictureFacts(const std::string& path)
 {
     try {
@@ -196,20 +195,8 @@ std::int64_t DecodeRegionBytes(const PictureFacts& facts, PixelRect uprightRegio
 PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int outWidth, int outHeight)
 {
     try {
-        return Decode(path, uprightRegion, outWidth, outHeight);
-    } catch (const std::bad_alloc&) {
-        throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
-    }
-}
-
-PictureHandle DecodeWholeScaled(const std::string& path, int outWidth, int outHeight, double scale)
-{
-    try {
-        const PictureFacts facts = ReadPictureFacts(path);
-        auto picture = Decode(path, {0, 0, facts.UprightWidth, facts.UprightHeight}, outWidth, outHeight);
-        picture->Scale = scale;
-        picture->Fitted = true;
-        return picture;
+        PictureFile file(path);
+        return DecodeOpenRegion(file, uprightRegion, outWidth, outHeight);
     } catch (const std::bad_alloc&) {
         throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
     }
