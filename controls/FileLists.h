@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumivex {
 
@@ -28,12 +29,40 @@ private:
     std::function<void()> onChange_;
 };
 
-using DriveList = PathList;
-using DirList = PathList;
+// The drive list: the drive picked and the drives it offers, which the
+// file chooser reads from the mounted volumes.
+class DriveList : public PathList {
+public:
+    using PathList::PathList;
+    const std::vector<std::string>& Drives() const { return drives_; }
+    void SetDrives(std::vector<std::string> drives) { drives_ = std::move(drives); }
 
-// The file list: the directory it shows, its pattern, and the file name the
-// user picked last. Which files it shows is read from the file system by the
-// file chooser.
+private:
+    std::vector<std::string> drives_;
+};
+
+// The directory list: the directory picked and its rows, the path from the
+// root down to it and its sub-directories (full paths), as the file chooser
+// last read them.
+class DirList : public PathList {
+public:
+    using PathList::PathList;
+    const std::vector<std::string>& Ancestors() const { return ancestors_; }
+    const std::vector<std::string>& Children() const { return children_; }
+    void SetRows(std::vector<std::string> ancestors, std::vector<std::string> children)
+    {
+        ancestors_ = std::move(ancestors);
+        children_ = std::move(children);
+    }
+
+private:
+    std::vector<std::string> ancestors_;
+    std::vector<std::string> children_;
+};
+
+// The file list: the directory it shows, its pattern, the names it shows (as
+// the file chooser last read them) and the file name the user picked last,
+// which is the selected row. A new directory starts with nothing picked.
 class FileList : public Control {
 public:
     FileList(double left, double top, double width, double height, std::string pattern)
@@ -42,14 +71,22 @@ public:
     {
     }
     const std::string& Path() const { return path_; }
-    void SetPath(std::string path) { path_ = std::move(path); }
+    void SetPath(std::string path)
+    {
+        if (path != path_)
+            fileName_.clear();
+        path_ = std::move(path);
+    }
     const std::string& Pattern() const { return pattern_; }
+    const std::vector<std::string>& Names() const { return names_; }
+    void SetNames(std::vector<std::string> names) { names_ = std::move(names); }
     const std::string& FileName() const { return fileName_; }
     void SetFileName(std::string name) { fileName_ = std::move(name); }
 
 private:
     std::string path_;
     std::string pattern_;
+    std::vector<std::string> names_;
     std::string fileName_;
 };
 

@@ -26,7 +26,8 @@ void Form1::Load()
     s_.StepLength = NormalStepLength;
     c_.Picture2.SetTop(-6480);
     // The lists open at the current directory.
-    c_.Drive1.SetPath(DriveOf(currentDirectory_, ListDrives()));
+    c_.Drive1.SetDrives(ListDrives());
+    c_.Drive1.SetPath(DriveOf(currentDirectory_, c_.Drive1.Drives()));
     c_.Dir1.SetPath(currentDirectory_);
 }
 
@@ -67,6 +68,16 @@ void Form1::File1Click(const std::string& fileName)
         c_.File1.SetFileName(fileName);
         lumivex::File1Click(c_, s_, decoder_);
     });
+}
+
+void Form1::OpenPicture(const std::string& path)
+{
+    Route([&] { lumivex::OpenPicture(c_, s_, decoder_, path, currentDirectory_); });
+}
+
+void Form1::VolumesChanged(const std::vector<Volume>& volumes)
+{
+    Route([&] { VolumesChange(c_, volumes); });
 }
 
 void Form1::Route(const std::function<void()>& handler)

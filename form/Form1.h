@@ -1,11 +1,13 @@
 #pragma once
 
 #include "controls/FormControls.h"
+#include "frame/FileChooser.h"
 #include "frame/Loading.h"
 #include "path/Path.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumivex {
 
@@ -82,6 +84,16 @@ public:
         Route([&] { c_.Dir1.SetPath(path); });
     }
     void File1Click(const std::string& fileName);
+    // A picture given from outside (the command line, a drop), loaded as a
+    // click on it in the file list would.
+    void OpenPicture(const std::string& path);
+    // The mounted volumes, read at start and whenever they may have changed.
+    void VolumesChanged(const std::vector<Volume>& volumes);
+    // A folder changed on disk.
+    void FolderChanged(const std::string& folder)
+    {
+        Route([&] { FolderChange(c_, folder); });
+    }
     // The user edited the node list.
     void Text1Change(const std::string& text)
     {

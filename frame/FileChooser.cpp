@@ -90,22 +90,33 @@ bool NameLess(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::vector<std::string> DrivesFromMountTable(std::string_view mountTable)
+std::vector<Volume> VolumesFromMountTable(std::string_view mountTable)
 {
-    std::vector<std::string> drives {"/"};
+    std::vector<Volume> volumes;
     std::istringstream lines {std::string(mountTable)};
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string device, mountPoint;
-        if (!(fields >> device >> mountPoint))
-            continue;
-        mountPoint = Unescape(mountPoint);
+        if (fields >> device >> mountPoint)
+            volumes.push_back({device, Unescape(mountPoint)});
+    }
+    return volumes;
+}
+
+std::vector<std::string> DrivesFromVolumes(const std::vector<Volume>& volumes)
+{
+    std::vector<std::string> drives {"/"};
+    for (const auto& [device, mountPoint] : volumes)
         if (IsBrowsableMount(device, mountPoint) && std::find(drives.begin(), drives.end(), mountPoint) == drives.end())
             drives.push_back(mountPoint);
-    }
     std::sort(drives.begin() + 1, drives.end(), NameLess);
     return drives;
+}
+
+std::vector<std::string> DrivesFromMountTable(std::string_view mountTable)
+{
+    return DrivesFromVolumes(VolumesFromMountTable(mountTable));
 }
 
 std::vector<std::string> ListDrives()
@@ -188,6 +199,17 @@ std::string JoinPath(std::string directory, const std::string& name)
     if (directory.empty() || directory.back() != PathSeparator)
         directory += PathSeparator;
     return directory + name;
+}
+
+std::string AbsolutePath(const std::string& path, const std::string& currentDirectory)
+{
+    fs::path full(path);
+    if (full.is_relative())
+        full = fs::path(currentDirectory.empty() ? std::string(1, PathSeparator) : currentDirectory) / full;
+    std::string normal = full.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == PathSeparator)
+        normal.pop_back();
+    return normal;
 }
 
 } // namespace lumivex

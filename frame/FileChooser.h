@@ -12,9 +12,20 @@ namespace lumivex {
 
 inline constexpr char PathSeparator = '/';
 
-// Mount points worth browsing, from a mount table in the form of
-// /proc/self/mounts ("device mount-point type options ..."); "/" comes first.
+// A mounted file system: the device it comes from and where it is mounted.
+struct Volume {
+    std::string Device; // "/dev/sdb1", "tmpfs", ...
+    std::string MountPoint;
+};
+
+// The volumes of a mount table in the form of /proc/self/mounts ("device
+// mount-point type options ...").
+std::vector<Volume> VolumesFromMountTable(std::string_view mountTable);
+
+// Mount points worth browsing, "/" first, the others sorted by name.
+std::vector<std::string> DrivesFromVolumes(const std::vector<Volume>& volumes);
 std::vector<std::string> DrivesFromMountTable(std::string_view mountTable);
+// The drives of this process's mount table.
 std::vector<std::string> ListDrives();
 
 // The drive that holds `path`: the longest drive that is a prefix of it.
@@ -43,5 +54,9 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 
 // `directory` joined with `name` by one separator.
 std::string JoinPath(std::string directory, const std::string& name);
+
+// `path` made absolute against `currentDirectory`, with "." and ".." parts
+// and a trailing separator taken out (symbolic links stay as written).
+std::string AbsolutePath(const std::string& path, const std::string& currentDirectory);
 
 } // namespace lumivex

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 
 namespace lumivex {
 
@@ -43,19 +44,25 @@ PictureHandle DecodeHolderPicture(const std::string& path, LargePicture large)
     });
 }
 
-void Drive1Change(FormControls& c, const std::string& currentDirectory)
+namespace {
+
+void ReadDirectory(FormControls& c)
 {
-    c.Dir1.SetPath(DriveDirectory(c.Drive1.Path(), currentDirectory, ListDrives()));
+    DirectoryRows rows;
+    if (!c.Dir1.Path().empty())
+        rows = ListDirectoryRows(c.Dir1.Path());
+    c.Dir1.SetRows(std::move(rows.Ancestors), std::move(rows.Children));
 }
 
-void Dir1Change(FormControls& c)
+void ReadFiles(FormControls& c)
 {
-    c.File1.SetPath(c.Dir1.Path());
+    c.File1.SetNames(
+        c.File1.Path().empty() ? std::vector<std::string>() : ListFiles(c.File1.Path(), c.File1.Pattern()));
 }
 
-void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode)
+void LoadPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode, const std::string& path)
 {
-    s.PicturePath = JoinPath(c.Dir1.Path(), c.File1.FileName());
+    s.PicturePath = path;
     c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
     PictureHandle picture;
     try {
@@ -83,6 +90,55 @@ void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode)
     c.Command1.SetCaption(StartCaption);
     c.HScroll2.SetValue(3);
     c.Image1.SetVisible(true);
+}
+
+} // namespace
+
+void Drive1Change(FormControls& c, const std::string& currentDirectory)
+{
+    c.Dir1.SetPath(DriveDirectory(c.Drive1.Path(), currentDirectory, c.Drive1.Drives()));
+}
+
+void Dir1Change(FormControls& c)
+{
+    ReadDirectory(c);
+    c.File1.SetPath(c.Dir1.Path());
+    ReadFiles(c);
+}
+
+void VolumesChange(FormControls& c, const std::vector<Volume>& volumes)
+{
+    c.Drive1.SetDrives(DrivesFromVolumes(volumes));
+}
+
+void FolderChange(FormControls& c, const std::string& folder)
+{
+    if (!folder.empty() && folder == c.Dir1.Path())
+        ReadDirectory(c);
+    if (!folder.empty() && folder == c.File1.Path())
+        ReadFiles(c);
+}
+
+void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode)
+{
+    LoadPicture(c, s, decode, JoinPath(c.Dir1.Path(), c.File1.FileName()));
+}
+
+void OpenPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode, const std::string& path,
+    const std::string& currentDirectory)
+{
+    const std::string full = AbsolutePath(path, currentDirectory);
+    const std::filesystem::path parts(full);
+    const std::string folder = parts.parent_path().string();
+    const std::string name = parts.filename().string();
+    std::error_code error;
+    if (!name.empty() && std::filesystem::is_directory(folder, error)) {
+        c.Drive1.SetPath(DriveOf(folder, c.Drive1.Drives()));
+        c.Dir1.SetPath(folder);
+        FolderChange(c, folder); // it may be new there
+        c.File1.SetFileName(name);
+    }
+    LoadPicture(c, s, decode, full);
 }
 
 } // namespace lumivex

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace lumivex {
 
 struct FormControls;
 struct PlaybackState;
+struct Volume;
 
 // What a load does with a picture larger than the holder's limits: show its
 // top-left part at full detail, or the whole picture scaled down.
@@ -54,12 +56,26 @@ FittedSize FittedHolderSize(int uprightWidth, int uprightHeight);
 PictureHandle DecodeHolderPicture(const std::string& path, LargePicture large = LargePicture::ShowPart);
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory);
+// Reads the new directory's rows and files into the lists.
 void Dir1Change(FormControls& c);
+
+// The drives of the mounted volumes; the picked drive stays.
+void VolumesChange(FormControls& c, const std::vector<Volume>& volumes);
+
+// A folder changed on disk: the lists that show it read it again. The
+// directory picked, the file picked and the loaded picture stay.
+void FolderChange(FormControls& c, const std::string& folder);
 
 // Loads the picked file into the holder at the frame's corner and resets the
 // node list and playback; while Check1 is checked a large picture is shown
 // whole. A picture that cannot be decoded changes nothing
 // but the window caption, which says so.
 void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode);
+
+// Loads the picture at `path` (relative to `currentDirectory`) as a click on
+// it in the file list would: the lists move to its folder, pick it and load
+// it. When its folder does not exist, the lists stay and the load fails.
+void OpenPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode, const std::string& path,
+    const std::string& currentDirectory);
 
 } // namespace lumivex

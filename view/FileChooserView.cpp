@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 
@@ -53,58 +54,97 @@ FileChooserView::FileChooserView(QComboBox& drives, QListWidget& directories, QL
 
 void FileChooserView::Show(const FormControls& c)
 {
-    if (!shown_ || c.Drive1.Path() != drive_)
-        ShowDrive(c.Drive1.Path());
-    if (!shown_ || c.Dir1.Path() != directory_)
-        ShowDirectory(c.Dir1.Path());
-    if (!shown_ || c.File1.Path() != filesPath_)
-        ShowFiles(c.File1.Path(), c.File1.Pattern());
+    if (!shown_ || c.Drive1.Path() != drive_ || c.Drive1.Drives() != driveRows_)
+        ShowDrive(c);
+    if (!shown_ || c.Dir1.Path() != directory_ || c.Dir1.Ancestors() != ancestors_ || c.Dir1.Children() != children_)
+        ShowDirectory(c);
+    if (!shown_ || c.File1.Path() != filesPath_ || c.File1.Names() != names_)
+        ShowFiles(c);
+    else if (c.File1.FileName() != fileName_)
+        SelectFile(c.File1.FileName());
     shown_ = true;
 }
 
-void FileChooserView::ShowDrive(const std::string& drive)
+void FileChooserView::ShowDrive(const FormControls& c)
 {
-    drive_ = drive;
+    drive_ = c.Drive1.Path();
+    driveRows_ = c.Drive1.Drives();
     const QSignalBlocker blocker(&drives_);
     drives_.clear();
-    for (const auto& each : ListDrives())
+    for (const auto& each : driveRows_)
         drives_.addItem(Text(each), RowData(each));
-    int index = drives_.findData(RowData(drive), PathRole);
-    if (index < 0 && !drive.empty()) {
-        drives_.addItem(Text(drive), RowData(drive));
+    int index = drives_.findData(RowData(drive_), PathRole);
+    if (index < 0 && !drive_.empty()) {
+        drives_.addItem(Text(drive_), RowData(drive_));
         index = drives_.count() - 1;
     }
     drives_.setCurrentIndex(index);
 }
 
-void FileChooserView::ShowDirectory(const std::string& path)
+void FileChooserView::ShowDirectory(const FormControls& c)
 {
-    directory_ = path;
+    // Only a refill of the same directory keeps the place and current row.
+    const bool same = shown_ && c.Dir1.Path() == directory_;
+    const int scrolled = directories_.verticalScrollBar()->value();
+    const QVariant current = directories_.currentItem() ? directories_.currentItem()->data(PathRole) : QVariant();
+    directory_ = c.Dir1.Path();
+    ancestors_ = c.Dir1.Ancestors();
+    children_ = c.Dir1.Children();
     const QSignalBlocker blocker(&directories_);
     directories_.clear();
-    if (path.empty())
+    if (directory_.empty())
         return;
-    const DirectoryRows rows = ListDirectoryRows(path);
     int depth = 0;
-    for (const auto& ancestor : rows.Ancestors)
+    for (const auto& ancestor : ancestors_)
         directories_.addItem(DirectoryRow(ancestor, depth++, QStyle::SP_DirOpenIcon));
-    directories_.setCurrentRow(directories_.count() - 1);
-    for (const auto& child : rows.Children)
+    const int opened = directories_.count() - 1;
+    for (const auto& child : children_)
         directories_.addItem(DirectoryRow(child, depth, QStyle::SP_DirIcon));
-    directories_.scrollToItem(directories_.currentItem());
+    int row = opened;
+    if (same)
+        for (int i = 0; i < directories_.count(); ++i)
+            if (directories_.item(i)->data(PathRole) == current)
+                row = i;
+    directories_.setCurrentRow(row);
+    if (same)
+        directories_.verticalScrollBar()->setValue(scrolled);
+    else
+        directories_.scrollToItem(directories_.currentItem());
 }
 
-void FileChooserView::ShowFiles(const std::string& path, const std::string& pattern)
+void FileChooserView::ShowFiles(const FormControls& c)
 {
-    filesPath_ = path;
-    const QSignalBlocker blocker(&files_);
-    files_.clear();
-    if (path.empty())
-        return;
-    for (const auto& name : ListFiles(path, pattern)) {
-        auto* item = new QListWidgetItem(Text(name), &files_);
-        item->setData(PathRole, RowData(name));
+    const bool same = shown_ && c.File1.Path() == filesPath_;
+    const int scrolled = files_.verticalScrollBar()->value();
+    filesPath_ = c.File1.Path();
+    names_ = c.File1.Names();
+    {
+        const QSignalBlocker blocker(&files_);
+        files_.clear();
+        for (const auto& name : names_) {
+            auto* item = new QListWidgetItem(Text(name), &files_);
+            item->setData(PathRole, RowData(name));
+        }
     }
+    fileName_.clear();
+    SelectFile(c.File1.FileName());
+    if (same)
+        files_.verticalScrollBar()->setValue(scrolled);
+}
+
+void FileChooserView::SelectFile(const std::string& name)
+{
+    fileName_ = name;
+    const QSignalBlocker blocker(&files_);
+    const QVariant wanted = RowData(name);
+    for (int i = 0; !name.empty() && i < files_.count(); ++i) {
+        if (files_.item(i)->data(PathRole) == wanted) {
+            files_.setCurrentRow(i);
+            files_.scrollToItem(files_.item(i));
+            return;
+        }
+    }
+    files_.clearSelection();
 }
 
 } // namespace lumivex

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include <string>
+#include <vector>
 
 class QComboBox;
 class QListWidget;
@@ -11,8 +12,10 @@ namespace lumivex {
 
 struct FormControls;
 
-// Fills the drive, directory and file lists from the controls' paths,
-// re-reading the file system only for a list whose path changed.
+// Fills the drive, directory and file lists from the controls' rows,
+// refilling only a list whose rows changed; a refilled list keeps its
+// scrolled place and its current row where that row is still there, and the
+// file list selects the file picked.
 class FileChooserView {
 public:
     // Item data of every row: the drive's or directory's full path, the
@@ -29,17 +32,23 @@ public:
     void Show(const FormControls& c);
 
 private:
-    void ShowDrive(const std::string& drive);
-    void ShowDirectory(const std::string& path);
-    void ShowFiles(const std::string& path, const std::string& pattern);
+    void ShowDrive(const FormControls& c);
+    void ShowDirectory(const FormControls& c);
+    void ShowFiles(const FormControls& c);
+    void SelectFile(const std::string& name);
 
     QComboBox& drives_;
     QListWidget& directories_;
     QListWidget& files_;
     bool shown_ = false;
     std::string drive_;
+    std::vector<std::string> driveRows_;
     std::string directory_;
+    std::vector<std::string> ancestors_;
+    std::vector<std::string> children_;
     std::string filesPath_;
+    std::vector<std::string> names_;
+    std::string fileName_;
 };
 
 } // namespace lumivex

@@ -75,6 +75,45 @@ private slots:
         QCOMPARE(DriveDirectory("/home", "/home/me/pics", drives), std::string("/home/me/pics"));
         QCOMPARE(DriveDirectory("/mnt/share", "/home/me/pics", drives), std::string("/mnt/share"));
     }
+
+    // The window's volumes (as Qt lists them) go through the same rules.
+    void drivesFromVolumes()
+    {
+        const std::vector<Volume> volumes {{"/dev/vda1", "/"}, {"/dev/sdc1", "/media/me/CARD"},
+            {"/dev/vda3", "/boot/efi"}, {"tmpfs", "/run/user/1000"}, {"/dev/sdb1", "/media/me/BACKUP"},
+            {"/dev/sdb1", "/media/me/BACKUP"}};
+        QCOMPARE(DrivesFromVolumes(volumes), (std::vector<std::string> {"/", "/media/me/BACKUP", "/media/me/CARD"}));
+        QCOMPARE(DrivesFromVolumes({}), std::vector<std::string> {"/"});
+    }
+
+    void absolutePaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("relative") << "a.png"
+                                  << "/home/me"
+                                  << "/home/me/a.png";
+        QTest::newRow("dot parts") << "./pics/../a.png"
+                                   << "/home/me/"
+                                   << "/home/me/a.png";
+        QTest::newRow("absolute") << "/media/x/b.jpg"
+                                  << "/home/me"
+                                  << "/media/x/b.jpg";
+        QTest::newRow("trailing separator") << "pics/"
+                                            << "/home/me"
+                                            << "/home/me/pics";
+        QTest::newRow("above the root") << "../../a.png"
+                                        << "/"
+                                        << "/a.png";
+    }
+    void absolutePaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, current);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(AbsolutePath(path.toStdString(), current.toStdString())), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(FileChooserTest)

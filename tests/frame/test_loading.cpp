@@ -3,6 +3,7 @@
 // playback, and a picture that cannot be decoded.
 #include "FormFixture.h"
 #include "controls/Failure.h"
+#include "frame/FileChooser.h"
 #include "frame/FramePainter.h"
 #include "picture/PictureFiles.h"
 
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace lumivex;
@@ -382,6 +384,112 @@ private slots:
         f.Form.File1Click("a.png");
         QCOMPARE(decoder.Paths->back(), expected.toStdString());
         QCOMPARE(f.C().File1.Path(), directory.toStdString());
+    }
+
+    // A picture named from outside loads as a click on it in the file list:
+    // the lists move to its folder and pick it. A picture that cannot be
+    // loaded fails as a click would; a folder that does not exist leaves the
+    // lists where they are.
+    void openPictureLoadsAsAClickWould_data()
+    {
+        QTest::addColumn<QString>("given"); // relative to the start directory
+        QTest::addColumn<QString>("folder"); // where the lists go, relative; "=" for where they were
+        QTest::addColumn<QString>("name"); // the file picked
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("in the start directory") << "top.png"
+                                                << ""
+                                                << "top.png" << true;
+        QTest::newRow("in a sub-folder") << "album/in album.png"
+                                         << "album"
+                                         << "in album.png" << true;
+        QTest::newRow("through ..") << "album/../album/in album.png"
+                                    << "album"
+                                    << "in album.png" << true;
+        QTest::newRow("not a picture") << "album/notes.png"
+                                       << "album"
+                                       << "notes.png" << false;
+        QTest::newRow("missing file") << "album/gone.png"
+                                      << "album"
+                                      << "gone.png" << false;
+        QTest::newRow("missing folder") << "nowhere/a.png"
+                                        << "="
+                                        << "" << false;
+        QTest::newRow("a folder") << "album"
+                                  << ""
+                                  << "album" << false;
+    }
+    void openPictureLoadsAsAClickWould()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QFETCH(bool, loads);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("album"));
+        WritePicture(dir, "top.png", 30, 20);
+        WritePicture(dir, "album/in album.png", 40, 30);
+        WriteFile(dir, "album/notes.png", "not a picture");
+        const std::string root = dir.path().toStdString();
+        InDirectory f(dir);
+        f.Form.Text1Change("0,0,3\r\n");
+
+        f.Form.OpenPicture(given.toStdString());
+
+        const std::string expectedFolder = folder == "=" ? root
+            : folder.isEmpty()                           ? root
+                                                         : root + "/" + folder.toStdString();
+        const std::string path = AbsolutePath(given.toStdString(), root);
+        QCOMPARE(f.C().Dir1.Path(), expectedFolder);
+        QCOMPARE(f.C().File1.Path(), expectedFolder);
+        QCOMPARE(f.C().File1.FileName(), name.toStdString());
+        QCOMPARE(f.S().PicturePath, path);
+        QCOMPARE(f.C().Form1.Caption(), (loads ? "已装载文件：" : "无法装载文件：") + path);
+        QCOMPARE(bool(f.C().Picture2.GetPicture()), loads);
+        QCOMPARE(f.C().Text1.Text(), std::string(loads ? "" : "0,0,3\r\n"));
+        if (loads) // the file list shows the picture, whatever it showed before
+            QVERIFY(std::find(f.C().File1.Names().begin(), f.C().File1.Names().end(), name.toStdString())
+                != f.C().File1.Names().end());
+    }
+
+    // The lists read their folder again when it changes on disk; what was
+    // picked and loaded stays. A change elsewhere reads nothing.
+    void folderChangeRefreshesTheLists()
+    {
+        QTemporaryDir dir;
+        WritePicture(dir, "b.png", 30, 20);
+        InDirectory f(dir);
+        f.Form.File1Click("b.png");
+        const auto picture = f.C().Picture2.GetPicture();
+        QCOMPARE(f.C().File1.Names(), std::vector<std::string> {"b.png"});
+
+        WritePicture(dir, "a.png", 30, 20);
+        QVERIFY(QDir(dir.path()).mkdir("new"));
+        f.Form.FolderChanged(dir.path().toStdString() + "/elsewhere");
+        QCOMPARE(f.C().File1.Names(), std::vector<std::string> {"b.png"});
+        f.Form.FolderChanged(dir.path().toStdString());
+        QCOMPARE(f.C().File1.Names(), (std::vector<std::string> {"a.png", "b.png"}));
+        QCOMPARE(f.C().Dir1.Children(), std::vector<std::string> {dir.path().toStdString() + "/new"});
+
+        QVERIFY(QFile::remove(dir.filePath("b.png")));
+        f.Form.FolderChanged(dir.path().toStdString());
+        QCOMPARE(f.C().File1.Names(), std::vector<std::string> {"a.png"});
+        QCOMPARE(f.C().File1.FileName(), std::string("b.png"));
+        QCOMPARE(f.C().Dir1.Path(), dir.path().toStdString());
+        QCOMPARE(f.C().Picture2.GetPicture(), picture);
+        QCOMPARE(f.S().PicturePath, dir.path().toStdString() + "/b.png");
+    }
+
+    // The volumes change the drives offered; the drive picked stays.
+    void volumesChangeTheDrives()
+    {
+        QTemporaryDir dir;
+        InDirectory f(dir);
+        const std::string drive = f.C().Drive1.Path();
+        f.Form.VolumesChanged({{"/dev/sdz1", "/media/me/NEW"}});
+        QCOMPARE(f.C().Drive1.Drives(), (std::vector<std::string> {"/", "/media/me/NEW"}));
+        QCOMPARE(f.C().Drive1.Path(), drive);
+        f.Form.PickDrive("/media/me/NEW");
+        QCOMPARE(f.C().Dir1.Path(), std::string("/media/me/NEW"));
     }
 
     // A second load with both bars already at 0 runs no panning, so the
