@@ -4,6 +4,11 @@
 #include "frame/FramePainter.h"
 #include "resources/Resources.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,6 +21,41 @@ FrameView::FrameView(Form1& form, QWidget* parent)
     , marker_(MarkerImage())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
+}
+
+std::string FrameView::DroppedFile(const QMimeData& data)
+{
+    if (!data.hasUrls() || data.urls().isEmpty())
+        return {};
+    const QUrl url = data.urls().front();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    if (!QFileInfo(path).isFile())
+        return {};
+    return QFile::encodeName(path).toStdString();
+}
+
+void FrameView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFile(*event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void FrameView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!DroppedFile(*event->mimeData()).empty())
+        event->acceptProposedAction();
+}
+
+void FrameView::dropEvent(QDropEvent* event)
+{
+    const std::string path = DroppedFile(*event->mimeData());
+    if (path.empty())
+        return;
+    event->acceptProposedAction();
+    form_.OpenPicture(path);
 }
 
 QRectF FrameView::HolderRect() const

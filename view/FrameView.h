@@ -4,12 +4,17 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <string>
+
+class QMimeData;
+
 namespace lumivex {
 
 class Form1;
 
 // The frame Picture1: draws the frame as the controls say and turns a press,
-// move and release on the holder into the drag gesture. While the button is
+// move and release on the holder into the drag gesture, and takes a picture
+// file dropped on it. While the button is
 // held it draws the outline of where the release would put the holder; the
 // picture itself moves on release.
 class FrameView : public QWidget {
@@ -21,11 +26,20 @@ public:
     // empty when no drag is shown.
     QRectF DragOutline() const;
 
+    // The local file a drop carries (the first of its URLs), as the file
+    // system's bytes; empty when it carries none.
+    static std::string DroppedFile(const QMimeData& data);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A picture file dropped from a file manager loads as if picked in the
+    // file list.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QRectF HolderRect() const;

@@ -15,13 +15,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
+#include <QStorageInfo>
 
 #include <exception>
 
@@ -36,6 +41,31 @@ void ShowScrollBar(QScrollBar& widget, const ScrollBar& control)
     widget.setSingleStep(control.SmallChange());
     widget.setPageStep(control.LargeChange());
     widget.setValue(control.Value());
+}
+
+// A drive box that reads the mounted volumes again each time it opens, so
+// that a volume mounted since shows.
+class DriveBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> BeforePopup;
+    void showPopup() override
+    {
+        if (BeforePopup)
+            BeforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+// The file system's bytes of a path Qt gives, and back.
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QString PathText(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 } // namespace
@@ -57,8 +87,89 @@ MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::st
     new ExportController(*this, form_); // the export button, owned by the window
     InstallLineLayout(form_.Controls().Text1, *text1_);
     ConnectInput();
+    SetUpKeyboard();
     form_.OnStateChanged([this] { Refresh(); });
+    ReadVolumes();
     Refresh();
+}
+
+const std::vector<const char*>& MainWindow::TabOrder()
+{
+    // The file chooser, the frame's bars, the controls below the frame from
+    // left to right, then the column of buttons on the right. A name that
+    // this window lacks is left out.
+    static const std::vector<const char*> order {"Drive1", "Dir1", "File1", "HScroll1", "VScroll1", "HScroll2",
+        "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5", "Command1", "Check1",
+        "Command6", "Command2"};
+    return order;
+}
+
+void MainWindow::SetUpKeyboard()
+{
+    // Every control takes focus from Tab and from a click; the scroll bars
+    // then move with the arrow keys, the buttons press with Space. The frame
+    // size options are one stop, the checked one, and the arrow keys pick
+    // among them (Qt keeps that policy for a group of radio buttons).
+    QWidget* previous = nullptr;
+    for (const char* name : TabOrder()) {
+        auto* widget = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        if (!widget)
+            continue;
+        if (!qobject_cast<QRadioButton*>(widget))
+            widget->setFocusPolicy(Qt::StrongFocus);
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
+    // Tab leaves the node list rather than typing a tab, which no node line
+    // holds.
+    text1_->setTabChangesFocus(true);
+    file1_->installEventFilter(this);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setObjectName(QStringLiteral("HelpKey"));
+    connect(help, &QShortcut::activated, this, [this] { Input([this] { form_.Command5Click(); }); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return or Space on a file loads it, as a click does.
+    if (watched == file1_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && file1_->currentItem()) {
+            const std::string name = FileChooserView::RowBytes(file1_->currentItem()->data(FileChooserView::PathRole));
+            Input([&] { form_.File1Click(name); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::ReadVolumes()
+{
+    std::vector<Volume> volumes;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid())
+            volumes.push_back({volume.device().toStdString(), PathBytes(volume.rootPath())});
+    form_.VolumesChanged(volumes);
+}
+
+void MainWindow::WatchFolder(const std::string& folder)
+{
+    if (folder == watched_)
+        return;
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    watched_ = folder;
+    if (!folder.empty())
+        watcher_->addPath(PathText(folder));
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    // Back in the window after a while: a volume may have come or gone.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        Input([this] { ReadVolumes(); });
+    QWidget::changeEvent(event);
 }
 
 MainWindow::~MainWindow()
@@ -96,7 +207,9 @@ void MainWindow::BuildWidgets()
     vScroll1_->setOrientation(Qt::Vertical);
 
     label4_ = Place<QLabel>(c.Label4, "Label4");
-    drive1_ = Place<QComboBox>(c.Drive1, "Drive1");
+    auto* driveBox = Place<DriveBox>(c.Drive1, "Drive1");
+    driveBox->BeforePopup = [this] { Input([this] { ReadVolumes(); }); };
+    drive1_ = driveBox;
     dir1_ = Place<QListWidget>(c.Dir1, "Dir1");
     file1_ = Place<QListWidget>(c.File1, "File1");
     for (QListWidget* list : {dir1_, file1_}) {
@@ -145,6 +258,7 @@ void MainWindow::BuildWidgets()
         button->setAutoDefault(false);
 
     lists_.emplace(*drive1_, *dir1_, *file1_);
+    watcher_ = new QFileSystemWatcher(this);
     clock_.emplace(this, [this] { Input([this] { form_.Timer1Timer(); }); });
 }
 
@@ -167,6 +281,8 @@ void MainWindow::ConnectInput()
     connect(check1_, &QCheckBox::toggled, this, [this](bool checked) { Input([&] { form_.Check1Click(checked); }); });
     connect(text1_, &QPlainTextEdit::textChanged, this,
         [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+        [this](const QString& folder) { Input([&] { form_.FolderChanged(PathBytes(folder)); }); });
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
         Input([&] { form_.PickDrive(FileChooserView::RowBytes(drive1_->itemData(index, FileChooserView::PathRole))); });
     });
@@ -219,6 +335,9 @@ void MainWindow::Refresh()
         options_[i]->setText(Text(options[i]->Caption()));
         if (options[i]->Value())
             options_[i]->setChecked(true);
+        // Tab stops at the checked option only, as Qt arranges once one of
+        // them has had focus.
+        options_[i]->setFocusPolicy(options[i]->Value() ? Qt::StrongFocus : Qt::ClickFocus);
     }
 
     {
@@ -231,6 +350,7 @@ void MainWindow::Refresh()
     ShowScrollBar(*hScroll2_, c.HScroll2);
     ShowText(*text1_, c.Text1.Text());
     lists_->Show(c);
+    WatchFolder(c.Dir1.Path());
 
     picture1_->update();
     clock_->Sync(c.Timer1);

@@ -15,6 +15,7 @@
 
 class QButtonGroup;
 class QComboBox;
+class QFileSystemWatcher;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -47,12 +48,22 @@ public:
     // Brings every widget in line with the controls.
     void Refresh();
 
+    // The object names of the widgets that Tab visits, in order.
+    static const std::vector<const char*>& TabOrder();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWidgets();
     void ConnectInput();
+    void SetUpKeyboard();
+    // Tells the form the mounted volumes.
+    void ReadVolumes();
+    // Watches the folder the lists show.
+    void WatchFolder(const std::string& folder);
     // Runs one piece of input handling unless the program is ending; whatever
     // escapes it ends that piece only.
     void Input(const std::function<void()>& handle);
@@ -77,6 +88,8 @@ private:
     QCheckBox* check1_ = nullptr;
     QButtonGroup* optionGroup_ = nullptr;
     QPlainTextEdit* text1_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
+    std::string watched_;
 
     std::vector<std::pair<const Control*, QWidget*>> placed_;
     std::optional<FileChooserView> lists_;
