@@ -1,3 +1,4 @@
+#include "app/WindowOptions.h"
 #include "frame/Loading.h"
 #include "resources/Resources.h"
 #include "view/GuardedApplication.h"
@@ -79,6 +80,18 @@ void CentreOnScreen(QWidget& window)
 
 int main(int argc, char* argv[])
 {
+    // Read before the display is looked for: help and version need none.
+    lumivex::WindowOptions options;
+    try {
+        options = lumivex::ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::invalid_argument& error) {
+        std::fprintf(stderr, "lumivex: %s\nTry 'lumivex --help'.\n", error.what());
+        return 2;
+    }
+    if (options.Help || options.Version) {
+        std::fputs((options.Help ? lumivex::WindowUsage() : lumivex::WindowVersion()).c_str(), stdout);
+        return 0;
+    }
     if (!HasDisplay()) {
         std::fputs((NoDisplay + NoDisplayAdvice).c_str(), stderr);
         return 2;
@@ -101,5 +114,11 @@ int main(int argc, char* argv[])
     shown = &window;
     CentreOnScreen(window);
     window.show();
+    if (!options.Picture.empty()) {
+        // Once the window shows, as if the user picked it at once.
+        QMetaObject::invokeMethod(
+            &window, [&window, picture = options.Picture] { window.Form().OpenPicture(picture); },
+            Qt::QueuedConnection);
+    }
     return QApplication::exec();
 }

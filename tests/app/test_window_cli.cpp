@@ -1,0 +1,121 @@
+// The window program's command line: what it reads, and that help, version
+// and a wrong command line are answered without any display.
+#include "app/WindowOptions.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace lumivex;
+
+namespace {
+
+struct Run {
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+// The program with no display at all.
+Run Window(const QStringList& args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(LUMIVEX_WINDOW), args);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Out = QString::fromUtf8(process.readAllStandardOutput());
+    run.Err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class WindowCliTest : public QObject {
+    Q_OBJECT
+private slots:
+    void parses_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        QTest::newRow("nothing") << QStringList {} << "" << false << false;
+        QTest::newRow("a picture") << QStringList {"a b.png"} << "a b.png" << false << false;
+        QTest::newRow("help") << QStringList {"--help"} << "" << true << false;
+        QTest::newRow("short help beside a picture") << QStringList {"x.jpg", "-h"} << "x.jpg" << true << false;
+        QTest::newRow("version") << QStringList {"--version"} << "" << false << true;
+        QTest::newRow("Qt's options") << QStringList {"-platform", "xcb", "--style=Fusion", "-reverse", "p.gif"}
+                                      << "p.gif" << false << false;
+        QTest::newRow("a picture named like an option")
+            << QStringList {"--", "-odd.png"} << "-odd.png" << false << false;
+        QTest::newRow("a lone dash is a name") << QStringList {"-"} << "-" << false << false;
+    }
+    void parses()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, picture);
+        QFETCH(bool, help);
+        QFETCH(bool, version);
+        std::vector<std::string> list;
+        for (const auto& arg : args)
+            list.push_back(arg.toStdString());
+        const WindowOptions options = ParseWindowOptions(list);
+        QCOMPARE(QString::fromStdString(options.Picture), picture);
+        QCOMPARE(options.Help, help);
+        QCOMPARE(options.Version, version);
+    }
+
+    void refuses_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown option") << QStringList {"--fullscreen"} << "unknown option --fullscreen";
+        QTest::newRow("value for a flag") << QStringList {"-reverse=yes"} << "unknown option -reverse=yes";
+        QTest::newRow("Qt option without its value") << QStringList {"-style"} << "-style needs a value";
+        QTest::newRow("two pictures") << QStringList {"a.png", "b.png"} << "expected at most one PICTURE, got 2";
+    }
+    void refuses()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        std::vector<std::string> list;
+        for (const auto& arg : args)
+            list.push_back(arg.toStdString());
+        try {
+            ParseWindowOptions(list);
+            QFAIL("accepted");
+        } catch (const std::invalid_argument& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), message);
+        }
+    }
+
+    void answersWithoutADisplay()
+    {
+        const Run help = Window({QStringLiteral("--help")});
+        QCOMPARE(help.ExitCode, 0);
+        QVERIFY2(help.Out.startsWith(QStringLiteral("usage: lumivex [PICTURE]\n")), qPrintable(help.Out));
+        QCOMPARE(help.Err, QString());
+
+        const Run version = Window({QStringLiteral("--version")});
+        QCOMPARE(version.ExitCode, 0);
+        QCOMPARE(version.Out, QStringLiteral("lumivex " LUMIVEX_VERSION "\n"));
+
+        const Run wrong = Window({QStringLiteral("--bogus"), QStringLiteral("a.png")});
+        QCOMPARE(wrong.ExitCode, 2);
+        QCOMPARE(wrong.Err, QStringLiteral("lumivex: unknown option --bogus\nTry 'lumivex --help'.\n"));
+        QCOMPARE(wrong.Out, QString());
+
+        // A normal start still needs a display, and says so.
+        const Run start = Window({QStringLiteral("a.png")});
+        QCOMPARE(start.ExitCode, 2);
+        QVERIFY2(start.Err.startsWith(QStringLiteral("lumivex: no display found or reachable")), qPrintable(start.Err));
+    }
+};
+
+QTEST_GUILESS_MAIN(WindowCliTest)
+#include "test_window_cli.moc"
