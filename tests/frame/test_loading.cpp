@@ -443,7 +443,10 @@ private slots:
         QCOMPARE(f.C().File1.Path(), expectedFolder);
         QCOMPARE(f.C().File1.FileName(), name.toStdString());
         QCOMPARE(f.S().PicturePath, path);
-        QCOMPARE(f.C().Form1.Caption(), (loads ? "已装载文件：" : "无法装载文件：") + path);
+        // A failed load's caption ends with the reason in brackets.
+        const std::string caption = f.C().Form1.Caption();
+        QVERIFY2(loads ? caption == "已装载文件：" + path : caption.starts_with("无法装载文件：" + path + "（"),
+            caption.c_str());
         QCOMPARE(bool(f.C().Picture2.GetPicture()), loads);
         QCOMPARE(f.C().Text1.Text(), std::string(loads ? "" : "0,0,3\r\n"));
         if (loads) // the file list shows the picture, whatever it showed before
