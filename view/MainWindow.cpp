@@ -95,11 +95,11 @@ MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::st
 
 const std::vector<const char*>& MainWindow::TabOrder()
 {
-    // The file chooser, the frame's bars, the controls below the frame from
-    // left to right, then the column of buttons on the right. A name that
-    // this window lacks is left out.
-    static const std::vector<const char*> order {"Drive1", "Dir1", "File1", "HScroll1", "VScroll1", "HScroll2",
-        "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5", "Command1", "Check1",
+    // The file chooser with its option for large pictures, the frame's bars,
+    // the controls below the frame from left to right, then the column of
+    // buttons on the right. A name that this window lacks is left out.
+    static const std::vector<const char*> order {"Drive1", "Dir1", "File1", "Check1", "HScroll1", "VScroll1",
+        "HScroll2", "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5", "Command1",
         "Command6", "Command2"};
     return order;
 }

@@ -68,10 +68,7 @@ private slots:
                 const QString each = QString::fromLatin1(name);
                 if (each.startsWith(QStringLiteral("Option")) && each != checkedOption)
                     continue;
-                if (f.Window->findChild<QWidget*>(each))
-                    expected << each;
-                else
-                    [&] { QVERIFY2(each == QStringLiteral("Check1"), name); }(); // only this one may be missing
+                expected << each;
             }
             return expected;
         };
@@ -89,6 +86,8 @@ private slots:
 
         QStringList expected = expectedWith(QStringLiteral("Option4"));
         f.Get<QWidget>("Drive1")->setFocus(Qt::TabFocusReason);
+        for (const QString& name : expected)
+            QVERIFY2(f.Window->findChild<QWidget*>(name), qPrintable(name));
         QCOMPARE(walk(int(expected.size()), false), expected);
         QCOMPARE(QApplication::focusWidget()->objectName(), expected.front());
         QStringList backward = walk(int(expected.size()), true);
@@ -131,7 +130,11 @@ private slots:
         set->setFocus(Qt::TabFocusReason);
         QTest::keyClick(set, Qt::Key_Space);
         QCOMPARE(f.C().Text1.Text(), std::string("0,-6480,3\r\n"));
-        for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6"})
+        auto* whole = f.Get<QAbstractButton>("Check1");
+        whole->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(whole, Qt::Key_Space);
+        QVERIFY(f.C().Check1.Value());
+        for (const char* name : {"Command1", "Command2", "Command3", "Command4", "Command5", "Command6", "Check1"})
             QVERIFY2(f.Get<QWidget>(name)->focusPolicy() == Qt::StrongFocus, name);
     }
 
