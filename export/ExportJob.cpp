@@ -10,7 +10,7 @@ ExportJob SnapshotForExport(const FormControls& c, const PlaybackState& s)
     ExportJob job;
     // The lines as the box shows them (wrapped where the window wraps), so
     // that playback without the window reads the very same lines.
-    const auto lines = c.Text1.ShownLines();
+    const auto& lines = c.Text1.ShownLines();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             job.NodeText += '\n';

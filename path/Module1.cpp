@@ -15,14 +15,16 @@ std::int32_t TextLineCount(const TextBox& box)
 
 std::string TextLineAt(const TextBox& box, std::int32_t index)
 {
-    const auto lines = box.ShownLines();
+    const auto& lines = box.ShownLines();
     if (index < 0 || static_cast<std::size_t>(index) >= lines.size())
         return {};
-    std::string line = lines[static_cast<std::size_t>(index)];
-    const std::size_t zero = line.find('\0');
+    const std::string& line = lines[static_cast<std::size_t>(index)];
+    // Only the line buffer's worth is copied, however long the line.
+    std::string start = line.substr(0, LineBufferBytes + 1);
+    const std::size_t zero = start.find('\0');
     if (zero != std::string::npos)
-        line.resize(zero);
-    return CutUtf8(line, LineBufferBytes);
+        start.resize(zero);
+    return CutUtf8(start, LineBufferBytes);
 }
 
 std::string CutUtf8(const std::string& text, std::size_t maxBytes)

@@ -348,7 +348,12 @@ void MainWindow::Refresh()
     ShowScrollBar(*hScroll1_, c.HScroll1);
     ShowScrollBar(*vScroll1_, c.VScroll1);
     ShowScrollBar(*hScroll2_, c.HScroll2);
-    ShowText(*text1_, c.Text1.Text());
+    // Compared only when the text changed: a tick must not cost a pass over
+    // a long list.
+    if (c.Text1.Revision() != shownTextRevision_) {
+        ShowText(*text1_, c.Text1.Text());
+        shownTextRevision_ = c.Text1.Revision();
+    }
     lists_->Show(c);
     WatchFolder(c.Dir1.Path());
 

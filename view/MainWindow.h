@@ -95,6 +95,7 @@ private:
     std::optional<FileChooserView> lists_;
     std::optional<TimerClock> clock_;
     bool ended_ = false;
+    std::uint64_t shownTextRevision_ = ~std::uint64_t {0}; // the node list's text the widget shows
 };
 
 } // namespace lumivex
