@@ -1,6 +1,7 @@
 // lumivex-render: the window's export without a window. Renders the pan of a
 // node list across a picture to MP4, GIF or a PNG sequence.
 
+#include "app/NodeListFile.h"
 #include "app/RenderOptions.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
@@ -9,11 +10,10 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <pthread.h>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +21,9 @@ namespace {
 using namespace lumivex;
 
 volatile std::sig_atomic_t interrupted = 0;
+
+// The signals that end an export as the interrupt key does.
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void OnInterrupt(int)
 {
@@ -32,15 +35,47 @@ void Say(const std::string& text)
     std::fprintf(stderr, "lumivex-render: %s\n", text.c_str());
 }
 
-bool ReadFile(const std::string& path, std::string& text)
+// A name as a shell would take it back: as it is when it holds only
+// printable characters, otherwise in $'...' with escapes, so that a line
+// break in a name never splits the line a script reads.
+std::string Quoted(const std::string& name)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return !in.bad();
+    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x20 || u == 0x7F;
+    });
+    if (plain)
+        return name;
+    std::string quoted = "$'";
+    for (const char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\'':
+            quoted += "\\'";
+            break;
+        default:
+            if (u < 0x20 || u == 0x7F) {
+                char escape[8];
+                std::snprintf(escape, sizeof escape, "\\x%02x", u);
+                quoted += escape;
+            } else {
+                quoted += c;
+            }
+        }
+    }
+    return quoted + "'";
 }
 
 int ExitCodeOf(const ExportProblem& problem)
@@ -48,6 +83,7 @@ int ExitCodeOf(const ExportProblem& problem)
     switch (problem.What) {
     case ExportProblem::Kind::NoPicture:
     case ExportProblem::Kind::PictureMissing:
+    case ExportProblem::Kind::PictureIsFolder:
     case ExportProblem::Kind::PictureUnreadable:
     case ExportProblem::Kind::NodeList:
         return ExitBadInput;
@@ -64,8 +100,14 @@ int ExitCodeOf(const ExportProblem& problem)
 // otherwise (a log) one line every ten percent.
 class ProgressLine {
 public:
+    explicit ProgressLine(bool quiet)
+        : quiet_(quiet)
+    {
+    }
     bool operator()(std::int64_t done, std::int64_t total)
     {
+        if (quiet_)
+            return interrupted == 0;
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
         const int step = terminal_ ? 1 : 10;
         if (percent / step != shown_ / step) {
@@ -85,6 +127,7 @@ public:
     }
 
 private:
+    bool quiet_ = false;
     bool terminal_ = isatty(STDERR_FILENO) != 0;
     int shown_ = -100;
 };
@@ -108,6 +151,10 @@ int main(int argc, char* argv[])
         std::fputs(RenderUsage().c_str(), stdout);
         return ExitDone;
     }
+    if (options.Version) {
+        std::fputs(RenderVersion().c_str(), stdout);
+        return ExitDone;
+    }
 
     const auto format = FormatOfPath(options.Output);
     if (!format) {
@@ -115,8 +162,10 @@ int main(int argc, char* argv[])
         return ExitBadOptions;
     }
     std::string nodeText;
-    if (!ReadFile(options.Nodes, nodeText)) {
-        Say("cannot read the node list " + options.Nodes);
+    try {
+        nodeText = ReadNodeListFile(options.Nodes);
+    } catch (const NodeListFileError& error) {
+        Say(error.what());
         return ExitBadInput;
     }
 
@@ -131,26 +180,29 @@ int main(int argc, char* argv[])
     job.Fps = options.Fps;
     job.Format = *format;
     job.OutputPath = options.Output;
+    job.InputPaths.push_back(options.Nodes);
 
-    // An interruption stops the export cleanly, without a partial file; a
-    // mask inherited from the starting process must not hold it back.
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    // An interruption stops the export cleanly, without a partial file: from
+    // the keyboard, a kill, or the terminal closing. A mask inherited from
+    // the starting process must not hold it back.
     sigset_t stops;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    for (const int stop : StopSignals) {
+        std::signal(stop, OnInterrupt);
+        sigaddset(&stops, stop);
+    }
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
-    ProgressLine progress;
+    ProgressLine progress(options.Quiet);
     const ExportOutcome outcome = RunExport(job, std::ref(progress));
     progress.End();
     if (outcome.Problem) {
         Say(EnglishText(*outcome.Problem));
         return ExitCodeOf(*outcome.Problem);
     }
-    std::printf("%s\n", options.Output.c_str());
-    Say("wrote " + std::to_string(outcome.Frames) + " frames at " + std::to_string(outcome.Fps) + " fps to "
-        + options.Output);
+    std::printf("%s\n", Quoted(options.Output).c_str());
+    if (!options.Quiet)
+        Say("wrote " + std::to_string(outcome.Frames) + " frames at " + std::to_string(outcome.Fps) + " fps to "
+            + Quoted(options.Output));
     if (outcome.EndedEarly) {
         // The video is whole, but a list that stops short is most likely a
         // mistake: a script should hear of it.

@@ -39,8 +39,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
 {
     RenderOptions options;
     std::vector<std::string> files;
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (optionsEnded) {
+            files.push_back(arg);
+            continue;
+        }
         // "--name value" or "--name=value".
         const auto value = [&](const std::string& name) {
             if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0)
@@ -50,8 +55,14 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             return args[++i];
         };
         const auto is = [&](const std::string& name) { return arg == name || arg.rfind(name + "=", 0) == 0; };
-        if (arg == "--help" || arg == "-h")
+        if (arg == "--")
+            optionsEnded = true; // every argument after it is a file, even one that starts with '-'
+        else if (arg == "--help" || arg == "-h")
             options.Help = true;
+        else if (arg == "--version")
+            options.Version = true;
+        else if (arg == "--quiet" || arg == "-q")
+            options.Quiet = true;
         else if (arg == "--high")
             options.High = true;
         else if (is("--frame"))
@@ -63,7 +74,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         else
             files.push_back(arg);
     }
-    if (options.Help)
+    if (options.Help || options.Version)
         return options;
     if (files.size() != 3)
         throw std::invalid_argument(
@@ -71,12 +82,15 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     options.Picture = files[0];
     options.Nodes = files[1];
     options.Output = files[2];
+    if (options.Output == "-")
+        throw std::invalid_argument("the output cannot be '-': videos are not written to standard output; "
+                                    "give a file name (or ./- for a folder of that name)");
     return options;
 }
 
 std::string RenderUsage()
 {
-    return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--fps 30] [--high]\n"
+    return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--fps 30] [--high] [--quiet]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
@@ -86,11 +100,25 @@ std::string RenderUsage()
            "  --frame WxH  frame size: 320x240, 400x300, 576x324 or 576x432 (default)\n"
            "  --fps N      frames per second, 1 to 120 (default 30)\n"
            "  --high       high step mode: steps of three pixels instead of one\n"
+           "  --quiet, -q  no progress and no summary; faults are still told on stderr\n"
+           "  --           ends the options: a file named '-d.png' needs no './'\n"
+           "  --version    prints the version\n"
            "\n"
            "Exit status: 0 done, 2 bad options, 3 unusable picture or node list,\n"
            "4 output not written, 5 written but ended early by a fault in the node list\n"
            "(as playback in the window ends there), 130 interrupted.\n"
-           "An existing output file is replaced.\n";
+           "An existing output file is replaced, never the picture or the node list; PNG frames\n"
+           "replace an earlier sequence in the folder only once the new one is complete.\n"
+           "The node list is read up to 8421119 bytes (32767 lines of 255 bytes).\n";
+}
+
+std::string RenderVersion()
+{
+#ifdef LUMIVEX_VERSION
+    return std::string("lumivex-render ") + LUMIVEX_VERSION + "\n";
+#else
+    return "lumivex-render\n";
+#endif
 }
 
 } // namespace lumivex

@@ -22,6 +22,8 @@ struct RenderOptions {
     int Fps = 30;
     bool High = false;
     bool Help = false;
+    bool Version = false;
+    bool Quiet = false; // no progress and no closing summary; faults are still told
 };
 
 // Arguments without the program's name. Throws std::invalid_argument with a
@@ -29,5 +31,6 @@ struct RenderOptions {
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 
 std::string RenderUsage();
+std::string RenderVersion(); // "lumivex-render 1.2.3" and a line break
 
 } // namespace lumivex

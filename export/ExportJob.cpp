@@ -19,6 +19,8 @@ ExportJob SnapshotForExport(const FormControls& c, const PlaybackState& s)
     job.HighMode = s.StepLength == HighStepLength;
     job.Scene = SceneOf(c);
     job.Scene.MarkerVisible = false;
+    if (!s.PicturePath.empty())
+        job.InputPaths.push_back(s.PicturePath);
     return job;
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <string>
+#include <vector>
 
 namespace lumivex {
 
@@ -23,6 +24,9 @@ struct ExportJob {
     int Fps = 30;
     OutputFormat Format = OutputFormat::Mp4;
     std::string OutputPath;
+    // The files the export reads (the picture, a node list file): the output
+    // never replaces them.
+    std::vector<std::string> InputPaths;
 };
 
 // The job for the window's current state: its node list as the text box

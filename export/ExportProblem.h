@@ -13,9 +13,12 @@ struct ExportProblem {
     enum class Kind {
         NoPicture, // nothing loaded
         PictureMissing, // Path does not exist
+        PictureIsFolder, // Path is a folder
         PictureUnreadable, // Path cannot be decoded
         NodeList, // Fault says what
         UnknownFormat, // Path's name gives no output format
+        OutputIsInput, // writing Path would overwrite Detail, a file the export reads
+        FolderInUse, // another export is writing frames into the folder Path
         CannotWrite, // Path cannot be created or written (Detail: the system's reason)
         DiskFull, // no room left while writing Path
         WriteFailed, // another error while writing Path

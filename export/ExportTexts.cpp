@@ -5,20 +5,52 @@ namespace lumivex {
 // Every message of the export lives here: in English for lumivex-render, in
 // Chinese for the window.
 
+namespace {
+
+// Lines are counted from 1, as an editor counts them.
+std::string EnglishLine(const TimelineFault& fault)
+{
+    return "line " + std::to_string(fault.Node + 1);
+}
+
+std::string EnglishField(TimelineFault::Field field)
+{
+    switch (field) {
+    case TimelineFault::Field::X:
+        return "X (the first field)";
+    case TimelineFault::Field::Y:
+        return "Y (the second field)";
+    case TimelineFault::Field::Speed:
+        return "speed (the third field)";
+    case TimelineFault::Field::None:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
 std::string EnglishText(const TimelineFault& fault)
 {
-    const std::string node = "node " + std::to_string(fault.Node);
+    const std::string line = EnglishLine(fault);
     switch (fault.What) {
     case TimelineFault::Kind::TooFewNodes:
         return "the node list needs at least two nodes";
     case TimelineFault::Kind::TooManyLines:
         return "the node list has more than 32767 lines";
     case TimelineFault::Kind::UnusableSpeed:
-        return "the speed of " + node + " gives no timer interval (use 1 to 10)";
+        return line + ": the speed (the third field) gives no timer interval (use 1 to 10)";
     case TimelineFault::Kind::SameTwice:
-        return node + " is at the same place as the node before it";
+        return line + " is at the same place as the line before it";
+    case TimelineFault::Kind::ZeroLength:
+        return line + " is so near the line before it that the distance between them rounds to zero";
     case TimelineFault::Kind::PositionOutOfRange:
-        return "the path at " + node + " leaves the range of positions";
+        if (fault.Where != TimelineFault::Field::None)
+            return line + ": " + EnglishField(fault.Where) + " is out of the range of positions";
+        return "the path to " + line + " leaves the range of positions";
+    case TimelineFault::Kind::StepLost:
+        return "the path to " + line
+            + " cannot go on: that far from the frame one step is too small to move the picture";
     case TimelineFault::Kind::TooLong:
         return "the pan lasts longer than one hour";
     }
@@ -37,8 +69,12 @@ std::string ChineseText(const TimelineFault& fault)
         return node + "的速度无法使用（应为1到10）。";
     case TimelineFault::Kind::SameTwice:
         return node + "与前一节点位置相同。";
+    case TimelineFault::Kind::ZeroLength:
+        return node + "与前一节点相距太近，距离舍入后为零。";
     case TimelineFault::Kind::PositionOutOfRange:
         return node + "处的路径超出了位置范围。";
+    case TimelineFault::Kind::StepLost:
+        return "通往" + node + "的路径无法继续：离画面太远，一步移动不了图像。";
     case TimelineFault::Kind::TooLong:
         return "移动时间超过一小时。";
     }
@@ -53,6 +89,8 @@ std::string EnglishText(const ExportProblem& p)
         return "no picture is loaded";
     case K::PictureMissing:
         return "picture not found: " + p.Path;
+    case K::PictureIsFolder:
+        return "the picture " + p.Path + " is a folder, not a file";
     case K::PictureUnreadable:
         return "cannot decode the picture " + p.Path;
     case K::NodeList:
@@ -60,6 +98,10 @@ std::string EnglishText(const ExportProblem& p)
     case K::UnknownFormat:
         return "cannot tell the output format from " + p.Path
             + " (use a name ending in .mp4 or .gif, or a folder for a PNG sequence)";
+    case K::OutputIsInput:
+        return "will not write " + p.Path + ": that would overwrite " + p.Detail + ", which this export reads";
+    case K::FolderInUse:
+        return "the folder " + p.Path + " is in use by another export";
     case K::CannotWrite:
         return "cannot write " + p.Path + ": " + p.Detail;
     case K::DiskFull:
@@ -84,12 +126,18 @@ std::string ChineseText(const ExportProblem& p)
         return "请先装载一幅图像，再导出视频。";
     case K::PictureMissing:
         return "找不到图像文件：" + p.Path;
+    case K::PictureIsFolder:
+        return "“" + p.Path + "”是文件夹，不是图像文件。";
     case K::PictureUnreadable:
         return "无法读取图像文件：" + p.Path;
     case K::NodeList:
         return ChineseText(p.Fault);
     case K::UnknownFormat:
         return "无法从文件名判断导出格式：" + p.Path;
+    case K::OutputIsInput:
+        return "不能导出到" + p.Path + "：这会覆盖正在使用的" + p.Detail + "。请选择其他名称。";
+    case K::FolderInUse:
+        return "文件夹" + p.Path + "正被另一次导出使用，请稍后再试或选择其他文件夹。";
     case K::CannotWrite:
         return "无法写入" + p.Path + "（" + p.Detail + "），请选择其他文件夹。";
     case K::DiskFull:

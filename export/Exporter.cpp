@@ -2,6 +2,7 @@
 
 #include "export/FrameRenderer.h"
 #include "export/FrameWriter.h"
+#include "export/OutputGuard.h"
 
 #include <algorithm>
 
@@ -54,6 +55,8 @@ ExportOutcome RunExport(const ExportJob& job, const ExportProgress& progress)
 {
     ExportOutcome outcome;
     try {
+        if (auto refusal = OutputOverwritesInput(job.OutputPath, job.Format, job.InputPaths))
+            throw ExportFailure(std::move(*refusal));
         const Timeline timeline = PlayJob(job);
         outcome.EndedEarly = timeline.EndedEarly();
         outcome.EarlyEnd = timeline.EarlyEnd();

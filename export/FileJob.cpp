@@ -15,6 +15,8 @@ ExportJob JobForFiles(const std::string& picturePath, const std::string& nodeTex
 {
     namespace fs = std::filesystem;
     std::error_code error;
+    if (fs::is_directory(picturePath, error))
+        throw ExportFailure({ExportProblem::Kind::PictureIsFolder, picturePath, {}, {}});
     if (!fs::is_regular_file(picturePath, error))
         throw ExportFailure({ExportProblem::Kind::PictureMissing, picturePath, {}, {}});
 
@@ -31,7 +33,9 @@ ExportJob JobForFiles(const std::string& picturePath, const std::string& nodeTex
     c.Text1.SetText(nodeText);
     if (highMode)
         Command4Click(c, s);
-    return SnapshotForExport(c, s);
+    ExportJob job = SnapshotForExport(c, s);
+    job.InputPaths = {picturePath};
+    return job;
 }
 
 } // namespace lumivex

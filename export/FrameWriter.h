@@ -31,8 +31,9 @@ std::unique_ptr<FrameWriter> OpenGifWriter(
     const std::string& path, QSize size, int fps, const std::vector<QImage>& paletteSamples);
 
 // Numbered PNG files in a folder (see PngFrameName), which is created when
-// missing; frames left from an earlier sequence are removed first, so the
-// folder holds exactly the new sequence.
+// missing. Only once the sequence is complete do its frames replace those of
+// an earlier sequence there (see EarlierSequence); other files stay. Throws
+// a FolderInUse problem while another export writes into the folder.
 std::unique_ptr<FrameWriter> OpenPngSequenceWriter(const std::string& folder, std::int64_t frameCount);
 
 } // namespace lumivex

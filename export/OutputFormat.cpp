@@ -62,13 +62,32 @@ bool IsPngFrameName(const std::string& name)
     return true;
 }
 
+std::vector<std::string> EarlierSequence(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    const auto exists = [&](const std::string& name) {
+        std::error_code error;
+        return fs::is_regular_file(fs::path(folder) / name, error);
+    };
+    // A sequence of `count` frames names every frame with the digits its
+    // count needs: five up to 99999 frames, six up to 999999, and so on.
+    long long widthCount = 1;
+    for (int digits = 5; digits <= 18; ++digits, widthCount *= 10) {
+        std::vector<std::string> names;
+        const long long atLeast = digits == 5 ? 1 : widthCount * 10000;
+        while (exists(PngFrameName(static_cast<long long>(names.size()), atLeast)))
+            names.push_back(PngFrameName(static_cast<long long>(names.size()), atLeast));
+        if (!names.empty() && static_cast<long long>(names.size()) >= atLeast)
+            return names;
+        if (names.empty() && digits > 5)
+            break;
+    }
+    return {};
+}
+
 bool HoldsPngFrames(const std::string& folder)
 {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (IsPngFrameName(entry.path().filename().string()))
-            return true;
-    return false;
+    return !EarlierSequence(folder).empty();
 }
 
 } // namespace lumivex

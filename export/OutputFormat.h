@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumivex {
 
@@ -24,8 +25,14 @@ std::string PngFrameName(long long index, long long count);
 // Whether a file name is one that PngFrameName gives.
 bool IsPngFrameName(const std::string& name);
 
-// Whether the folder exists and holds frames of an earlier sequence, which a
-// new sequence in it would replace.
+// The names of the frames of an earlier sequence in the folder, which a new
+// sequence in it replaces: frame 1, 2, 3 ... as PngFrameName names them for
+// a sequence of that length, up to the first one missing. Other files,
+// frame-99999.png or frame-000000000000000001.png on its own among them, are
+// no part of one.
+std::vector<std::string> EarlierSequence(const std::string& folder);
+
+// Whether the folder exists and holds frames of an earlier sequence.
 bool HoldsPngFrames(const std::string& folder);
 
 } // namespace lumivex

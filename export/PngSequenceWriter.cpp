@@ -6,9 +6,12 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace lumivex {
 
@@ -39,6 +42,11 @@ int WriteFile(const std::string& path, const QByteArray& bytes)
     return ::close(fd) == 0 ? 0 : errno;
 }
 
+// The frames are written into a private folder inside the output folder and
+// moved into place only when the sequence is complete, so that a cancelled or
+// failed export leaves the frames that were there exactly as they were. The
+// output folder is locked while the export runs: a second export into it is
+// refused rather than mixed with the first.
 class PngSequenceWriter : public FrameWriter {
 public:
     PngSequenceWriter(std::string folder, std::int64_t frameCount)
@@ -54,26 +62,30 @@ public:
         } else if (!fs::is_directory(folder_, error)) {
             throw ExportFailure(FileProblem(ENOTDIR, folder_));
         }
-        for (const auto& entry : fs::directory_iterator(folder_, error)) {
-            if (IsPngFrameName(entry.path().filename().string())) {
-                fs::remove(entry.path(), error);
-                if (error)
-                    throw ExportFailure(FileProblem(error.value(), entry.path().string()));
-            }
+        lock_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ < 0)
+            Fail(errno, folder_);
+        if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+            const int lockError = errno;
+            if (lockError == EWOULDBLOCK)
+                throw ExportFailure({ExportProblem::Kind::FolderInUse, folder_, {}, {}});
+            Fail(lockError, folder_);
         }
-        if (error)
-            throw ExportFailure(FileProblem(error.value(), folder_));
+        std::string pattern = (fs::path(folder_) / ".lumivex-frames-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            Fail(errno, folder_);
+        staging_ = pattern;
     }
 
     ~PngSequenceWriter() override
     {
-        if (finished_)
-            return;
         std::error_code ignored;
-        for (const std::string& file : written_)
-            fs::remove(file, ignored);
-        if (created_)
+        if (!staging_.empty())
+            fs::remove_all(staging_, ignored);
+        if (!finished_ && created_)
             fs::remove(folder_, ignored); // only if it is empty
+        if (lock_ >= 0)
+            ::close(lock_);
     }
 
     void Write(const QImage& frame) override
@@ -83,24 +95,51 @@ public:
         buffer.open(QIODevice::WriteOnly);
         if (!frame.save(&buffer, "PNG"))
             throw ExportFailure({ExportProblem::Kind::WriteFailed, folder_, "PNG encoding failed", {}});
-        const std::string path = (fs::path(folder_) / PngFrameName(next_, count_)).string();
+        const std::string name = PngFrameName(next_, count_);
         ++next_;
-        const int error = WriteFile(path, bytes);
-        // A file that was begun is removed with the rest, even a broken one.
-        written_.push_back(path);
-        if (error != 0)
-            throw ExportFailure(FileProblem(error, path));
+        if (const int error = WriteFile((fs::path(staging_) / name).string(), bytes); error != 0)
+            throw ExportFailure(FileProblem(error, (fs::path(folder_) / name).string()));
     }
 
-    void Finish() override { finished_ = true; }
+    // The new frames take the place of the earlier sequence: each is renamed
+    // over the frame of its name, then the earlier frames beyond the new
+    // count go.
+    void Finish() override
+    {
+        const std::vector<std::string> earlier = EarlierSequence(folder_);
+        std::unordered_set<std::string> written;
+        for (std::int64_t i = 0; i < next_; ++i) {
+            const std::string name = PngFrameName(i, count_);
+            const std::string target = (fs::path(folder_) / name).string();
+            if (::rename((fs::path(staging_) / name).c_str(), target.c_str()) != 0)
+                Fail(errno, target);
+            written.insert(name);
+        }
+        std::error_code error;
+        for (const std::string& name : earlier) {
+            if (written.count(name) != 0)
+                continue;
+            const fs::path old = fs::path(folder_) / name;
+            fs::remove(old, error);
+            if (error)
+                Fail(error.value(), old.string());
+        }
+        finished_ = true;
+    }
 
 private:
+    [[noreturn]] static void Fail(int errorNumber, const std::string& path)
+    {
+        throw ExportFailure(FileProblem(errorNumber, path));
+    }
+
     std::string folder_;
+    std::string staging_;
     std::int64_t count_;
     std::int64_t next_ = 0;
+    int lock_ = -1;
     bool created_ = false;
     bool finished_ = false;
-    std::vector<std::string> written_;
 };
 
 } // namespace

@@ -28,15 +28,33 @@ bool SpeedGivesInterval(const std::string& line, const NodeFields& fields)
     }
 }
 
-bool IsPosition(const NodeFields& fields)
+bool IsPosition(double value)
 {
     try {
-        ToTwips(fields.X);
-        ToTwips(fields.Y);
+        ToTwips(value);
         return true;
     } catch (const Failure&) {
         return false;
     }
+}
+
+// The field of a node that is no position, if either is not.
+TimelineFault::Field FieldOutOfRange(const NodeFields& fields)
+{
+    if (!IsPosition(fields.X))
+        return TimelineFault::Field::X;
+    if (!IsPosition(fields.Y))
+        return TimelineFault::Field::Y;
+    return TimelineFault::Field::None;
+}
+
+// A segment with no length: the same place twice, or two places so near
+// that their distance rounds to zero.
+TimelineFault NoLength(double startX, double startY, double targetX, double targetY, int node)
+{
+    if (startX == targetX && startY == targetY)
+        return {TimelineFault::Kind::SameTwice, node};
+    return {TimelineFault::Kind::ZeroLength, node};
 }
 
 // Start failed silently, as it does in the window; this only finds words for
@@ -46,13 +64,17 @@ TimelineFault WhyStartFailed(const FormControls& c)
     const std::string first = TextLineAt(c.Text1, 0);
     const NodeFields start = ReadPosition(first);
     if (!SpeedGivesInterval(first, start))
-        return {TimelineFault::Kind::UnusableSpeed, 0};
-    if (!IsPosition(start))
-        return {TimelineFault::Kind::PositionOutOfRange, 0};
+        return {TimelineFault::Kind::UnusableSpeed, 0, TimelineFault::Field::Speed};
+    if (const auto field = FieldOutOfRange(start); field != TimelineFault::Field::None)
+        return {TimelineFault::Kind::PositionOutOfRange, 0, field};
     const NodeFields next = ReadPosition(TextLineAt(c.Text1, 1));
-    if (next.X == start.X && next.Y == start.Y)
-        return {TimelineFault::Kind::SameTwice, 1};
-    return {TimelineFault::Kind::PositionOutOfRange, 1};
+    // The length as playback works it out, which rounds to zero before a
+    // finer formula would.
+    const double dx = next.X - start.X;
+    const double dy = next.Y - start.Y;
+    if (std::sqrt(dx * dx + dy * dy) == 0)
+        return NoLength(start.X, start.Y, next.X, next.Y, 1);
+    return {TimelineFault::Kind::PositionOutOfRange, 1, FieldOutOfRange(next)};
 }
 
 bool EndedAtLastNode(const FormControls& c, const PlaybackState& s)
@@ -61,17 +83,30 @@ bool EndedAtLastNode(const FormControls& c, const PlaybackState& s)
         && c.Picture2.Top() == static_cast<float>(s.TargetY);
 }
 
+// Whether the step the tick would have taken leaves the holder where it is.
+bool StepIsLost(const FormControls& c, const PlaybackState& s)
+{
+    try {
+        const StepPlace next = NextStep(c, s);
+        return ToTwips(next.Left) == c.Picture2.Left() && ToTwips(next.Top) == c.Picture2.Top();
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
 // Playback stopped before the last node: the tick met a fault in the list.
 TimelineFault WhyEndedEarly(const FormControls& c, const PlaybackState& s)
 {
-    // A zero-length segment leaves its step count at 0.
+    // A segment without length leaves its step count at 0.
     if (s.StepCount == 0)
-        return {TimelineFault::Kind::SameTwice, s.NodeIndex};
+        return NoLength(s.StartX, s.StartY, s.TargetX, s.TargetY, s.NodeIndex);
     const bool atTarget
         = c.Picture2.Left() == static_cast<float>(s.TargetX) && c.Picture2.Top() == static_cast<float>(s.TargetY);
     if (atTarget && s.NodeIndex < s.NodeCount - 1)
-        return {TimelineFault::Kind::UnusableSpeed, s.NodeIndex};
-    return {TimelineFault::Kind::PositionOutOfRange, s.NodeIndex};
+        return {TimelineFault::Kind::UnusableSpeed, s.NodeIndex, TimelineFault::Field::Speed};
+    if (StepIsLost(c, s))
+        return {TimelineFault::Kind::StepLost, s.NodeIndex};
+    return {TimelineFault::Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(ReadPosition(s.NodeLine))};
 }
 
 } // namespace

@@ -23,18 +23,23 @@ struct HolderPlace {
     double Top = 0;
 };
 
-// Why a node list gives no pan; Node tells which node where it matters.
+// Why a node list gives no pan; Node tells which node (its line, from 0)
+// and Field which field of it, where they matter.
 struct TimelineFault {
     enum class Kind {
         TooFewNodes, // fewer than two nodes
         TooManyLines, // more lines than playback counts
         UnusableSpeed, // a speed that gives no timer interval (0, or out of range)
         SameTwice, // a node at the same place as the one before it
+        ZeroLength, // a node so near the one before it that their distance rounds to zero
         PositionOutOfRange, // a step leaves the range of positions
+        StepLost, // a step too small to move the holder at its distance from the frame
         TooLong, // longer than MaxDurationMs
     };
+    enum class Field { None, X, Y, Speed };
     Kind What = Kind::TooFewNodes;
     int Node = 0;
+    Field Where = Field::None;
 };
 
 // Thrown when a node list gives no pan at all.

@@ -4,10 +4,6 @@
 
 namespace lumivex {
 
-namespace {
-constexpr std::size_t LineBufferBytes = 255;
-}
-
 std::int32_t TextLineCount(const TextBox& box)
 {
     return static_cast<std::int32_t>(box.ShownLines().size());

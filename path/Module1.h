@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace lumivex {
 
 class TextBox;
+
+// The line services read at most this many bytes of a line, and playback
+// counts at most this many lines.
+constexpr std::size_t LineBufferBytes = 255;
+constexpr std::int32_t MaxLineCount = 32767;
 
 // The number of lines the text box shows, never less than 1.
 std::int32_t TextLineCount(const TextBox& box);

@@ -36,6 +36,16 @@ struct PlaybackState {
     double MajorCoord = 0; // new coordinate along the major axis, set by a tick
 };
 
+// Where one step of the current segment would put the holder, in twips,
+// before the place is checked: only the major coordinate advances; the minor
+// one lies on the line through the segment's start and target.
+struct StepPlace {
+    double Left = 0;
+    double Top = 0;
+    double Major = 0; // the coordinate that advanced
+};
+StepPlace NextStep(const FormControls& c, const PlaybackState& s);
+
 // Node list.
 void Command3Click(FormControls& c); // add a node at the holder's position
 void HScroll2Change(FormControls& c); // the speed selector shows its value

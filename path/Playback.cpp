@@ -23,28 +23,19 @@ void ShowRemainingDistance(FormControls& c, const PlaybackState& s)
     c.Form1.SetCaption(RemainingDistancePrefix + RealText(WholePart(remaining / 15), 15) + RemainingDistanceSuffix);
 }
 
-// One step along the segment: only the major coordinate advances; the minor
-// one is recomputed on the line through the segment's start and target, so
-// the picture never drifts off the line.
+// One step along the segment, so that the picture never drifts off the line.
 void MoveOneStep(FormControls& c, PlaybackState& s)
 {
-    const double dx = s.TargetX - s.StartX;
-    const double dy = s.TargetY - s.StartY;
-    double left = 0;
-    double top = 0;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        s.MajorCoord = c.Picture2.Left() + s.StepX;
-        left = s.MajorCoord;
-        top = s.StartY + Divide(dy * (s.MajorCoord - s.StartX), dx);
-    } else {
-        s.MajorCoord = c.Picture2.Top() + s.StepY;
-        top = s.MajorCoord;
-        left = s.StartX + Divide(dx * (s.MajorCoord - s.StartY), dy);
-    }
+    const StepPlace next = NextStep(c, s);
+    s.MajorCoord = next.Major;
     // Both coordinates are checked before either moves: a fault never leaves
     // the picture half-way through a step.
-    ToTwips(left);
-    ToTwips(top);
+    const float left = ToTwips(next.Left);
+    const float top = ToTwips(next.Top);
+    // Far from the frame a step can be lost in rounding to a 32-bit place;
+    // the holder would then stand still for ever.
+    if (left == c.Picture2.Left() && top == c.Picture2.Top())
+        throw Failure("the step does not move the holder");
     c.Picture2.SetLeft(left);
     c.Picture2.SetTop(top);
     ShowRemainingDistance(c, s);
@@ -67,6 +58,23 @@ void Arrive(FormControls& c, PlaybackState& s)
 }
 
 } // namespace
+
+StepPlace NextStep(const FormControls& c, const PlaybackState& s)
+{
+    const double dx = s.TargetX - s.StartX;
+    const double dy = s.TargetY - s.StartY;
+    StepPlace place;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        place.Major = c.Picture2.Left() + s.StepX;
+        place.Left = place.Major;
+        place.Top = s.StartY + Divide(dy * (place.Major - s.StartX), dx);
+    } else {
+        place.Major = c.Picture2.Top() + s.StepY;
+        place.Top = place.Major;
+        place.Left = s.StartX + Divide(dx * (place.Major - s.StartY), dy);
+    }
+    return place;
+}
 
 std::int32_t IntervalFor(std::int16_t speed)
 {

@@ -4,8 +4,10 @@
 #include "export/ExportFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -58,12 +60,33 @@ struct CliFixture : ExportFixture {
         WriteText(Dir.filePath("speed0.txt"), "0,0,0\n-150,0,3\n");
         WriteText(Dir.filePath("stops.txt"), "0,0,10\n-150,0,0\n-300,0,10\n");
         WriteText(Dir.filePath("text.jpg"), "not a picture");
+        WriteText(Dir.filePath("nodes.gif"), ShortPan);
+        QDir(Dir.path()).mkpath("folder");
+        QDir(Dir.path()).mkpath("held");
+        QFile::copy(Dir.filePath("picture.png"), Dir.filePath("held/frame-00001.png"));
+        QFile::copy(Dir.filePath("picture.png"), Dir.filePath("picture.mp4"));
+        QFile::link(Dir.filePath("picture.png"), Dir.filePath("link.gif"));
+        // One byte more than any node list can usefully hold.
+        WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
+    }
+    // The bytes of every file in the folder, its subfolders' included.
+    QMap<QString, QByteArray> Contents() const
+    {
+        QMap<QString, QByteArray> contents;
+        QDirIterator it(Dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            file.open(QIODevice::ReadOnly);
+            contents[file.fileName()] = file.readAll();
+        }
+        return contents;
     }
     // Whatever is in the folder besides the inputs.
     QStringList Outputs() const
     {
         QStringList names = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-        for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg"})
+        for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
+                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -101,9 +124,27 @@ private slots:
             << QStringList {"picture.png", "absent.txt", pan} << 3 << "cannot read the node list";
         QTest::newRow("empty node list") << QStringList {"picture.png", "empty.txt", pan} << 3 << "at least two nodes";
         QTest::newRow("faulty node list")
-            << QStringList {"picture.png", "speed0.txt", pan} << 3 << "the speed of node 0";
+            << QStringList {"picture.png", "speed0.txt", pan} << 3 << "line 1: the speed (the third field)";
         QTest::newRow("unwritable output")
             << QStringList {"picture.png", "nodes.txt", "missing/pan.mp4"} << 4 << "cannot write missing/pan.mp4";
+        QTest::newRow("picture is a folder")
+            << QStringList {"folder", "nodes.txt", pan} << 3 << "the picture folder is a folder";
+        QTest::newRow("node list is a folder")
+            << QStringList {"picture.png", "folder", pan} << 3 << "the node list folder is a folder";
+        QTest::newRow("node list is a device")
+            << QStringList {"picture.png", "/dev/zero", pan} << 3 << "the node list /dev/zero is a device";
+        QTest::newRow("node list beyond the bound")
+            << QStringList {"picture.png", "huge.txt", pan} << 3 << "longer than 8421119 bytes";
+        QTest::newRow("output is the picture")
+            << QStringList {"picture.mp4", "nodes.txt", "picture.mp4"} << 4 << "would overwrite picture.mp4";
+        QTest::newRow("output is the picture through a link")
+            << QStringList {"picture.png", "nodes.txt", "link.gif"} << 4 << "would overwrite picture.png";
+        QTest::newRow("output is the node list")
+            << QStringList {"picture.png", "nodes.gif", "nodes.gif"} << 4 << "would overwrite nodes.gif";
+        QTest::newRow("frames would replace the picture")
+            << QStringList {"held/frame-00001.png", "nodes.txt", "held"} << 4 << "would overwrite held/frame-00001.png";
+        QTest::newRow("output to standard output")
+            << QStringList {"picture.png", "nodes.txt", "-"} << 2 << "the output cannot be '-'";
     }
     void refusals()
     {
@@ -111,11 +152,36 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         CliFixture f;
+        const auto before = f.Contents();
         const Run run = Render(f.Dir.path(), args);
-        QCOMPARE(run.ExitCode, exitCode);
-        QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
+        QVERIFY2(run.ExitCode == exitCode && run.Err.contains(message), qPrintable(run.Err));
         QVERIFY(run.Out.isEmpty());
         QCOMPARE(f.Outputs(), QStringList {});
+        QVERIFY(f.Contents() == before);
+    }
+
+    void version()
+    {
+        CliFixture f;
+        const Run run = Render(f.Dir.path(), {"--version"});
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY2(
+            QRegularExpression("^lumivex-render \\d+\\.\\d+\\.\\d+\n$").match(run.Out).hasMatch(), qPrintable(run.Out));
+    }
+
+    // "--" ends the options, so a picture named like an option needs no
+    // "./"; --quiet leaves stderr empty; a name with a line break comes back
+    // on one line, quoted as a shell would take it.
+    void endOfOptionsQuietAndQuotedName()
+    {
+        CliFixture f;
+        QVERIFY(QFile::copy(f.Dir.filePath("picture.png"), f.Dir.filePath("-d.png")));
+        const Run run
+            = Render(f.Dir.path(), {"--quiet", "--frame", "320x240", "--", "-d.png", "nodes.txt", "a\nb.gif"});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Out, QStringLiteral("$'a\\nb.gif'\n"));
+        QCOMPARE(run.Err, QString());
+        QVERIFY(QFileInfo(f.Dir.filePath("a\nb.gif")).size() > 0);
     }
 
     void help()
@@ -157,7 +223,7 @@ private slots:
         const Run run = Render(f.Dir.path(), {"picture.png", "stops.txt", "pan.mp4"});
         QCOMPARE(run.ExitCode, 5);
         QCOMPARE(run.Out, QStringLiteral("pan.mp4\n"));
-        QVERIFY2(run.Err.contains("ends early") && run.Err.contains("node 1"), qPrintable(run.Err));
+        QVERIFY2(run.Err.contains("ends early") && run.Err.contains("line 2: the speed"), qPrintable(run.Err));
         QCOMPARE(f.Outputs(), QStringList {"pan.mp4"});
     }
 
@@ -178,24 +244,108 @@ private slots:
         QCOMPARE(f.Outputs(), QStringList {});
     }
 
-    // Interrupted once it has begun: exit 130, nothing left.
+    // Interrupted once it has begun, from the keyboard, by a kill or by the
+    // terminal closing: exit 130, no partial file, and a folder's earlier
+    // frames exactly as they were.
+    void interrupt_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("output");
+        QTest::newRow("SIGINT, mp4") << int(SIGINT) << "pan.mp4";
+        QTest::newRow("SIGTERM, png frames") << int(SIGTERM) << "frames";
+        QTest::newRow("SIGHUP, gif") << int(SIGHUP) << "pan.gif";
+        QTest::newRow("SIGHUP, mp4") << int(SIGHUP) << "pan.mp4";
+        QTest::newRow("SIGQUIT, png frames") << int(SIGQUIT) << "frames";
+    }
     void interrupt()
     {
+        QFETCH(int, signal);
+        QFETCH(QString, output);
         CliFixture f;
-        WriteText(f.Dir.filePath("nodes.txt"), "0,0,1\n-6000,0,1\n"); // 40 s of pan
+        // An earlier sequence and files that are no part of one.
+        QVERIFY(Render(f.Dir.path(), {"picture.png", "nodes.txt", "frames", "--quiet"}).ExitCode == 0);
+        for (const char* other : {"frame-99999.png", "frame-000000000000000001.png", "notes.txt"})
+            QVERIFY(WriteText(f.Dir.filePath(QString("frames/") + other), other));
+        const auto before = f.Contents();
+        const QStringList outputs = f.Outputs();
+
+        WriteText(f.Dir.filePath("long.txt"), "0,0,1\n-6000,0,1\n"); // 40 s of pan
         QProcess process;
         process.setWorkingDirectory(f.Dir.path());
         process.setReadChannel(QProcess::StandardError);
-        process.start(QStringLiteral(LUMIVEX_RENDER), {"picture.png", "nodes.txt", "pan.mp4"});
+        process.start(QStringLiteral(LUMIVEX_RENDER), {"picture.png", "long.txt", output});
         QByteArray err;
         while (!err.contains("frame 0 of") && process.waitForReadyRead(60000))
             err += process.readAllStandardError();
         QVERIFY2(err.contains("frame 0 of"), err.constData());
-        ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+        QTest::qWait(300); // some frames written
+        ::kill(static_cast<pid_t>(process.processId()), signal);
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 130);
         QVERIFY(QString::fromUtf8(process.readAllStandardError()).contains("export cancelled"));
+        QFile::remove(f.Dir.filePath("long.txt"));
+        QCOMPARE(f.Outputs(), outputs);
+        QVERIFY(f.Contents() == before);
+    }
+
+    // A sequence replaces only the earlier sequence in its folder: frames
+    // beyond its own count go, any other file stays.
+    void framesReplaceOnlyTheEarlierSequence()
+    {
+        CliFixture f;
+        WriteText(f.Dir.filePath("long.txt"), "0,0,10\n-2000,0,10\n"); // 134 steps: more frames than nodes.txt
+        QCOMPARE(Render(f.Dir.path(), {"picture.png", "long.txt", "out", "--quiet"}).ExitCode, 0);
+        const QStringList others {"frame-99999.png", "frame-000000000000000001.png", "frame-1.png", "notes.txt"};
+        for (const QString& other : others)
+            QVERIFY(WriteText(f.Dir.filePath("out/" + other), other.toUtf8()));
+        const qsizetype earlier = QDir(f.Dir.filePath("out")).entryList({"frame-?????.png"}).size() - 1;
+        QVERIFY(earlier > 40);
+
+        const Run run = Render(f.Dir.path(), {"picture.png", "nodes.txt", "out"});
+        QCOMPARE(run.ExitCode, 0);
+        const auto wrote = QRegularExpression("wrote (\\d+) frames").match(run.Err);
+        QVERIFY(wrote.hasMatch());
+        const int count = wrote.captured(1).toInt();
+        QVERIFY(count > 20 && count < earlier);
+        QStringList expected = others;
+        for (int i = 1; i <= count; ++i)
+            expected << QString("frame-%1.png").arg(i, 5, 10, QChar('0'));
+        expected.sort();
+        QCOMPARE(
+            QDir(f.Dir.filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+            expected);
+        for (const QString& other : others) {
+            QFile file(f.Dir.filePath("out/" + other));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), other.toUtf8());
+        }
+    }
+
+    // A second export into a folder in use is refused; the first goes on,
+    // and the folder never holds a mix.
+    void secondExportIntoAFolderInUse()
+    {
+        CliFixture f;
+        WriteText(f.Dir.filePath("long.txt"), "0,0,1\n-6000,0,1\n");
+        QProcess first;
+        first.setWorkingDirectory(f.Dir.path());
+        first.setReadChannel(QProcess::StandardError);
+        first.start(QStringLiteral(LUMIVEX_RENDER), {"picture.png", "long.txt", "out"});
+        QByteArray err;
+        while (!err.contains("frame 0 of") && first.waitForReadyRead(60000))
+            err += first.readAllStandardError();
+        QVERIFY2(err.contains("frame 0 of"), err.constData());
+
+        const Run second = Render(f.Dir.path(), {"picture.png", "nodes.txt", "out"});
+        QCOMPARE(second.ExitCode, 4);
+        QVERIFY2(second.Err.contains("the folder out is in use by another export"), qPrintable(second.Err));
+        QVERIFY(QDir(f.Dir.filePath("out")).entryList({"frame-*.png"}).isEmpty());
+
+        ::kill(static_cast<pid_t>(first.processId()), SIGINT);
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 130);
+        QFile::remove(f.Dir.filePath("long.txt"));
         QCOMPARE(f.Outputs(), QStringList {});
     }
 };

@@ -2,6 +2,7 @@
 // window model driven tick by tick, exact tick times and frame counts, the
 // place at any frame time, step mode, speeds, and the faults that stop it.
 #include "FormFixture.h"
+#include "export/ExportProblem.h"
 #include "export/Timeline.h"
 
 #include <QTest>
@@ -12,6 +13,7 @@ using namespace lumivex;
 using namespace lumivex::testing;
 
 Q_DECLARE_METATYPE(TimelineFault::Kind)
+Q_DECLARE_METATYPE(TimelineFault::Field)
 
 namespace {
 
@@ -171,29 +173,69 @@ private slots:
         QTest::addColumn<QString>("nodes");
         QTest::addColumn<TimelineFault::Kind>("kind");
         QTest::addColumn<int>("node");
+        QTest::addColumn<TimelineFault::Field>("field");
+        QTest::addColumn<QString>("message");
         using K = TimelineFault::Kind;
-        QTest::newRow("empty") << "" << K::TooFewNodes << 0;
-        QTest::newRow("one node") << "0,0,3\r\n" << K::TooFewNodes << 0;
-        QTest::newRow("speed 0 at node 0") << "0,0,0\n-900,0,3\n" << K::UnusableSpeed << 0;
-        QTest::newRow("interval below 1 ms") << "0,0,-5\n-900,0,3\n" << K::UnusableSpeed << 0;
-        QTest::newRow("speed beyond 16 bits") << "0,0,99999\n-900,0,3\n" << K::UnusableSpeed << 0;
-        QTest::newRow("first segment of length 0") << "-300,-300,3\n-300,-300,3\n" << K::SameTwice << 1;
-        QTest::newRow("node 0 beyond positions") << "1e39,0,3\n0,0,3\n" << K::PositionOutOfRange << 0;
-        QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n" << K::TooLong << 1;
-        QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << K::TooManyLines << 0;
+        using F = TimelineFault::Field;
+        QTest::newRow("empty") << "" << K::TooFewNodes << 0 << F::None << "at least two nodes";
+        QTest::newRow("one node") << "0,0,3\r\n" << K::TooFewNodes << 0 << F::None << "at least two nodes";
+        QTest::newRow("speed 0 at node 0")
+            << "0,0,0\n-900,0,3\n"
+            << K::UnusableSpeed << 0 << F::Speed << "line 1: the speed (the third field)";
+        QTest::newRow("interval below 1 ms")
+            << "0,0,-5\n-900,0,3\n"
+            << K::UnusableSpeed << 0 << F::Speed << "line 1: the speed (the third field)";
+        QTest::newRow("speed beyond 16 bits") << "0,0,99999\n-900,0,3\n"
+                                              << K::UnusableSpeed << 0 << F::Speed << "line 1: the speed";
+        QTest::newRow("first segment of length 0")
+            << "-300,-300,3\n-300,-300,3\n"
+            << K::SameTwice << 1 << F::None << "line 2 is at the same place as the line before it";
+        QTest::newRow("first segment's length rounds to 0")
+            << "0,0,10\n1e-300,0,10\n"
+            << K::ZeroLength << 1 << F::None
+            << "line 2 is so near the line before it that the distance between them rounds to zero";
+        QTest::newRow("X of node 0 beyond positions")
+            << "1e39,0,3\n0,0,3\n"
+            << K::PositionOutOfRange << 0 << F::X << "line 1: X (the first field) is out of the range";
+        QTest::newRow("Y of node 0 beyond positions")
+            << "0,-1e39,3\n0,0,3\n"
+            << K::PositionOutOfRange << 0 << F::Y << "line 1: Y (the second field) is out of the range";
+        QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n"
+                                             << K::TooLong << 1 << F::None << "longer than one hour";
+        QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << K::TooManyLines << 0 << F::None
+                                        << "more than 32767 lines";
     }
     void listsThatGiveNoPan()
     {
         QFETCH(QString, nodes);
         QFETCH(TimelineFault::Kind, kind);
         QFETCH(int, node);
+        QFETCH(TimelineFault::Field, field);
+        QFETCH(QString, message);
         try {
             Timeline::Play(nodes.toStdString(), false);
             QFAIL("no error");
         } catch (const TimelineError& error) {
             QCOMPARE(error.Fault().What, kind);
             QCOMPARE(error.Fault().Node, node);
+            QCOMPARE(error.Fault().Where, field);
+            const QString text = QString::fromStdString(EnglishText(error.Fault()));
+            QVERIFY2(text.contains(message), qPrintable(text));
         }
+    }
+
+    // Far from the frame a 15-twip step is lost in rounding to the holder's
+    // 32-bit place: the pan ends at the first such tick instead of never
+    // arriving, and says why.
+    void stepLostInRoundingEndsThePan()
+    {
+        const Timeline timeline = Timeline::Play("300000000,0,10\n300001000,0,10\n", false);
+        QVERIFY(timeline.EndedEarly());
+        QCOMPARE(timeline.EarlyEnd().What, TimelineFault::Kind::StepLost);
+        QCOMPARE(timeline.EarlyEnd().Node, 1);
+        QCOMPARE(timeline.Ticks().size(), std::size_t(2));
+        QCOMPARE(timeline.Ticks().back().Left, 300000000.0f);
+        QVERIFY(EnglishText(timeline.EarlyEnd()).find("the path to line 2 cannot go on") != std::string::npos);
     }
 
     // A fault met on the way ends the pan where playback stops, as a note,

@@ -414,6 +414,19 @@ private slots:
         QCOMPARE(p.Left(), -30.0f);
         QCOMPARE(p.Top(), 0.0f);
     }
+
+    // At 300,000,000 twips a 32-bit place moves in steps of 32: a 15-twip
+    // step leaves the holder where it is. The tick ends playback as the other
+    // faults do, instead of showing the distance left for ever.
+    void stepLostInRoundingStops()
+    {
+        Playing p("300000000,0,10\r\n300001000,0,10\r\n");
+        QVERIFY(p.C().Timer1.Enabled());
+        p.RunTicks(100);
+        QVERIFY(!p.C().Timer1.Enabled());
+        QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
+        QCOMPARE(p.Left(), 300000000.0f);
+    }
 };
 
 QTEST_APPLESS_MAIN(PlaybackTest)

@@ -1,0 +1,63 @@
+#include "app/NodeListFile.h"
+
+#include "path/Module1.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumivex {
+
+std::uintmax_t MaxNodeListBytes()
+{
+    return static_cast<std::uintmax_t>(MaxLineCount) * (LineBufferBytes + 2);
+}
+
+std::string ReadNodeListFile(const std::string& path)
+{
+    const std::string name = "the node list " + path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        throw NodeListFileError("cannot read " + name + ": " + std::strerror(errno));
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode) || S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)
+        || S_ISSOCK(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
+        ::close(fd);
+        throw NodeListFileError(name + (folder ? " is a folder, not a file" : " is a device, not a file"));
+    }
+    // Opened without waiting so that a pipe with no writer cannot hold the
+    // open; the reading itself waits as usual.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    const std::uintmax_t bound = MaxNodeListBytes();
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const std::size_t room
+            = static_cast<std::size_t>(std::min<std::uintmax_t>(sizeof buffer, bound + 1 - text.size()));
+        const ssize_t got = ::read(fd, buffer, room);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw NodeListFileError("cannot read " + name + ": " + std::strerror(error));
+        }
+        if (got == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > bound) {
+            ::close(fd);
+            throw NodeListFileError(name + " is longer than " + std::to_string(bound)
+                + " bytes, more than playback can use (32767 lines of at most 255 bytes each)");
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+} // namespace lumivex
