@@ -135,7 +135,7 @@ std::string ChineseText(const ExportProblem& p)
     case K::UnknownFormat:
         return "无法从文件名判断导出格式：" + p.Path;
     case K::OutputIsInput:
-        return "不能导出到" + p.Path + "：这会覆盖正在使用的" + p.Detail + "。请选择其他名称。";
+        return "不能导出到“" + p.Path + "”：这会替换已装载的图像“" + p.Detail + "”。请选择其他名称或文件夹。";
     case K::FolderInUse:
         return "文件夹" + p.Path + "正被另一次导出使用，请稍后再试或选择其他文件夹。";
     case K::CannotWrite:

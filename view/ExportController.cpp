@@ -1,6 +1,7 @@
 #include "view/ExportController.h"
 
 #include "export/ExportTexts.h"
+#include "export/OutputGuard.h"
 #include "form/Form1.h"
 #include "path/Path.h"
 #include "resources/Resources.h"
@@ -84,9 +85,16 @@ void ExportController::Command6Click()
     ExportJob job = SnapshotForExport(c, form_.State());
     const QFileInfo picture(Text(form_.State().PicturePath));
     const std::optional<Choice> choice
-        = dialogs_.ChooseOutput(window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"));
+        = dialogs_.ChooseOutput(window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"), job.InputPaths);
     if (!choice)
         return;
+    // The loaded picture is never offered for replacing.
+    if (auto refusal = OutputOverwritesInput(choice->Path.toStdString(), choice->Format, job.InputPaths)) {
+        const QString text = Text(ChineseText(*refusal));
+        dialogs_.Tell(window_, text);
+        emit Finished(false, text);
+        return;
+    }
     if (choice->Format == OutputFormat::PngSequence && HoldsPngFrames(choice->Path.toStdString())
         && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice->Path)))
         return;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QProgressDialog;
 class QPushButton;
@@ -35,8 +37,11 @@ public:
     // The dialogs it shows; tests put their own in place.
     struct Dialogs {
         // Where to, in which format, at what rate; none when the user cancels.
-        // `suggested` is a file name next to the picture.
-        std::function<std::optional<Choice>(QWidget& parent, const QString& suggested)> ChooseOutput;
+        // `suggested` is a file name next to the picture; `keep` the files the
+        // export reads, which the dialog refuses to replace.
+        std::function<std::optional<Choice>(
+            QWidget& parent, const QString& suggested, const std::vector<std::string>& keep)>
+            ChooseOutput;
         std::function<bool(QWidget& parent, const QString& question)> Confirm;
         std::function<void(QWidget& parent, const QString& text)> Tell;
     };

@@ -1,5 +1,8 @@
 #include "view/OutputDialog.h"
 
+#include "export/ExportTexts.h"
+#include "export/OutputGuard.h"
+#include "view/Utf8.h"
 #include "view/ViewTexts.h"
 
 #include <QComboBox>
@@ -55,8 +58,9 @@ ExportController::Choice ChoiceFor(const QString& typed, int filter)
 
 class OutputFileDialog : public QFileDialog {
 public:
-    OutputFileDialog(QWidget& parent, const QString& suggested)
+    OutputFileDialog(QWidget& parent, const QString& suggested, std::vector<std::string> keep)
         : QFileDialog(&parent, texts::ExportTitle)
+        , keep_(std::move(keep))
     {
         // Qt's own dialog, so that the frame rate can sit in it.
         setOption(QFileDialog::DontUseNativeDialog);
@@ -92,6 +96,13 @@ public:
         if (files.isEmpty())
             return QFileDialog::accept();
         const QString typed = files.front();
+        // Before any question about replacing: the loaded picture is not
+        // to be replaced at all.
+        const ExportController::Choice choice = ChoiceFor(typed, Filter());
+        if (auto refusal = OutputOverwritesInput(choice.Path.toStdString(), choice.Format, keep_)) {
+            QMessageBox::warning(this, windowTitle(), Text(ChineseText(*refusal)));
+            return;
+        }
         if (Filters[Filter()].Format == OutputFormat::PngSequence) {
             // The folder itself is the answer, not a place to open.
             if (QFileInfo(typed).isDir())
@@ -114,13 +125,15 @@ public:
 
 private:
     QComboBox* rate_ = nullptr;
+    std::vector<std::string> keep_;
 };
 
 } // namespace
 
-std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested)
+std::optional<ExportController::Choice> AskOutput(
+    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep)
 {
-    OutputFileDialog dialog(parent, suggested);
+    OutputFileDialog dialog(parent, suggested, keep);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     ExportController::Choice choice = ChoiceFor(dialog.selectedFiles().front(), dialog.Filter());

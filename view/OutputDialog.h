@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -15,7 +17,10 @@ namespace lumivex {
 // format's ending gets it; when that makes the name of a file that exists,
 // the dialog asks before replacing it, as it does for a name typed whole. For
 // PNG frames an existing folder can be chosen; whether to replace the frames
-// in it is asked afterwards. None when the user cancels.
-std::optional<ExportController::Choice> AskOutput(QWidget& parent, const QString& suggested);
+// in it is asked afterwards. A name that would replace one of `keep` (the
+// loaded picture) is refused with a message and never offered for replacing.
+// None when the user cancels.
+std::optional<ExportController::Choice> AskOutput(
+    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep);
 
 } // namespace lumivex

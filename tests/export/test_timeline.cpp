@@ -2,7 +2,7 @@
 // window model driven tick by tick, exact tick times and frame counts, the
 // place at any frame time, step mode, speeds, and the faults that stop it.
 #include "FormFixture.h"
-#include "export/ExportProblem.h"
+#include "export/ExportTexts.h"
 #include "export/Timeline.h"
 
 #include <QTest>

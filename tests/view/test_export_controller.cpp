@@ -37,7 +37,7 @@ struct ScriptedDialogs {
     ExportController::Dialogs Make()
     {
         ExportController::Dialogs d;
-        d.ChooseOutput = [this](QWidget&, const QString&) {
+        d.ChooseOutput = [this](QWidget&, const QString&, const std::vector<std::string>&) {
             ++Chosen;
             return Answer;
         };
@@ -198,7 +198,7 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        const auto choice = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"));
+        const auto choice = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"), {});
         QVERIFY(driven);
         QCOMPARE(asked, answer < 0 ? 0 : 1);
         QCOMPARE(choice.has_value(), !name.isEmpty());
@@ -314,6 +314,118 @@ private slots:
         if (agree)
             QVERIFY(ControllerFixture::WaitForEnd(finished));
         QCOMPARE(QImage(f.Dir.filePath("frames/frame-00001.png")).size(), agree ? QSize(576, 432) : QSize(8, 8));
+    }
+
+    // Cancelling an export into a folder of frames leaves the earlier frames
+    // exactly as they were.
+    void cancelKeepsTheEarlierFrames()
+    {
+        ControllerFixture f;
+        f.LoadPicture();
+        QDir(f.Dir.path()).mkdir("frames");
+        QImage old(8, 8, QImage::Format_RGB32);
+        old.fill(Qt::red);
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY(old.save(f.Dir.filePath(QString("frames/frame-0000%1.png").arg(i))));
+        f.SetNodes("0,0,1\n-6000,0,1\n"); // 40 s of pan
+        f.Dialogs.Answer = f.Output("frames", OutputFormat::PngSequence);
+        f.Dialogs.ConfirmAnswer = true;
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QVERIFY(controller.Running());
+        QTest::qWait(200);
+        auto* progress = f.Window.findChild<QProgressDialog*>("ExportProgress");
+        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+        QCOMPARE(QDir(f.Dir.filePath("frames")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList {"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
+        QCOMPARE(QImage(f.Dir.filePath("frames/frame-00003.png")).size(), QSize(8, 8));
+    }
+
+    // The loaded picture is never the output: the controller says so and
+    // exports nothing, whatever the dialog gave.
+    void theLoadedPictureIsNotReplaced_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<OutputFormat>("format");
+        QTest::newRow("the picture's own name") << "picture.png" << OutputFormat::Gif;
+        QTest::newRow("a folder that holds it as a frame") << "" << OutputFormat::PngSequence;
+    }
+    void theLoadedPictureIsNotReplaced()
+    {
+        QFETCH(QString, output);
+        QFETCH(OutputFormat, format);
+        ControllerFixture f;
+        f.LoadPicture();
+        if (output.isEmpty()) {
+            // The picture loaded as frame 1 of a folder of frames.
+            QDir(f.Dir.path()).mkdir("frames");
+            QVERIFY(QFile::copy(f.Dir.filePath("picture.png"), f.Dir.filePath("frames/frame-00001.png")));
+            f.Form.Form.PickDirectory(f.Dir.filePath("frames").toStdString());
+            f.Form.Form.File1Click("frame-00001.png");
+            QVERIFY(f.Form.C().Picture2.GetPicture());
+            output = "frames";
+        }
+        QFile picture(f.Dir.filePath(output == "frames" ? "frames/frame-00001.png" : "picture.png"));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        const QByteArray before = picture.readAll();
+        picture.close();
+        f.SetNodes(ExportFixture::ShortPan);
+        f.Dialogs.Answer = f.Output(output, format);
+        f.Dialogs.ConfirmAnswer = true;
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        controller.Command6Click();
+        QVERIFY(!controller.Running());
+        QCOMPARE(f.Dialogs.Questions, QStringList {});
+        QCOMPARE(f.Dialogs.Told.size(), 1);
+        QVERIFY2(f.Dialogs.Told.front().contains("已装载的图像"), qPrintable(f.Dialogs.Told.front()));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.readAll(), before);
+    }
+
+    // The save dialog refuses the loaded picture's name with its own message
+    // and offers no replacing.
+    void saveDialogRefusesTheLoadedPicture()
+    {
+        QTemporaryDir dir;
+        const QString loaded = dir.filePath("loaded.gif");
+        QFile file(loaded);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("a picture") > 0);
+        file.close();
+        QWidget window;
+        QString told;
+        bool offeredYes = true;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            if (types) {
+                types->setCurrentIndex(1); // GIF
+                emit types->activated(1);
+                emit types->textActivated(types->itemText(1));
+            }
+            dialog->setDirectory(dir.path());
+            dialog->selectFile("loaded.gif");
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    told = box->text();
+                    offeredYes = box->button(QMessageBox::Yes) != nullptr;
+                    box->accept();
+                }
+            });
+            QMetaObject::invokeMethod(dialog, "accept");
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        const auto choice
+            = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("x.mp4"), {loaded.toStdString()});
+        QVERIFY(!choice);
+        QVERIFY2(told.contains("已装载的图像"), qPrintable(told));
+        QVERIFY(!offeredYes);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("a picture"));
     }
 };
 
