@@ -3,6 +3,9 @@
 //     played by clicking the real Start button and the real precise QTimer
 //     ticks it; the moment each timer event reaches the timer object (before
 //     the tick handler runs) is recorded by an event filter on that timer;
+//     right after, a bare precise QTimer of the same interval is measured the
+//     same way, so that what the machine's scheduling does to any timer is
+//     told apart from what the program adds;
 //  2. cost of one tick with the largest holder (a 1238 x 1194 picture loaded
 //     through the program's own loading path) in the 576 x 432 frame, at whole
 //     and at fractional pixel positions: the routed tick handler followed by
@@ -295,13 +298,41 @@ private:
     QWidget* frame_ = nullptr;
 };
 
+// The same measure for a bare precise QTimer of the interval: the moment
+// each of its timer events reaches it, the first interval from its start.
+// What the machine's scheduling alone does to a timer.
+std::vector<double> BareTimerIntervals(int intervalMs, int ticks)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(intervalMs);
+    TickRecorder recorder(timer);
+    QEventLoop loop;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (static_cast<int>(recorder.Ticks.size()) >= ticks)
+            loop.quit();
+    });
+    QTimer::singleShot(2 * (ticks + 1) * intervalMs + 5000, &loop, &QEventLoop::quit);
+    const Clock::time_point started = Clock::now();
+    timer.start();
+    loop.exec();
+    timer.stop();
+    std::vector<double> intervals;
+    Clock::time_point previous = started;
+    for (const auto tick : recorder.Ticks) {
+        intervals.push_back(Milliseconds(tick - previous));
+        previous = tick;
+    }
+    return intervals;
+}
+
 bool TimingSection(Bench& bench, int ticks)
 {
     std::printf("1. Tick timing: real precise QTimer, Start clicked, %d steps per case; an interval is the time\n"
                 "   between two timer events reaching the timer (the first from the click)\n\n",
         ticks);
-    std::printf("%-6s %5s %7s %6s %9s %10s %12s %12s\n", "mode", "speed", "rule ms", "ticks", "mean ms", "mean/rule",
-        "p99 |err| ms", "max |err| ms");
+    std::printf("%-6s %5s %7s %6s %9s %10s %12s %12s %12s %7s\n", "mode", "speed", "rule ms", "ticks", "mean ms",
+        "mean/rule", "p99 |err| ms", "max |err| ms", "bare p99 ms", "ratio");
     bool met = true;
     struct Case {
         int Speed;
@@ -327,8 +358,22 @@ bool TimingSection(Bench& bench, int ticks)
             const double ratio = mean / c.RuleMs;
             const double p99 = bench::Percentile(errors, 99);
             const double worst = bench::Percentile(errors, 100);
-            std::printf("%-6s %5d %7d %6zu %9.3f %10.5f %12.3f %12.3f\n", mode, c.Speed, c.RuleMs, p.IntervalsMs.size(),
-                mean, ratio, p99, worst);
+            // A bare timer of the same interval, measured right after.
+            std::vector<double> bareErrors;
+            for (const double interval : BareTimerIntervals(c.RuleMs, static_cast<int>(p.IntervalsMs.size())))
+                bareErrors.push_back(std::fabs(interval - c.RuleMs));
+            const double bareP99 = bareErrors.empty() ? 0 : bench::Percentile(bareErrors, 99);
+            // Below a tenth of a millisecond both are the clock's grain.
+            const double grainMs = 0.1;
+            const double versusBare = std::max(p99, grainMs) / std::max(bareP99, grainMs);
+            std::printf("%-6s %5d %7d %6zu %9.3f %10.5f %12.3f %12.3f %12.3f %7.2f\n", mode, c.Speed, c.RuleMs,
+                p.IntervalsMs.size(), mean, ratio, p99, worst, bareP99, versusBare);
+            bench::SummaryLine(
+                std::string("tick p99 error vs a bare precise QTimer, ") + mode + " speed " + std::to_string(c.Speed),
+                bench::Format("%.3f ms", p99) + bench::Format(" vs %.3f ms", bareP99)
+                    + bench::Format(" (%.2f x)", versusBare),
+                "<= 1.25 x the bare timer's", versusBare <= 1.25);
+            met = met && versusBare <= 1.25;
             const bool caseMet = std::fabs(ratio - 1) <= 0.005 && p99 <= 2.0;
             met = met && caseMet;
             bench::SummaryLine(name,

@@ -21,7 +21,7 @@ fi
 "$root/scripts/ensure-packages.sh" build run test bench || exit 1
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_SANITIZE=OFF >/dev/null ||
     exit 1
-wanted=(lumivex load_bench playback_bench startup_bench export_bench)
+wanted=(lumivex load_bench playback_bench node_list_bench startup_bench export_bench)
 present=$(cmake --build "$build" --target help 2>/dev/null)
 targets=()
 for t in "${wanted[@]}"; do
@@ -83,6 +83,13 @@ if have playback_bench; then
     grep '^summary|' "$results/playback.log" | cut -d'|' -f2- >>"$rows"
 else
     row "playback" "not built" "" "not run"
+fi
+
+if have node_list_bench; then
+    QT_QPA_PLATFORM=offscreen run node-list "$build/bench/node_list_bench"
+    grep '^summary|' "$results/node-list.log" | cut -d'|' -f2- >>"$rows"
+else
+    row "node list at 32767 lines" "not built" "" "not run"
 fi
 
 if have startup_bench && command -v xvfb-run >/dev/null; then

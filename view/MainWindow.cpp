@@ -6,10 +6,12 @@
 #include "view/Fonts.h"
 #include "view/FrameView.h"
 #include "view/Geometry.h"
+#include "view/NodeListEdit.h"
 #include "view/TextBoxView.h"
 #include "view/Utf8.h"
 #include "view/VerticalLabel.h"
 #include "view/ViewLog.h"
+#include "view/ViewTexts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -243,7 +246,7 @@ void MainWindow::BuildWidgets()
     }
 
     label3_ = Place<VerticalLabel>(c.Label3, "Label3");
-    text1_ = Place<QPlainTextEdit>(c.Text1, "Text1");
+    text1_ = Place<NodeListEdit>(c.Text1, "Text1");
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -279,6 +282,12 @@ void MainWindow::ConnectInput()
     connect(
         optionGroup_, &QButtonGroup::idClicked, this, [this](int index) { Input([&] { form_.OptionClick(index); }); });
     connect(check1_, &QCheckBox::toggled, this, [this](bool checked) { Input([&] { form_.Check1Click(checked); }); });
+    connect(text1_, &NodeListEdit::Refused, this, [this](const QString& message) {
+        // Told without waiting, so that the refusal holds nothing up.
+        auto* box = new QMessageBox(QMessageBox::Warning, texts::NodeListTitle, message, QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
     connect(text1_, &QPlainTextEdit::textChanged, this,
         [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this,

@@ -27,6 +27,7 @@ class QScrollBar;
 namespace lumivex {
 
 class FrameView;
+class NodeListEdit;
 class VerticalLabel;
 
 // The program's one window: real widgets at the controls' places. After
@@ -87,7 +88,7 @@ private:
     std::array<QRadioButton*, 4> options_ {};
     QCheckBox* check1_ = nullptr;
     QButtonGroup* optionGroup_ = nullptr;
-    QPlainTextEdit* text1_ = nullptr;
+    NodeListEdit* text1_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     std::string watched_;
 

@@ -17,6 +17,14 @@ inline const QString EndedEarlyNote = QStringLiteral("\n播放在此提前结束
 inline const QString FrameRateLabel = QStringLiteral("帧率：");
 inline const QString FrameRateItem = QStringLiteral("%1 帧/秒"); // frames per second
 
+// The node list refuses an insertion that would make a line or the whole
+// text longer than it can take.
+inline const QString LineTooLong
+    = QStringLiteral("节点列表的一行最多%1个字符，插入后这一行将有%2个字符，所以没有插入。"); // limit, length
+inline const QString TextTooLong
+    = QStringLiteral("节点列表最多%1个字符，插入后将有%2个字符，所以没有插入。"); // limit, length
+inline const QString NodeListTitle = QStringLiteral("移动节点速度列表");
+
 // The save dialog's filters, one for each output format.
 inline constexpr const char* Mp4Filter = "MP4 视频 (*.mp4)";
 inline constexpr const char* GifFilter = "GIF 动画 (*.gif)";

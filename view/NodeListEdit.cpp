@@ -1,0 +1,91 @@
+#include "view/NodeListEdit.h"
+
+#include "view/ViewTexts.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace lumivex {
+
+namespace {
+
+bool IsBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator
+        || c == QChar::LineSeparator;
+}
+
+} // namespace
+
+QString NodeListEdit::Refusal(const QString& text) const
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
+    const qsizetype total = document()->characterCount() - 1 - selected + text.size();
+    if (total > MaxTextChars)
+        return texts::TextTooLong.arg(MaxTextChars).arg(total);
+
+    // The line the insertion lands in keeps what stands before the selection
+    // on its first line and what follows it on its last.
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    qsizetype line = cursor.selectionStart() - first.position();
+    qsizetype longest = 0;
+    for (const QChar c : text) {
+        if (IsBreak(c)) {
+            longest = std::max(longest, line);
+            line = 0;
+        } else {
+            ++line;
+        }
+    }
+    line += last.length() - 1 - (cursor.selectionEnd() - last.position());
+    longest = std::max(longest, line);
+    if (longest > MaxLineChars)
+        return texts::LineTooLong.arg(MaxLineChars).arg(longest);
+    return {};
+}
+
+bool NodeListEdit::Allow(const QString& text)
+{
+    const QString refusal = Refusal(text);
+    if (refusal.isEmpty())
+        return true;
+    emit Refused(refusal);
+    return false;
+}
+
+void NodeListEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText() && !Allow(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void NodeListEdit::keyPressEvent(QKeyEvent* event)
+{
+    // Only keys that insert text are weighed; a line break never lengthens a
+    // line.
+    const QString text = event->text();
+    const bool inserts = !text.isEmpty() && text.front().isPrint() && !(event->modifiers() & Qt::ControlModifier);
+    if (inserts && !Allow(text)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void NodeListEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && !Allow(event->commitString())) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+} // namespace lumivex
