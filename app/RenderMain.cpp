@@ -88,6 +88,7 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::NodeList:
         return ExitBadInput;
     case ExportProblem::Kind::UnknownFormat:
+    case ExportProblem::Kind::FrameRateTooHigh:
         return ExitBadOptions;
     case ExportProblem::Kind::Cancelled:
         return ExitInterrupted;
@@ -159,6 +160,11 @@ int main(int argc, char* argv[])
     const auto format = FormatOfPath(options.Output);
     if (!format) {
         Say(EnglishText(ExportProblem {ExportProblem::Kind::UnknownFormat, options.Output, {}, {}}));
+        return ExitBadOptions;
+    }
+    if (!FpsFits(*format, options.Fps)) {
+        Say(EnglishText(
+            ExportProblem {ExportProblem::Kind::FrameRateTooHigh, options.Output, std::to_string(options.Fps), {}}));
         return ExitBadOptions;
     }
     std::string nodeText;

@@ -21,7 +21,7 @@ fi
 "$root/scripts/ensure-packages.sh" build run test bench || exit 1
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_SANITIZE=OFF >/dev/null ||
     exit 1
-wanted=(lumivex load_bench playback_bench node_list_bench startup_bench export_bench)
+wanted=(lumivex lumivex-render load_bench playback_bench node_list_bench startup_bench export_bench)
 present=$(cmake --build "$build" --target help 2>/dev/null)
 targets=()
 for t in "${wanted[@]}"; do
@@ -122,6 +122,20 @@ if have export_bench && command -v ffmpeg >/dev/null; then
     [[ -z $ratio && -z $jitter ]] && row "export" "see $results/export.log" "" "?"
 elif [[ -d $root/bench/export ]]; then
     row "export" "not built or no ffmpeg" "" "not run"
+fi
+
+if [[ -x $build/lumivex-render ]] && command -v ffmpeg >/dev/null; then
+    run gif bash "$root/bench/export/gif_quality.sh" "$build/lumivex-render"
+    # Lines look like: gif|<who>|<fps>|<frames>|<PSNR dB>|<size MiB>
+    awk -F'|' '$1 == "gif" { psnr[$2] = $5; size[$2] = $6; fps = $3 }
+        END {
+            if (!("lumivex" in psnr)) exit
+            met = (psnr["lumivex"] >= psnr["ffmpeg"] - 1) ? "met" : "MISSED"
+            printf "GIF against the PNG frames, sample pan at %s fps|%.2f dB PSNR, %.1f MiB (ffmpeg palettegen + paletteuse: %.2f dB, %.1f MiB)|within 1 dB of ffmpeg|%s\n",
+                fps, psnr["lumivex"], size["lumivex"], psnr["ffmpeg"], size["ffmpeg"], met }' \
+        "$results/gif.log" >>"$rows"
+else
+    row "GIF quality" "not built or no ffmpeg" "" "not run"
 fi
 
 echo

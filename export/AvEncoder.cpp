@@ -80,7 +80,7 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
         codec_->width = settings.Size.width();
         codec_->height = settings.Size.height();
         codec_->pix_fmt = settings.PixelFormat;
-        codec_->time_base = AVRational {1, settings.Fps};
+        codec_->time_base = AVRational {1, settings.TimeBase > 0 ? settings.TimeBase : settings.Fps};
         codec_->framerate = AVRational {settings.Fps, 1};
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -146,6 +146,13 @@ void AvEncoder::SendFrame()
     Encode(frame_);
 }
 
+void AvEncoder::SendFrame(long long pts, long long duration)
+{
+    frame_->pts = pts;
+    durations_[pts] = duration;
+    Encode(frame_);
+}
+
 void AvEncoder::Finish()
 {
     Encode(nullptr);
@@ -173,6 +180,10 @@ void AvEncoder::Encode(AVFrame* frame)
             return;
         if (received < 0)
             FailEncoder(received);
+        if (const auto given = durations_.find(packet_->pts); given != durations_.end()) {
+            packet_->duration = given->second;
+            durations_.erase(given);
+        }
         if (packet_->duration == 0)
             packet_->duration = 1;
         av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);

@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,8 @@ struct EncoderSettings {
     AVPixelFormat PixelFormat = AV_PIX_FMT_NONE;
     QSize Size;
     int Fps = 30;
+    // Ticks per second of the frames' times; 0: one tick per frame.
+    int TimeBase = 0;
     // Sets the encoder's own options before it opens.
     std::function<void(AVCodecContext&)> Configure;
     std::vector<std::pair<std::string, std::string>> MuxerOptions;
@@ -42,8 +45,10 @@ public:
 
     // The frame to fill next, writable, in the settings' pixel format.
     AVFrame& NextFrame();
-    // Encodes the frame filled and writes what the encoder gives back.
+    // Encodes the frame filled and writes what the encoder gives back, at the
+    // next frame's time or at `pts` for `duration` (in TimeBase ticks).
     void SendFrame();
+    void SendFrame(long long pts, long long duration);
     // Drains the encoder, completes the file and gives it its name.
     void Finish();
 
@@ -62,6 +67,7 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     long long next_ = 0;
+    std::map<long long, long long> durations_; // by pts, of frames given a duration
     bool headerWritten_ = false;
     bool finished_ = false;
 };

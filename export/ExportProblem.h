@@ -19,6 +19,7 @@ struct ExportProblem {
         UnknownFormat, // Path's name gives no output format
         OutputIsInput, // writing Path would overwrite Detail, a file the export reads
         FolderInUse, // another export is writing frames into the folder Path
+        FrameRateTooHigh, // a GIF asked for faster than GifMaxFps (Detail: the rate asked for)
         CannotWrite, // Path cannot be created or written (Detail: the system's reason)
         DiskFull, // no room left while writing Path
         WriteFailed, // another error while writing Path

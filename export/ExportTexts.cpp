@@ -1,5 +1,7 @@
 #include "export/ExportTexts.h"
 
+#include "export/OutputFormat.h"
+
 namespace lumivex {
 
 // Every message of the export lives here: in English for lumivex-render, in
@@ -102,6 +104,9 @@ std::string EnglishText(const ExportProblem& p)
         return "will not write " + p.Path + ": that would overwrite " + p.Detail + ", which this export reads";
     case K::FolderInUse:
         return "the folder " + p.Path + " is in use by another export";
+    case K::FrameRateTooHigh:
+        return "a GIF runs at " + std::to_string(GifMaxFps) + " frames per second at most, not " + p.Detail
+            + " (GIF delays are whole hundredths of a second); choose a lower --fps or MP4";
     case K::CannotWrite:
         return "cannot write " + p.Path + ": " + p.Detail;
     case K::DiskFull:
@@ -138,6 +143,9 @@ std::string ChineseText(const ExportProblem& p)
         return "不能导出到“" + p.Path + "”：这会替换已装载的图像“" + p.Detail + "”。请选择其他名称或文件夹。";
     case K::FolderInUse:
         return "文件夹" + p.Path + "正被另一次导出使用，请稍后再试或选择其他文件夹。";
+    case K::FrameRateTooHigh:
+        return "GIF动画每秒最多" + std::to_string(GifMaxFps) + "帧，无法以每秒" + p.Detail
+            + "帧导出；请选择较低的帧率或MP4格式。";
     case K::CannotWrite:
         return "无法写入" + p.Path + "（" + p.Detail + "），请选择其他文件夹。";
     case K::DiskFull:

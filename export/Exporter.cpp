@@ -31,7 +31,8 @@ std::unique_ptr<FrameWriter> OpenWriter(
     case OutputFormat::Mp4:
         return OpenMp4Writer(job.OutputPath, renderer.Size(), fps);
     case OutputFormat::Gif:
-        return OpenGifWriter(job.OutputPath, renderer.Size(), fps, PaletteSamplesOf(timeline, renderer, frames, fps));
+        return OpenGifWriter(
+            job.OutputPath, renderer.Size(), fps, frames, PaletteSamplesOf(timeline, renderer, frames, fps));
     case OutputFormat::PngSequence:
         return OpenPngSequenceWriter(job.OutputPath, frames);
     }
@@ -55,12 +56,14 @@ ExportOutcome RunExport(const ExportJob& job, const ExportProgress& progress)
 {
     ExportOutcome outcome;
     try {
+        if (!FpsFits(job.Format, job.Fps))
+            throw ExportFailure({ExportProblem::Kind::FrameRateTooHigh, job.OutputPath, std::to_string(job.Fps), {}});
         if (auto refusal = OutputOverwritesInput(job.OutputPath, job.Format, job.InputPaths))
             throw ExportFailure(std::move(*refusal));
         const Timeline timeline = PlayJob(job);
         outcome.EndedEarly = timeline.EndedEarly();
         outcome.EarlyEnd = timeline.EarlyEnd();
-        outcome.Fps = EffectiveFps(job.Format, job.Fps);
+        outcome.Fps = job.Fps;
         outcome.Frames = timeline.FrameCount(outcome.Fps);
 
         FrameRenderer renderer(job.Scene, job.Title);

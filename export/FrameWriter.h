@@ -25,10 +25,12 @@ public:
 // into place when complete.
 std::unique_ptr<FrameWriter> OpenMp4Writer(const std::string& path, QSize size, int fps);
 
-// An endlessly looping GIF through FFmpeg's gif encoder, with one palette of
-// 256 colours chosen from the sample frames and ordered dithering.
+// An endlessly looping GIF of `frameCount` frames through FFmpeg's gif
+// encoder, with one palette of 256 colours chosen from the sample frames
+// (see GifPalette). Delays are whole centiseconds that add up to the exact
+// time; `fps` is at most GifMaxFps.
 std::unique_ptr<FrameWriter> OpenGifWriter(
-    const std::string& path, QSize size, int fps, const std::vector<QImage>& paletteSamples);
+    const std::string& path, QSize size, int fps, std::int64_t frameCount, const std::vector<QImage>& paletteSamples);
 
 // Numbered PNG files in a folder (see PngFrameName), which is created when
 // missing. Only once the sequence is complete do its frames replace those of

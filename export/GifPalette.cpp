@@ -1,164 +1,232 @@
 #include "export/GifPalette.h"
 
-#include <algorithm>
-#include <limits>
+#include "export/ExportProblem.h"
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/error.h>
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+}
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 
 namespace lumivex {
 
 namespace {
 
-// Colours are counted at 5 bits a channel: 32768 cells.
-constexpr int CellBits = 5;
-constexpr int Cells = 1 << (3 * CellBits);
-constexpr std::uint16_t Unknown = 0xFFFF;
+// Every pixel of the samples counts alike, and colours are mapped with
+// Sierra's two-row error diffusion, as the ffmpeg program does by default.
+constexpr const char* PaletteFilter = "palettegen=stats_mode=full:max_colors=256";
+constexpr const char* MappingFilter = "[frames][palette]paletteuse=dither=sierra2_4a";
 
-int CellOf(QRgb rgb)
+std::string LibavText(int error)
 {
-    return ((qRed(rgb) >> 3) << 10) | ((qGreen(rgb) >> 3) << 5) | (qBlue(rgb) >> 3);
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
 }
 
-int Channel(int cell, int which)
-{
-    return (cell >> (10 - 5 * which)) & 31;
-}
+struct GraphDeleter {
+    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
+};
+using Graph = std::unique_ptr<AVFilterGraph, GraphDeleter>;
 
-struct Box {
-    std::vector<int> Cells; // cells with a count
-    long long Count = 0;
+struct FrameDeleter {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
+
+struct InOutDeleter {
+    void operator()(AVFilterInOut* list) const { avfilter_inout_free(&list); }
 };
 
-// The channel with the widest spread of a box, and that spread.
-std::pair<int, int> WidestChannel(const Box& box)
+// A buffer source for frames of `size` in `format`, named `name`.
+AVFilterContext* Source(AVFilterGraph& graph, const char* name, QSize size, AVPixelFormat format)
 {
-    int best = 0;
-    int spread = -1;
-    for (int ch = 0; ch < 3; ++ch) {
-        int lo = 31;
-        int hi = 0;
-        for (int cell : box.Cells) {
-            lo = std::min(lo, Channel(cell, ch));
-            hi = std::max(hi, Channel(cell, ch));
-        }
-        if (hi - lo > spread) {
-            spread = hi - lo;
-            best = ch;
-        }
-    }
-    return {best, spread};
+    char args[128];
+    std::snprintf(args, sizeof args, "video_size=%dx%d:pix_fmt=%d:time_base=1/100:pixel_aspect=1/1", size.width(),
+        size.height(), static_cast<int>(format));
+    AVFilterContext* source = nullptr;
+    const int error
+        = avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), name, args, nullptr, &graph);
+    return error < 0 ? nullptr : source;
 }
 
-// 4 x 4 ordered dither, centred on zero, in eighths of a channel step.
-constexpr int Bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+AVFilterContext* Sink(AVFilterGraph& graph)
+{
+    AVFilterContext* sink = nullptr;
+    const int error
+        = avfilter_graph_create_filter(&sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, &graph);
+    return error < 0 ? nullptr : sink;
+}
+
+// Joins the sources (by their names in `description`) and the sink with the
+// filters of `description`, and configures the graph.
+int Connect(
+    AVFilterGraph& graph, const char* description, const std::vector<AVFilterContext*>& sources, AVFilterContext& sink)
+{
+    AVFilterInOut* outputs = nullptr;
+    for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+        AVFilterInOut* each = avfilter_inout_alloc();
+        if (!each) {
+            avfilter_inout_free(&outputs);
+            return AVERROR(ENOMEM);
+        }
+        each->name = av_strdup((*it)->name);
+        each->filter_ctx = *it;
+        each->pad_idx = 0;
+        each->next = outputs;
+        outputs = each;
+    }
+    AVFilterInOut* inputs = avfilter_inout_alloc();
+    if (!inputs) {
+        avfilter_inout_free(&outputs);
+        return AVERROR(ENOMEM);
+    }
+    inputs->name = av_strdup("out");
+    inputs->filter_ctx = &sink;
+    inputs->pad_idx = 0;
+    inputs->next = nullptr;
+    // A description without labels takes the one source and gives the sink.
+    int error = avfilter_graph_parse_ptr(&graph, description, &inputs, &outputs, nullptr);
+    avfilter_inout_free(&inputs);
+    avfilter_inout_free(&outputs);
+    if (error >= 0)
+        error = avfilter_graph_config(&graph, nullptr);
+    return error;
+}
+
+// An RGB32 QImage as a frame of its own.
+Frame FrameOf(const QImage& image, long long pts, int* error)
+{
+    const QImage rgb = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
+        ? image
+        : image.convertToFormat(QImage::Format_RGB32);
+    Frame frame(av_frame_alloc());
+    if (!frame) {
+        *error = AVERROR(ENOMEM);
+        return nullptr;
+    }
+    // QImage's RGB32 is a native 32-bit 0xffRRGGBB word per pixel.
+    frame->format = AV_PIX_FMT_RGB32;
+    frame->width = rgb.width();
+    frame->height = rgb.height();
+    frame->pts = pts;
+    if ((*error = av_frame_get_buffer(frame.get(), 0)) < 0)
+        return nullptr;
+    av_image_copy_plane(frame->data[0], frame->linesize[0], rgb.constBits(), static_cast<int>(rgb.bytesPerLine()),
+        rgb.width() * 4, rgb.height());
+    return frame;
+}
 
 } // namespace
 
-GifPalette::GifPalette(const std::vector<QImage>& samples)
-    : nearest_(1 << 18, Unknown)
+GifPalette::GifPalette(const std::string& path, QSize size, const std::vector<QImage>& samples)
+    : path_(path)
+    , size_(size)
 {
-    std::vector<long long> counts(Cells, 0);
-    for (const QImage& sample : samples) {
-        const QImage rgb = sample.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < rgb.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-            for (int x = 0; x < rgb.width(); ++x)
-                ++counts[static_cast<std::size_t>(CellOf(row[x]))];
+    av_log_set_level(AV_LOG_QUIET);
+    int error = 0;
+
+    // The palette: palettegen over the samples gives one 16 x 16 frame of
+    // colours when its input ends.
+    Frame palette(av_frame_alloc());
+    {
+        Graph graph(avfilter_graph_alloc());
+        AVFilterContext* source = graph ? Source(*graph, "in", size, AV_PIX_FMT_RGB32) : nullptr;
+        AVFilterContext* sink = graph ? Sink(*graph) : nullptr;
+        if (!palette || !source || !sink)
+            Fail(AVERROR(ENOMEM));
+        if ((error = Connect(*graph, PaletteFilter, {source}, *sink)) < 0)
+            Fail(error);
+        long long pts = 0;
+        for (const QImage& sample : samples) {
+            Frame frame = FrameOf(sample, pts++, &error);
+            if (!frame || (error = av_buffersrc_add_frame(source, frame.get())) < 0)
+                Fail(error);
         }
+        if ((error = av_buffersrc_add_frame(source, nullptr)) < 0)
+            Fail(error);
+        if ((error = av_buffersink_get_frame(sink, palette.get())) < 0)
+            Fail(error);
     }
 
-    std::vector<Box> boxes(1);
-    for (int cell = 0; cell < Cells; ++cell) {
-        if (counts[static_cast<std::size_t>(cell)] > 0) {
-            boxes[0].Cells.push_back(cell);
-            boxes[0].Count += counts[static_cast<std::size_t>(cell)];
-        }
+    // The mapping: paletteuse takes the frames and, once, the palette, which
+    // then holds for every frame.
+    try {
+        BuildMapping(*palette);
+    } catch (...) {
+        av_frame_free(&out_);
+        avfilter_graph_free(&graph_);
+        throw;
     }
-    // Split the most populous box that can be split, at the median of its
-    // widest channel, until there are 256.
-    while (boxes.size() < 256) {
-        int pick = -1;
-        for (std::size_t i = 0; i < boxes.size(); ++i) {
-            if (boxes[i].Cells.size() > 1 && (pick < 0 || boxes[i].Count > boxes[static_cast<std::size_t>(pick)].Count))
-                pick = static_cast<int>(i);
-        }
-        if (pick < 0)
-            break;
-        Box& box = boxes[static_cast<std::size_t>(pick)];
-        const int ch = WidestChannel(box).first;
-        std::sort(box.Cells.begin(), box.Cells.end(), [ch](int a, int b) { return Channel(a, ch) < Channel(b, ch); });
-        long long half = 0;
-        std::size_t cut = 1;
-        for (; cut < box.Cells.size(); ++cut) {
-            half += counts[static_cast<std::size_t>(box.Cells[cut - 1])];
-            if (2 * half >= box.Count)
-                break;
-        }
-        cut = std::min(std::max<std::size_t>(cut, 1), box.Cells.size() - 1);
-        Box upper;
-        upper.Cells.assign(box.Cells.begin() + static_cast<std::ptrdiff_t>(cut), box.Cells.end());
-        box.Cells.resize(cut);
-        box.Count = 0;
-        for (int cell : box.Cells)
-            box.Count += counts[static_cast<std::size_t>(cell)];
-        for (int cell : upper.Cells)
-            upper.Count += counts[static_cast<std::size_t>(cell)];
-        boxes.push_back(std::move(upper));
-    }
-
-    for (const Box& box : boxes) {
-        if (box.Count == 0)
-            continue;
-        double sum[3] = {0, 0, 0};
-        for (int cell : box.Cells)
-            for (int ch = 0; ch < 3; ++ch)
-                sum[ch] += static_cast<double>(counts[static_cast<std::size_t>(cell)]) * (Channel(cell, ch) * 8 + 4);
-        const auto mean = [&](int ch) { return static_cast<int>(sum[ch] / static_cast<double>(box.Count) + 0.5); };
-        colours_[static_cast<std::size_t>(used_++)] = qRgb(mean(0), mean(1), mean(2));
-    }
-    if (used_ == 0)
-        used_ = 1; // no samples: one black entry
-    for (int i = used_; i < 256; ++i)
-        colours_[static_cast<std::size_t>(i)] = qRgb(0, 0, 0);
 }
 
-std::uint8_t GifPalette::Nearest(int r, int g, int b)
+void GifPalette::BuildMapping(AVFrame& palette)
 {
-    const std::size_t key = static_cast<std::size_t>(((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2));
-    std::uint16_t& known = nearest_[key];
-    if (known == Unknown) {
-        const int cr = (r & ~3) + 2;
-        const int cg = (g & ~3) + 2;
-        const int cb = (b & ~3) + 2;
-        int best = 0;
-        int bestDistance = std::numeric_limits<int>::max();
-        for (int i = 0; i < used_; ++i) {
-            const QRgb c = colours_[static_cast<std::size_t>(i)];
-            const int dr = qRed(c) - cr;
-            const int dg = qGreen(c) - cg;
-            const int db = qBlue(c) - cb;
-            const int distance = 2 * dr * dr + 4 * dg * dg + 3 * db * db;
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = i;
-            }
-        }
-        known = static_cast<std::uint16_t>(best);
-    }
-    return static_cast<std::uint8_t>(known);
+    int error = 0;
+    graph_ = avfilter_graph_alloc();
+    if (!graph_)
+        Fail(AVERROR(ENOMEM));
+    frames_ = Source(*graph_, "frames", size_, AV_PIX_FMT_RGB32);
+    AVFilterContext* colours
+        = Source(*graph_, "palette", QSize(palette.width, palette.height), static_cast<AVPixelFormat>(palette.format));
+    mapped_ = Sink(*graph_);
+    out_ = av_frame_alloc();
+    if (!frames_ || !colours || !mapped_ || !out_)
+        Fail(AVERROR(ENOMEM));
+    if ((error = Connect(*graph_, MappingFilter, {frames_, colours}, *mapped_)) < 0)
+        Fail(error);
+    palette.pts = 0;
+    if ((error = av_buffersrc_add_frame(colours, &palette)) < 0
+        || (error = av_buffersrc_add_frame(colours, nullptr)) < 0)
+        Fail(error);
 }
 
-void GifPalette::Map(const QImage& frame, std::uint8_t* indices, int stride)
+GifPalette::~GifPalette()
 {
-    const QImage rgb = frame.format() == QImage::Format_RGB32 ? frame : frame.convertToFormat(QImage::Format_RGB32);
-    const auto clamp = [](int v) { return std::clamp(v, 0, 255); };
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        std::uint8_t* out = indices + static_cast<std::ptrdiff_t>(y) * stride;
-        for (int x = 0; x < rgb.width(); ++x) {
-            // A dither of about plus or minus 6 levels.
-            const int d = (Bayer[y & 3][x & 3] - 8) * 3 / 4;
-            out[x] = Nearest(clamp(qRed(row[x]) + d), clamp(qGreen(row[x]) + d), clamp(qBlue(row[x]) + d));
-        }
+    av_frame_free(&out_);
+    avfilter_graph_free(&graph_);
+}
+
+void GifPalette::Map(const QImage& frame, const Output& out)
+{
+    int error = 0;
+    Frame in = FrameOf(frame, next_++, &error);
+    if (!in || (error = av_buffersrc_add_frame(frames_, in.get())) < 0)
+        Fail(error);
+    Drain(out);
+}
+
+void GifPalette::Finish(const Output& out)
+{
+    if (const int error = av_buffersrc_add_frame(frames_, nullptr); error < 0)
+        Fail(error);
+    Drain(out);
+}
+
+void GifPalette::Drain(const Output& out)
+{
+    for (;;) {
+        const int error = av_buffersink_get_frame(mapped_, out_);
+        if (error == AVERROR(EAGAIN) || error == AVERROR_EOF)
+            return;
+        if (error < 0)
+            Fail(error);
+        out(*out_);
+        av_frame_unref(out_);
     }
+}
+
+void GifPalette::Fail(int error) const
+{
+    throw ExportFailure({ExportProblem::Kind::EncoderFailed, path_, "GIF palette: " + LibavText(error), {}});
 }
 
 } // namespace lumivex

@@ -1,33 +1,49 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 
-#include <array>
-#include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
+
+struct AVFilterContext;
+struct AVFilterGraph;
+struct AVFrame;
 
 namespace lumivex {
 
-// One palette of 256 colours for a whole GIF, so that colours do not flicker
-// between frames: median cut over the colours of sample frames.
+// The colours of a GIF through FFmpeg's filters: one palette of 256 colours
+// for the whole GIF, so that colours do not flicker between frames, chosen
+// by palettegen from sample frames (every pixel of them counted); each frame
+// is then mapped to it by paletteuse with error diffusion, which hides bands
+// in smooth gradients better than an ordered pattern.
 class GifPalette {
 public:
-    explicit GifPalette(const std::vector<QImage>& samples);
+    // Frames are RGB32 of `size`. Throws ExportFailure naming `path`.
+    GifPalette(const std::string& path, QSize size, const std::vector<QImage>& samples);
+    ~GifPalette();
+    GifPalette(const GifPalette&) = delete;
+    GifPalette& operator=(const GifPalette&) = delete;
 
-    // 0xffRRGGBB, always 256 entries (unused ones black).
-    const std::array<std::uint32_t, 256>& Colours() const { return colours_; }
-
-    // Writes the palette index of each pixel of an RGB32 frame, with a small
-    // ordered dither that hides bands in smooth gradients.
-    void Map(const QImage& frame, std::uint8_t* indices, int stride);
+    // Gives mapped frames (PAL8, the palette in data[1]) to `out`, in order;
+    // a frame may come out only after later ones went in, or at Finish.
+    using Output = std::function<void(const AVFrame& mapped)>;
+    void Map(const QImage& frame, const Output& out);
+    void Finish(const Output& out);
 
 private:
-    std::uint8_t Nearest(int r, int g, int b);
+    void BuildMapping(AVFrame& palette);
+    void Drain(const Output& out);
+    [[noreturn]] void Fail(int error) const;
 
-    std::array<std::uint32_t, 256> colours_ {};
-    int used_ = 0;
-    // Nearest colour for each colour cut to 6 bits a channel, found on first use.
-    std::vector<std::uint16_t> nearest_;
+    std::string path_;
+    QSize size_;
+    AVFilterGraph* graph_ = nullptr;
+    AVFilterContext* frames_ = nullptr;
+    AVFilterContext* mapped_ = nullptr;
+    AVFrame* out_ = nullptr;
+    long long next_ = 0;
 };
 
 } // namespace lumivex

@@ -37,9 +37,9 @@ std::optional<OutputFormat> FormatOfPath(const std::string& path)
     return std::nullopt;
 }
 
-int EffectiveFps(OutputFormat format, int fps)
+bool FpsFits(OutputFormat format, int fps)
 {
-    return format == OutputFormat::Gif ? std::min(fps, GifMaxFps) : fps;
+    return format != OutputFormat::Gif || fps <= GifMaxFps;
 }
 
 std::string PngFrameName(long long index, long long count)

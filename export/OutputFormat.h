@@ -14,9 +14,10 @@ enum class OutputFormat { Mp4, Gif, PngSequence };
 std::optional<OutputFormat> FormatOfPath(const std::string& path);
 
 // GIF counts time in hundredths of a second and players slow down frames
-// shorter than two: a GIF runs at 50 frames per second at most.
+// shorter than two: a GIF runs at 50 frames per second at most, and a faster
+// rate is refused rather than changed.
 constexpr int GifMaxFps = 50;
-int EffectiveFps(OutputFormat format, int fps);
+bool FpsFits(OutputFormat format, int fps);
 
 // The name of frame `index` (from 0) of a PNG sequence of `count` frames:
 // "frame-00001.png" and on, numbered from 1, at least five digits.

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -29,6 +30,7 @@ const FilterFormat Filters[] = {
     {texts::PngFramesFilter, OutputFormat::PngSequence, ""},
 };
 constexpr int FilterCount = static_cast<int>(std::size(Filters));
+constexpr int OfferedRates[] = {25, 30, 50, 60};
 
 QStringList FilterNames()
 {
@@ -69,14 +71,14 @@ public:
         setNameFilters(FilterNames());
         setDefaultSuffix(QStringLiteral("mp4"));
         selectFile(suggested);
-        connect(this, &QFileDialog::filterSelected, this,
-            [this](const QString&) { setDefaultSuffix(QString::fromUtf8(Filters[Filter()].Suffix)); });
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString&) {
+            setDefaultSuffix(QString::fromUtf8(Filters[Filter()].Suffix));
+            OfferRates();
+        });
 
         rate_ = new QComboBox(this);
         rate_->setObjectName(QStringLiteral("FrameRate"));
-        for (int fps : {25, 30, 50, 60})
-            rate_->addItem(texts::FrameRateItem.arg(fps), fps);
-        rate_->setCurrentIndex(1);
+        OfferRates();
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             const int row = grid->rowCount();
             grid->addWidget(new QLabel(texts::FrameRateLabel, this), row, 0);
@@ -124,6 +126,20 @@ public:
     }
 
 private:
+    // The rates the chosen format can do (a GIF none above GifMaxFps); the
+    // rate picked stays where it still can, else the nearest one does.
+    void OfferRates()
+    {
+        const int picked = rate_->count() > 0 ? rate_->currentData().toInt() : 30;
+        const QSignalBlocker blocker(rate_);
+        rate_->clear();
+        for (int fps : OfferedRates)
+            if (FpsFits(Filters[Filter()].Format, fps))
+                rate_->addItem(texts::FrameRateItem.arg(fps), fps);
+        int index = rate_->findData(picked);
+        rate_->setCurrentIndex(index >= 0 ? index : rate_->count() - 1);
+    }
+
     QComboBox* rate_ = nullptr;
     std::vector<std::string> keep_;
 };

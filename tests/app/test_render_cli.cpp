@@ -115,6 +115,8 @@ private slots:
             << QStringList {"picture.png", "nodes.txt", pan, "--fps"} << 2 << "--fps needs a value";
         QTest::newRow("unknown option") << QStringList {"picture.png", "nodes.txt", pan, "--slow"} << 2
                                         << "unknown option --slow";
+        QTest::newRow("gif faster than 50 fps") << QStringList {"picture.png", "nodes.txt", "pan.gif", "--fps", "60"}
+                                                << 2 << "a GIF runs at 50 frames per second at most, not 60";
         QTest::newRow("unknown output format")
             << QStringList {"picture.png", "nodes.txt", "pan.avi"} << 2 << "cannot tell the output format";
         QTest::newRow("missing picture") << QStringList {"absent.jpg", "nodes.txt", pan} << 3 << "picture not found";

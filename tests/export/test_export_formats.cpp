@@ -10,6 +10,8 @@
 #include <QImageReader>
 #include <QTest>
 
+#include <cmath>
+
 using namespace lumivex;
 using namespace lumivex::testing;
 
@@ -39,6 +41,26 @@ std::vector<QImage> ReadBack(OutputFormat format, const QString& path, QSize siz
     }
     return frames;
 }
+
+// Peak signal-to-noise ratio of two RGB32 images of one size, over R, G
+// and B, in dB.
+double Psnr(const QImage& a, const QImage& b)
+{
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                squares += d * d;
+        }
+    const double mse = squares / (3.0 * a.width() * a.height());
+    return mse == 0 ? 100.0 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// What the GIF must at least reach on the smooth test picture; the palette
+// of FFmpeg's palettegen with error diffusion gives 33.7 dB there (FFmpeg 5.1).
+constexpr double GifPsnrFloor = 32;
 
 // The names of the top-level boxes of an MP4 file, in order.
 QStringList TopLevelBoxes(const QString& path)
@@ -102,7 +124,7 @@ private slots:
         // 960 ms of pan: ceil(0.96 x fps) + 1 frames.
         QTest::newRow("mp4") << OutputFormat::Mp4 << "pan.mp4" << 30 << 30 << 8.0;
         QTest::newRow("gif") << OutputFormat::Gif << "pan.gif" << 25 << 25 << 8.0;
-        QTest::newRow("gif at 60 runs at 50") << OutputFormat::Gif << "pan60.gif" << 60 << 49 << 8.0;
+        QTest::newRow("gif at 50") << OutputFormat::Gif << "pan50.gif" << 50 << 49 << 8.0;
         QTest::newRow("png sequence") << OutputFormat::PngSequence << "frames" << 30 << 30 << 0.0;
     }
     void exportReadsBack()
@@ -141,6 +163,90 @@ private slots:
             QVERIFY2(near <= tolerance && near * 3 < off, qPrintable(QString("%1 / %2").arg(near).arg(off)));
         }
         QVERIFY(!QFile::exists(path + ".part"));
+    }
+
+    // GIF delays are whole centiseconds: they alternate so that frame i
+    // starts at the whole centisecond at or before i / fps, and the whole
+    // lasts exactly frames / fps.
+    void gifDelaysAddUpExactly_data()
+    {
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<QList<int>>("firstDelays");
+        QTest::newRow("30") << 30 << QList<int> {3, 3, 4, 3, 3, 4};
+        QTest::newRow("25") << 25 << QList<int> {4, 4, 4, 4, 4, 4};
+        QTest::newRow("50") << 50 << QList<int> {2, 2, 2, 2, 2, 2};
+        QTest::newRow("7") << 7 << QList<int> {14, 14, 14, 15, 14, 14};
+    }
+    void gifDelaysAddUpExactly()
+    {
+        QFETCH(int, fps);
+        QFETCH(QList<int>, firstDelays);
+        ExportFixture f;
+        const ExportJob job = f.Job(OutputFormat::Gif, "pan.gif", fps);
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
+        const QStringList lines
+            = QString::fromUtf8(RunTool("ffprobe",
+                                    {"-v", "error", "-select_streams", "v:0", "-show_entries", "packet=pts,duration",
+                                        "-of", "csv=p=0", QString::fromStdString(job.OutputPath)}))
+                  .split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), int(outcome.Frames));
+        QList<int> delays;
+        long long total = 0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].split(',');
+            QCOMPARE(fields.size(), 2);
+            QCOMPARE(fields[0].toLongLong(), total); // each frame starts where the last one ended
+            delays << fields[1].toInt();
+            total += delays.back();
+            QVERIFY(delays.back() == 100 / fps || delays.back() == 100 / fps + 1);
+        }
+        QCOMPARE(delays.mid(0, firstDelays.size()), firstDelays);
+        QCOMPARE(total, outcome.Frames * 100 / fps);
+    }
+
+    // A GIF cannot run faster than 50 frames per second: such a rate is
+    // refused before anything is written, not quietly lowered.
+    void gifAboveFiftyIsRefused()
+    {
+        ExportFixture f;
+        const ExportJob job = f.Job(OutputFormat::Gif, "pan.gif", GifMaxFps + 1);
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, ExportProblem::Kind::FrameRateTooHigh);
+        QCOMPARE(ChineseText(*outcome.Problem),
+            std::string("GIF动画每秒最多50帧，无法以每秒51帧导出；请选择较低的帧率或MP4格式。"));
+        QVERIFY(QDir(f.Dir.path()).entryList(QDir::Files).filter("pan").isEmpty());
+        QVERIFY(FpsFits(OutputFormat::Gif, GifMaxFps));
+        QVERIFY(FpsFits(OutputFormat::Mp4, 120));
+    }
+
+    // A GIF of a picture with smooth colours stays close to the exact
+    // frames: mean PSNR over the frames against the PNG sequence.
+    void gifStaysCloseToThePngFrames()
+    {
+        ExportFixture f;
+        QImage smooth(700, 500, QImage::Format_RGB32);
+        for (int y = 0; y < smooth.height(); ++y)
+            for (int x = 0; x < smooth.width(); ++x)
+                smooth.setPixel(x, y,
+                    qRgb(40 + x * 180 / 700, 30 + y * 200 / 500,
+                        static_cast<int>(128 + 100 * std::sin(x / 40.0) * std::cos(y / 55.0))));
+        QVERIFY(smooth.save(QString::fromStdString(f.PicturePath)));
+        const ExportJob gif = f.Job(OutputFormat::Gif, "pan.gif", 25);
+        const ExportJob png = f.Job(OutputFormat::PngSequence, "frames", 25);
+        QVERIFY(!RunExport(gif, {}).Problem);
+        QVERIFY(!RunExport(png, {}).Problem);
+        const auto gifFrames = ReadBack(OutputFormat::Gif, QString::fromStdString(gif.OutputPath), QSize(320, 240));
+        const auto pngFrames
+            = ReadBack(OutputFormat::PngSequence, QString::fromStdString(png.OutputPath), QSize(320, 240));
+        QCOMPARE(gifFrames.size(), pngFrames.size());
+        double sum = 0;
+        for (std::size_t i = 0; i < gifFrames.size(); ++i)
+            sum += Psnr(gifFrames[i], pngFrames[i]);
+        const double mean = sum / static_cast<double>(gifFrames.size());
+        qInfo("GIF against PNG frames: %.2f dB", mean);
+        QVERIFY2(mean >= GifPsnrFloor, qPrintable(QString::number(mean)));
     }
 
     void pngSequenceIsNumberedFromOne()

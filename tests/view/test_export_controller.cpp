@@ -135,7 +135,9 @@ private slots:
         QTest::addColumn<OutputFormat>("format");
         QTest::addColumn<int>("fps");
         QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 30;
-        QTest::newRow("gif at 60") << 1 << "clip" << 3 << "" << -1 << "clip.gif" << OutputFormat::Gif << 60;
+        QTest::newRow("gif at 50, its fastest")
+            << 1 << "clip" << 2 << "" << -1 << "clip.gif" << OutputFormat::Gif << 50;
+        QTest::newRow("mp4 at 60") << 0 << "clip" << 3 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 60;
         QTest::newRow("gif named under mp4")
             << 0 << "clip.gif" << 0 << "" << -1 << "clip.gif" << OutputFormat::Gif << 25;
         QTest::newRow("png folder") << 2 << "frames" << 2 << "" << -1 << "frames" << OutputFormat::PngSequence << 50;
@@ -168,6 +170,7 @@ private slots:
         QWidget window;
         bool driven = false;
         int asked = 0;
+        QList<int> offered; // the frame rates offered for the filter picked
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
@@ -183,6 +186,8 @@ private slots:
                 emit types->activated(filter);
                 emit types->textActivated(types->itemText(filter));
             }
+            for (int i = 0; rates && i < rates->count(); ++i)
+                offered << rates->itemData(i).toInt();
             dialog->setDirectory(dir.path());
             dialog->selectFile(typed);
             if (rates && rate >= 0)
@@ -200,6 +205,8 @@ private slots:
         });
         const auto choice = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"), {});
         QVERIFY(driven);
+        // A GIF is offered no rate above 50 frames per second.
+        QCOMPARE(offered, filter == 1 ? (QList<int> {25, 30, 50}) : (QList<int> {25, 30, 50, 60}));
         QCOMPARE(asked, answer < 0 ? 0 : 1);
         QCOMPARE(choice.has_value(), !name.isEmpty());
         if (!choice)
