@@ -128,6 +128,17 @@ class Window:
         return pixels
 
 
+def small_bmp(width, height):
+    """A 24-bit BMP of one orange colour."""
+    row = bytes([50, 100, 200] * width) + bytes((4 - width * 3 % 4) % 4)
+    pixels = row * height
+    header = b"BM" + (54 + len(pixels)).to_bytes(4, "little") + bytes(4) + (54).to_bytes(4, "little")
+    info = (40).to_bytes(4, "little") + width.to_bytes(4, "little") + height.to_bytes(4, "little") + \
+        (1).to_bytes(2, "little") + (24).to_bytes(2, "little") + bytes(4) + len(pixels).to_bytes(4, "little") + \
+        bytes(16)
+    return header + info + pixels
+
+
 def shows_title(pixels):
     """The title picture: white letters on a blue ground that is not the holder's blue."""
     white = sum(1 for p in pixels if p == (255, 255, 255))
@@ -224,6 +235,29 @@ def run(program):
         if code != 0:
             raise Failure(f"the program ended with status {code} after 退出")
         print("ok: 退出 ends the program")
+
+        # Started with a picture, relative to its folder: it loads as if
+        # picked in the file list.
+        os.makedirs(os.path.join(work, "album"))
+        picture = os.path.join(work, "album", "图 1.bmp")
+        with open(picture, "wb") as out:
+            out.write(small_bmp(40, 30))
+        errors = open(os.path.join(work, "stderr.txt"), "w+b")
+        lumivex = subprocess.Popen([program, os.path.join("album", "图 1.bmp")], cwd=work, env=env, stderr=errors)
+        loaded = "已装载文件：" + os.path.realpath(picture)
+
+        def loaded_window():
+            if lumivex.poll() is not None:
+                raise Failure(f"the program ended with status {lumivex.returncode} before showing its window: "
+                              f"{open(errors.name, 'rb').read()!r}")
+            return desktop.xdotool("search", "--onlyvisible", "--name", "^(Lumivex|已装载文件：.*)$").split("\n")[0]
+        window = Window(desktop, wait_for("the main window with a picture", loaded_window))
+        wait_for("the picture loaded", lambda: window.caption() == loaded)
+        print(f"ok: started with a picture, the caption says {loaded}")
+        window.click(COMMAND2)
+        code = lumivex.wait(timeout=STEP_TIMEOUT)
+        if code != 0:
+            raise Failure(f"the program started with a picture ended with status {code} after 退出")
     finally:
         if lumivex.poll() is None:
             lumivex.kill()
