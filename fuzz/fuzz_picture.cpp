@@ -2,17 +2,22 @@
 // own loading path: the file list's click, with the real decoder. The form
 // first holds a known picture, moved, with a node list and playback running.
 // A file that does not load must leave all of that as it was; one that loads
-// must give a holder within the size limits and a consistent picture.
+// must give a holder within the size limits and a consistent picture. Every
+// other file is loaded with Check1 checked (a large picture shown whole), and
+// a region of each is decoded at a smaller size.
 
 #include "FormChecks.h"
 #include "LoadOutcome.h"
 
+#include "controls/Failure.h"
 #include "frame/Loading.h"
+#include "picture/PictureDecoder.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +67,25 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
     }
 }
 
+// Decodes a region of the file, chosen by its last bytes, at a smaller size:
+// it either gives a picture of that size or refuses with a Failure.
+void DecodeSomeRegion(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    const auto byte = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t {0}; };
+    try {
+        const PictureFacts facts = ReadPictureFacts(path);
+        PixelRect region {facts.UprightWidth * byte(1) / 512, facts.UprightHeight * byte(2) / 512, 0, 0};
+        region.Width = std::max(1, (facts.UprightWidth - region.X) * (1 + byte(3)) / 256);
+        region.Height = std::max(1, (facts.UprightHeight - region.Y) * (1 + byte(4)) / 256);
+        const int outWidth = std::max(1, region.Width * (1 + byte(5)) / 256);
+        const int outHeight = std::max(1, region.Height * (1 + byte(6)) / 256);
+        const PictureHandle picture = DecodeRegion(path, region, outWidth, outHeight);
+        LUMIVEX_RULE(picture->Width == outWidth && picture->Height == outHeight
+            && picture->Pixels.size() == static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));
+    } catch (const Failure&) {
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
@@ -102,6 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Deliver(form, [&] { form.Text1Change("0,0,3\r\n-300,-150,5\r\n"); });
     Deliver(form, [&] { form.Command1Click(); });
     Deliver(form, [&] { form.Timer1Timer(); });
+    // Every other input is loaded to be shown whole.
+    const bool whole = size > 0 && (data[size - 1] & 1) != 0;
+    Deliver(form, [&] { form.Check1Click(whole); });
     const evidence::FormSnapshot before(form);
 
     Deliver(form, [&] { form.File1Click(name); });
@@ -109,6 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const evidence::LoadOutcome outcome = evidence::JudgeLoad(before, form);
     if (!outcome.Problem.empty())
         Broken(outcome.Problem.c_str(), __FILE__, __LINE__);
+    DecodeSomeRegion(Directory + "/" + name, data, size);
     std::remove((Directory + "/" + name).c_str());
     return 0;
 }

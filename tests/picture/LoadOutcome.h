@@ -5,7 +5,7 @@
 // list, playback and the marker as they were; one that loads gives the
 // holder the picture's size within the limits, at the frame's corner, with
 // the list emptied and playback stopped, and a held picture whose pixels
-// match its size.
+// match its size (with Check1 checked, a large one scaled to its fitted size).
 
 #include "controls/PictureBox.h"
 #include "form/Form1.h"
@@ -69,9 +69,20 @@ inline std::string LoadedProblem(const Form1& form)
         return "the held part of the picture does not fit the picture";
     if (picture.Pixels.size() != static_cast<std::size_t>(picture.Width) * static_cast<std::size_t>(picture.Height))
         return "the pixels do not match the held size";
-    if (c.Picture2.Width() != HolderSizeFor(picture.FullWidth, HolderWidthLimit, HolderWidthCut)
-        || c.Picture2.Height() != HolderSizeFor(picture.FullHeight, HolderHeightLimit, HolderHeightCut))
+    if (picture.Fitted) {
+        const FittedSize fitted = FittedHolderSize(picture.FullWidth, picture.FullHeight);
+        if (!c.Check1.Value() || !fitted.Fitted || picture.Width != fitted.Width || picture.Height != fitted.Height
+            || picture.Scale != fitted.Scale)
+            return "a picture was scaled down other than the fitting rule says";
+        if (c.Picture2.Width() != static_cast<float>(picture.Width * TwipsPerPixel)
+            || c.Picture2.Height() != static_cast<float>(picture.Height * TwipsPerPixel))
+            return "the holder's size is not the scaled picture's";
+    } else if (c.Picture2.Width() != HolderSizeFor(picture.FullWidth, HolderWidthLimit, HolderWidthCut)
+        || c.Picture2.Height() != HolderSizeFor(picture.FullHeight, HolderHeightLimit, HolderHeightCut)) {
         return "the holder's size is not the picture's within the limits";
+    } else if (c.Check1.Value() && FittedHolderSize(picture.FullWidth, picture.FullHeight).Fitted) {
+        return "a picture too large for the holder was cut though it was to be shown whole";
+    }
     if (c.Picture2.Left() != 0 || c.Picture2.Top() != 0)
         return "the holder is not at the frame's corner";
     if (!c.Text1.Text().empty() || c.Timer1.Enabled() || c.Command1.Caption() != StartCaption)
