@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,11 +75,14 @@ void DecodeSomeRegion(const std::string& path, const std::uint8_t* data, std::si
     const auto byte = [&](std::size_t back) { return size > back ? data[size - 1 - back] : std::uint8_t {0}; };
     try {
         const PictureFacts facts = ReadPictureFacts(path);
-        PixelRect region {facts.UprightWidth * byte(1) / 512, facts.UprightHeight * byte(2) / 512, 0, 0};
-        region.Width = std::max(1, (facts.UprightWidth - region.X) * (1 + byte(3)) / 256);
-        region.Height = std::max(1, (facts.UprightHeight - region.Y) * (1 + byte(4)) / 256);
-        const int outWidth = std::max(1, region.Width * (1 + byte(5)) / 256);
-        const int outHeight = std::max(1, region.Height * (1 + byte(6)) / 256);
+        // A share (of 256ths) of a side, in whole numbers that cannot overflow.
+        const auto share
+            = [](int side, int parts) { return static_cast<int>(static_cast<std::int64_t>(side) * parts / 256); };
+        PixelRect region {share(facts.UprightWidth, byte(1) / 2), share(facts.UprightHeight, byte(2) / 2), 0, 0};
+        region.Width = std::max(1, share(facts.UprightWidth - region.X, 1 + byte(3)));
+        region.Height = std::max(1, share(facts.UprightHeight - region.Y, 1 + byte(4)));
+        const int outWidth = std::max(1, share(region.Width, 1 + byte(5)));
+        const int outHeight = std::max(1, share(region.Height, 1 + byte(6)));
         const PictureHandle picture = DecodeRegion(path, region, outWidth, outHeight);
         LUMIVEX_RULE(picture->Width == outWidth && picture->Height == outHeight
             && picture->Pixels.size() == static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));

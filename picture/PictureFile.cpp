@@ -20,6 +20,8 @@ void CheckLimits(const PictureSourceFacts& facts)
             "the picture is too large to load: " + std::to_string(facts.Width) + " x " + std::to_string(facts.Height));
     if (!facts.Complete)
         throw PictureFailure(PictureRefusal::CutShort, "the picture file is cut short");
+    if (facts.Width <= 0 || facts.Height <= 0)
+        Damaged();
 }
 
 const char* ReaderFormat(PictureKind kind)
