@@ -89,6 +89,8 @@ int ExitCodeOf(const ExportProblem& problem)
         return ExitBadInput;
     case ExportProblem::Kind::UnknownFormat:
     case ExportProblem::Kind::FrameRateTooHigh:
+    case ExportProblem::Kind::VideoSize:
+    case ExportProblem::Kind::TooLarge:
         return ExitBadOptions;
     case ExportProblem::Kind::Cancelled:
         return ExitInterrupted;
@@ -187,6 +189,8 @@ int main(int argc, char* argv[])
     job.Format = *format;
     job.OutputPath = options.Output;
     job.InputPaths.push_back(options.Nodes);
+    if (options.VideoWidth > 0)
+        job.VideoSize = QSize(options.VideoWidth, options.VideoHeight);
 
     // An interruption stops the export cleanly, without a partial file: from
     // the keyboard, a kill, or the terminal closing. A mask inherited from

@@ -1,8 +1,11 @@
 #include "app/RenderOptions.h"
 
+#include "export/OutputFormat.h"
+#include "export/VideoSize.h"
 #include "frame/Frame.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace lumivex {
 
@@ -33,6 +36,64 @@ int FpsOf(const std::string& text)
     return fps;
 }
 
+int WholeOf(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() ? value : -1;
+}
+
+// "WxH" (or "WXH"): the width and height, or -1 each when not two whole numbers.
+std::pair<int, int> SizeOf(const std::string& text)
+{
+    const auto cross = text.find_first_of("xX");
+    if (cross == std::string::npos)
+        return {-1, -1};
+    const std::string_view all(text);
+    return {WholeOf(all.substr(0, cross)), WholeOf(all.substr(cross + 1))};
+}
+
+std::string SizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// A height that gives `width` the frame's shape, even for MP4 when one fits.
+int ShapedHeight(QSize frame, int width, bool mp4)
+{
+    const double exact = static_cast<double>(width) * frame.height() / frame.width();
+    const int nearest = HeightForWidth(frame, width);
+    if (!mp4 || nearest % 2 == 0)
+        return nearest;
+    for (int height : {static_cast<int>(std::floor(exact)), static_cast<int>(std::ceil(exact))})
+        if (height % 2 == 0 && std::fabs(height - exact) < 1)
+            return height;
+    return nearest;
+}
+
+// The video size must suit the frame (and, for MP4, the encoder).
+void CheckSize(const RenderOptions& options, const std::string& text)
+{
+    const FramePreset& preset = FramePresets[options.Preset];
+    const QSize frame(static_cast<int>(preset.Width / 15), static_cast<int>(preset.Height / 15));
+    const auto format = FormatOfPath(options.Output);
+    const bool mp4 = format == OutputFormat::Mp4;
+    const QSize size(options.VideoWidth, options.VideoHeight);
+    const std::string frameText = SizeText(frame.width(), frame.height());
+    switch (CheckVideoSize(frame, size, format.value_or(OutputFormat::Mp4))) {
+    case VideoSizeFault::None:
+        return;
+    case VideoSizeFault::Width:
+        throw std::invalid_argument("--size must be " + std::to_string(MinVideoWidth) + " to "
+            + std::to_string(MaxVideoWidth) + " pixels wide, not '" + text + "'");
+    case VideoSizeFault::Shape:
+        throw std::invalid_argument("--size " + text + " does not have the shape of the " + frameText
+            + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)));
+    case VideoSizeFault::OddSide:
+        throw std::invalid_argument("--size " + text + ": an MP4 video needs even sides");
+    }
+}
+
 } // namespace
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
@@ -40,6 +101,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     RenderOptions options;
     std::vector<std::string> files;
     bool optionsEnded = false;
+    std::string sizeText;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (optionsEnded) {
@@ -69,7 +131,17 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.Preset = PresetOf(value("--frame"));
         else if (is("--fps"))
             options.Fps = FpsOf(value("--fps"));
-        else if (arg.size() > 1 && arg[0] == '-')
+        else if (arg == "--fit")
+            options.Fit = true;
+        else if (is("--size")) {
+            sizeText = value("--size");
+            const auto [width, height] = SizeOf(sizeText);
+            if (width <= 0 || height <= 0)
+                throw std::invalid_argument(
+                    "--size must be WIDTHxHEIGHT in pixels, e.g. 1920x1080, not '" + sizeText + "'");
+            options.VideoWidth = width;
+            options.VideoHeight = height;
+        } else if (arg.size() > 1 && arg[0] == '-')
             throw std::invalid_argument("unknown option " + arg);
         else
             files.push_back(arg);
@@ -85,12 +157,15 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     if (options.Output == "-")
         throw std::invalid_argument("the output cannot be '-': videos are not written to standard output; "
                                     "give a file name (or ./- for a folder of that name)");
+    if (options.VideoWidth > 0)
+        CheckSize(options, sizeText);
     return options;
 }
 
 std::string RenderUsage()
 {
-    return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--fps 30] [--high] [--quiet]\n"
+    return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
+           "                     [--high] [--quiet]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
@@ -98,13 +173,23 @@ std::string RenderUsage()
            "  OUTPUT       NAME.mp4 (H.264), NAME.gif (animated, at most 50 fps), or a folder\n"
            "               (a path ending in '/' or without a dot) for frame-00001.png, frame-00002.png, ...\n"
            "  --frame WxH  frame size: 320x240, 400x300, 576x324 or 576x432 (default)\n"
+           "  --size WxH   video size (default: the frame's own). Offered with the frame's shape:\n"
+           "               1280x720, 1920x1080, 3840x2160 for 576x324; 960x720, 1440x1080, 2880x2160\n"
+           "               for the others; any size of the frame's shape 16 to 7680 pixels wide is\n"
+           "               taken (even sides for MP4). The frame's view is scaled to it and drawn from\n"
+           "               the picture file's own pixels, not from the copy the holder shows.\n"
+           "  --fit        show a picture too large for the holder whole, scaled down to fit 1238x1194,\n"
+           "               as the window does with \"缩小大图以显示全图\" checked: use it for a node list\n"
+           "               made with that box checked, so that it pans the same way\n"
            "  --fps N      frames per second, 1 to 120 (default 30)\n"
            "  --high       high step mode: steps of three pixels instead of one\n"
            "  --quiet, -q  no progress and no summary; faults are still told on stderr\n"
            "  --           ends the options: a file named '-d.png' needs no './'\n"
            "  --version    prints the version\n"
            "\n"
-           "Exit status: 0 done, 2 bad options, 3 unusable picture or node list,\n"
+           "Exit status: 0 done, 2 bad options (also a --size at which the part of the picture\n"
+           "the pan shows needs more than 256 MiB: the message names a size that works),\n"
+           "3 unusable picture or node list,\n"
            "4 output not written, 5 written but ended early by a fault in the node list\n"
            "(as playback in the window ends there), 130 interrupted.\n"
            "An existing output file is replaced, never the picture or the node list; PNG frames\n"

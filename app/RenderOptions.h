@@ -24,10 +24,14 @@ struct RenderOptions {
     bool Help = false;
     bool Version = false;
     bool Quiet = false; // no progress and no closing summary; faults are still told
+    // The video's size; 0 x 0 for the frame's own.
+    int VideoWidth = 0;
+    int VideoHeight = 0;
+    bool Fit = false; // a picture too large for the holder is shown whole, scaled down
 };
 
 // Arguments without the program's name. Throws std::invalid_argument with a
-// message for the user.
+// message for the user, also for a video size the frame cannot have.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 
 std::string RenderUsage();

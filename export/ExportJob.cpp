@@ -21,6 +21,7 @@ ExportJob SnapshotForExport(const FormControls& c, const PlaybackState& s)
     job.Scene.MarkerVisible = false;
     if (!s.PicturePath.empty())
         job.InputPaths.push_back(s.PicturePath);
+    job.PicturePath = s.PicturePath;
     return job;
 }
 

@@ -27,6 +27,10 @@ struct ExportJob {
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.
     std::vector<std::string> InputPaths;
+    // The video's size; empty for the frame's own. Another size draws from
+    // the picture file's own pixels, which must still be at PicturePath.
+    QSize VideoSize;
+    std::string PicturePath;
 };
 
 // The job for the window's current state: its node list as the text box

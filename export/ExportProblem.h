@@ -2,6 +2,7 @@
 
 #include "export/Timeline.h"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -25,12 +26,24 @@ struct ExportProblem {
         WriteFailed, // another error while writing Path
         EncoderMissing, // the FFmpeg build lacks an encoder (Detail: its name)
         EncoderFailed, // the encoder refused (Detail: FFmpeg's reason)
+        VideoSize, // Size is not one this frame can have (Detail: why, in English)
+        TooLarge, // the picture's part the pan shows needs too much memory at Size
         Cancelled,
     };
     Kind What = Kind::Cancelled;
     std::string Path;
     std::string Detail;
     TimelineFault Fault;
+    // For VideoSize and TooLarge: the size asked; for TooLarge the memory it
+    // needs and the largest smaller size offered that works.
+    struct SizeAdvice {
+        int Width = 0;
+        int Height = 0;
+        std::int64_t NeededBytes = 0;
+        int WorksWidth = 0;
+        int WorksHeight = 0;
+    };
+    SizeAdvice Size {};
 };
 
 class ExportFailure : public std::exception {

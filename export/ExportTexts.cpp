@@ -1,8 +1,23 @@
 #include "export/ExportTexts.h"
 
 #include "export/OutputFormat.h"
+#include "export/VideoSource.h"
 
 namespace lumivex {
+
+namespace {
+
+std::string SizeText(int width, int height, const char* times)
+{
+    return std::to_string(width) + times + std::to_string(height);
+}
+
+std::string MiB(std::int64_t bytes)
+{
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+}
+
+} // namespace
 
 // Every message of the export lives here: in English for lumivex-render, in
 // Chinese for the window.
@@ -117,6 +132,13 @@ std::string EnglishText(const ExportProblem& p)
         return "this FFmpeg build has no " + p.Detail + " encoder";
     case K::EncoderFailed:
         return "the video encoder failed: " + p.Detail;
+    case K::VideoSize:
+        return "cannot make a video of " + SizeText(p.Size.Width, p.Size.Height, "x") + ": " + p.Detail;
+    case K::TooLarge:
+        return "the part of the picture this pan shows needs " + MiB(p.Size.NeededBytes) + " of memory at "
+            + SizeText(p.Size.Width, p.Size.Height, "x") + ", more than the " + MiB(ExportWorkingLimit)
+            + " an export may use; " + SizeText(p.Size.WorksWidth, p.Size.WorksHeight, "x") + " works (--size "
+            + SizeText(p.Size.WorksWidth, p.Size.WorksHeight, "x") + ")";
     case K::Cancelled:
         return "export cancelled";
     }
@@ -156,6 +178,12 @@ std::string ChineseText(const ExportProblem& p)
         return "FFmpeg缺少" + p.Detail + "编码器。";
     case K::EncoderFailed:
         return "视频编码出错（" + p.Detail + "）。";
+    case K::VideoSize:
+        return "无法导出" + SizeText(p.Size.Width, p.Size.Height, " × ") + "的视频。";
+    case K::TooLarge:
+        return "此路径经过的图像部分在" + SizeText(p.Size.Width, p.Size.Height, " × ") + "下需要"
+            + MiB(p.Size.NeededBytes) + "内存，超过导出可用的" + MiB(ExportWorkingLimit) + "。请选择"
+            + SizeText(p.Size.WorksWidth, p.Size.WorksHeight, " × ") + "或更小的视频尺寸。";
     case K::Cancelled:
         return "导出已取消。";
     }

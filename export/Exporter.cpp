@@ -3,8 +3,15 @@
 #include "export/FrameRenderer.h"
 #include "export/FrameWriter.h"
 #include "export/OutputGuard.h"
+#include "export/VideoSize.h"
+#include "export/VideoSource.h"
+
+#include "controls/Failure.h"
+#include "picture/PictureDecoder.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace lumivex {
 
@@ -39,6 +46,92 @@ std::unique_ptr<FrameWriter> OpenWriter(
     throw ExportFailure({ExportProblem::Kind::UnknownFormat, job.OutputPath, {}, {}});
 }
 
+ExportProblem::SizeAdvice AdviceFor(QSize video)
+{
+    ExportProblem::SizeAdvice advice;
+    advice.Width = video.width();
+    advice.Height = video.height();
+    return advice;
+}
+
+// The picture file's facts; a file gone or changed since it was loaded
+// stops the export as a picture that cannot be read.
+PictureFacts FactsOf(const ExportJob& job)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(job.PicturePath, error))
+        throw ExportFailure({ExportProblem::Kind::PictureMissing, job.PicturePath, {}, {}});
+    try {
+        return ReadPictureFacts(job.PicturePath);
+    } catch (const Failure&) {
+        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, job.PicturePath, {}, {}});
+    }
+}
+
+// The largest offered size below `video` whose export fits in memory; the
+// frame's own size always does, since it draws from the holder's copy.
+QSize SizeThatWorks(const ExportJob& job, const Timeline& timeline, const HolderMapping& mapping, QSize video)
+{
+    const QSize frame = FramePixels(job.Scene);
+    const auto offered = OfferedVideoSizes(frame);
+    for (auto size = offered.rbegin(); size != offered.rend(); ++size) {
+        if (*size == frame)
+            return frame;
+        if (size->width() >= video.width())
+            continue;
+        if (WorkingBytes(PlanSource(timeline, job.Scene, mapping, *size), *size, job.Format) <= ExportWorkingLimit)
+            return *size;
+    }
+    return frame;
+}
+
+// A renderer for a video of another size than the frame: the region of the
+// picture file the pan shows, decoded at the detail the video needs.
+FrameRenderer ScaledRenderer(const ExportJob& job, const Timeline& timeline, QSize video)
+{
+    const QSize frame = FramePixels(job.Scene);
+    if (CheckVideoSize(frame, video, job.Format) != VideoSizeFault::None) {
+        ExportProblem problem {ExportProblem::Kind::VideoSize, job.OutputPath, "not the frame's shape", {}};
+        problem.Size = AdviceFor(video);
+        throw ExportFailure(problem);
+    }
+    const PictureFacts facts = FactsOf(job);
+    const HolderMapping mapping = MappingOf(job.Scene, facts.UprightWidth, facts.UprightHeight);
+    const SourcePlan plan = PlanSource(timeline, job.Scene, mapping, video);
+    const std::int64_t bytes = WorkingBytes(plan, video, job.Format);
+    if (bytes > ExportWorkingLimit) {
+        ExportProblem problem {ExportProblem::Kind::TooLarge, job.OutputPath, {}, {}};
+        problem.Size = AdviceFor(video);
+        problem.Size.NeededBytes = bytes;
+        const QSize works = SizeThatWorks(job, timeline, mapping, video);
+        problem.Size.WorksWidth = works.width();
+        problem.Size.WorksHeight = works.height();
+        throw ExportFailure(problem);
+    }
+    SourcePixels source;
+    source.Region = plan.Region;
+    source.ScaleX = mapping.ScaleX;
+    source.ScaleY = mapping.ScaleY;
+    source.ShownWidth = mapping.ShownWidth;
+    source.ShownHeight = mapping.ShownHeight;
+    if (plan.Region.Width > 0 && plan.Region.Height > 0) {
+        try {
+            source.Pixels = DecodeRegion(job.PicturePath, plan.Region, plan.Decoded.width(), plan.Decoded.height());
+        } catch (const Failure&) {
+            throw ExportFailure({ExportProblem::Kind::PictureUnreadable, job.PicturePath, {}, {}});
+        }
+    }
+    return FrameRenderer(job.Scene, job.Title, video, std::move(source));
+}
+
+FrameRenderer RendererFor(const ExportJob& job, const Timeline& timeline)
+{
+    const QSize frame = FramePixels(job.Scene);
+    if (job.VideoSize.isEmpty() || job.VideoSize == frame)
+        return FrameRenderer(job.Scene, job.Title);
+    return ScaledRenderer(job, timeline, job.VideoSize);
+}
+
 } // namespace
 
 Timeline PlayJob(const ExportJob& job)
@@ -66,7 +159,10 @@ ExportOutcome RunExport(const ExportJob& job, const ExportProgress& progress)
         outcome.Fps = job.Fps;
         outcome.Frames = timeline.FrameCount(outcome.Fps);
 
-        FrameRenderer renderer(job.Scene, job.Title);
+        // Cancel is heard before the picture is decoded, which may take a while.
+        if (progress && !progress(0, outcome.Frames))
+            throw ExportFailure({ExportProblem::Kind::Cancelled, job.OutputPath, {}, {}});
+        FrameRenderer renderer = RendererFor(job, timeline);
         auto writer = OpenWriter(job, timeline, renderer, outcome.Frames, outcome.Fps);
         for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
             if (progress && !progress(frame, outcome.Frames))
