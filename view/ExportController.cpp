@@ -1,6 +1,7 @@
 #include "view/ExportController.h"
 
 #include "export/ExportTexts.h"
+#include "export/FrameRenderer.h"
 #include "export/OutputGuard.h"
 #include "form/Form1.h"
 #include "path/Path.h"
@@ -84,8 +85,8 @@ void ExportController::Command6Click()
 
     ExportJob job = SnapshotForExport(c, form_.State());
     const QFileInfo picture(Text(form_.State().PicturePath));
-    const std::optional<Choice> choice
-        = dialogs_.ChooseOutput(window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"), job.InputPaths);
+    const std::optional<Choice> choice = dialogs_.ChooseOutput(
+        window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"), job.InputPaths, FramePixels(job.Scene));
     if (!choice)
         return;
     // The loaded picture is never offered for replacing.
@@ -102,6 +103,7 @@ void ExportController::Command6Click()
     job.Fps = choice->Fps;
     job.Format = choice->Format;
     job.OutputPath = choice->Path.toStdString();
+    job.VideoSize = choice->Size;
     Begin(std::move(job));
 }
 

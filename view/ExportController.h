@@ -4,6 +4,7 @@
 #include "export/Exporter.h"
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -33,14 +34,16 @@ public:
         QString Path;
         OutputFormat Format = OutputFormat::Mp4;
         int Fps = 30;
+        QSize Size {}; // the video's; empty for the frame's own
     };
     // The dialogs it shows; tests put their own in place.
     struct Dialogs {
-        // Where to, in which format, at what rate; none when the user cancels.
-        // `suggested` is a file name next to the picture; `keep` the files the
-        // export reads, which the dialog refuses to replace.
+        // Where to, in which format, at what rate and size; none when the
+        // user cancels. `suggested` is a file name next to the picture; `keep`
+        // the files the export reads, which the dialog refuses to replace;
+        // `frame` the frame's size in pixels.
         std::function<std::optional<Choice>(
-            QWidget& parent, const QString& suggested, const std::vector<std::string>& keep)>
+            QWidget& parent, const QString& suggested, const std::vector<std::string>& keep, QSize frame)>
             ChooseOutput;
         std::function<bool(QWidget& parent, const QString& question)> Confirm;
         std::function<void(QWidget& parent, const QString& text)> Tell;

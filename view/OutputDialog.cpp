@@ -2,6 +2,7 @@
 
 #include "export/ExportTexts.h"
 #include "export/OutputGuard.h"
+#include "export/VideoSize.h"
 #include "view/Utf8.h"
 #include "view/ViewTexts.h"
 
@@ -60,7 +61,7 @@ ExportController::Choice ChoiceFor(const QString& typed, int filter)
 
 class OutputFileDialog : public QFileDialog {
 public:
-    OutputFileDialog(QWidget& parent, const QString& suggested, std::vector<std::string> keep)
+    OutputFileDialog(QWidget& parent, const QString& suggested, std::vector<std::string> keep, QSize frame)
         : QFileDialog(&parent, texts::ExportTitle)
         , keep_(std::move(keep))
     {
@@ -79,10 +80,21 @@ public:
         rate_ = new QComboBox(this);
         rate_->setObjectName(QStringLiteral("FrameRate"));
         OfferRates();
+        size_ = new QComboBox(this);
+        size_->setObjectName(QStringLiteral("VideoSize"));
+        for (const QSize& size : OfferedVideoSizes(frame)) {
+            QString name = texts::VideoSizeItem.arg(size.width()).arg(size.height());
+            if (size == frame)
+                name += texts::FrameOwnSizeNote;
+            size_->addItem(name, size);
+        }
+        size_->setCurrentIndex(0);
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             const int row = grid->rowCount();
             grid->addWidget(new QLabel(texts::FrameRateLabel, this), row, 0);
             grid->addWidget(rate_, row, 1);
+            grid->addWidget(new QLabel(texts::VideoSizeLabel, this), row + 1, 0);
+            grid->addWidget(size_, row + 1, 1);
         }
     }
 
@@ -91,6 +103,7 @@ public:
         return static_cast<int>(std::clamp<qsizetype>(FilterNames().indexOf(selectedNameFilter()), 0, FilterCount - 1));
     }
     int Fps() const { return rate_->currentData().toInt(); }
+    QSize Size() const { return size_->currentData().toSize(); }
 
     void accept() override
     {
@@ -142,18 +155,20 @@ private:
 
     QComboBox* rate_ = nullptr;
     std::vector<std::string> keep_;
+    QComboBox* size_ = nullptr;
 };
 
 } // namespace
 
 std::optional<ExportController::Choice> AskOutput(
-    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep)
+    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep, QSize frame)
 {
-    OutputFileDialog dialog(parent, suggested, keep);
+    OutputFileDialog dialog(parent, suggested, keep, frame);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     ExportController::Choice choice = ChoiceFor(dialog.selectedFiles().front(), dialog.Filter());
     choice.Fps = dialog.Fps();
+    choice.Size = dialog.Size();
     return choice;
 }
 

@@ -2,6 +2,7 @@
 
 #include "view/ExportController.h"
 
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,8 @@ class QWidget;
 namespace lumivex {
 
 // The export's save dialog: a file name, a format by its filter (MP4, GIF or
-// a folder of PNG frames) and the frame rate. A video name without its
+// a folder of PNG frames), the frame rate and the video's size (the frame's
+// own, `frame`, first and chosen; then the larger sizes with its shape). A video name without its
 // format's ending gets it; when that makes the name of a file that exists,
 // the dialog asks before replacing it, as it does for a name typed whole. For
 // PNG frames an existing folder can be chosen; whether to replace the frames
@@ -21,6 +23,6 @@ namespace lumivex {
 // loaded picture) is refused with a message and never offered for replacing.
 // None when the user cancels.
 std::optional<ExportController::Choice> AskOutput(
-    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep);
+    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep, QSize frame);
 
 } // namespace lumivex

@@ -16,6 +16,9 @@ inline const QString ExportDone = QStringLiteral("视频已导出：%1（%2帧�
 inline const QString EndedEarlyNote = QStringLiteral("\n播放在此提前结束：");
 inline const QString FrameRateLabel = QStringLiteral("帧率：");
 inline const QString FrameRateItem = QStringLiteral("%1 帧/秒"); // frames per second
+inline const QString VideoSizeLabel = QStringLiteral("视频尺寸：");
+inline const QString VideoSizeItem = QStringLiteral("%1 × %2"); // width, height
+inline const QString FrameOwnSizeNote = QStringLiteral("（画面尺寸）");
 
 // The node list refuses an insertion that would make a line or the whole
 // text longer than it can take.

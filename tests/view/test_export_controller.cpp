@@ -37,7 +37,7 @@ struct ScriptedDialogs {
     ExportController::Dialogs Make()
     {
         ExportController::Dialogs d;
-        d.ChooseOutput = [this](QWidget&, const QString&, const std::vector<std::string>&) {
+        d.ChooseOutput = [this](QWidget&, const QString&, const std::vector<std::string>&, QSize) {
             ++Chosen;
             return Answer;
         };
@@ -134,21 +134,28 @@ private slots:
         QTest::addColumn<QString>("name"); // empty: no choice made
         QTest::addColumn<OutputFormat>("format");
         QTest::addColumn<int>("fps");
-        QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 30;
+        QTest::addColumn<int>("sizeIndex"); // -1: left as it is
+        QTest::addColumn<QSize>("size"); // of the video, for the frame of 576 x 432
+        QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 30 << -1
+                                        << QSize(576, 432);
         QTest::newRow("gif at 50, its fastest")
-            << 1 << "clip" << 2 << "" << -1 << "clip.gif" << OutputFormat::Gif << 50;
-        QTest::newRow("mp4 at 60") << 0 << "clip" << 3 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 60;
+            << 1 << "clip" << 2 << "" << -1 << "clip.gif" << OutputFormat::Gif << 50 << 2 << QSize(1440, 1080);
+        QTest::newRow("mp4 at 60") << 0 << "clip" << 3 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 60 << -1
+                                   << QSize(576, 432);
         QTest::newRow("gif named under mp4")
-            << 0 << "clip.gif" << 0 << "" << -1 << "clip.gif" << OutputFormat::Gif << 25;
-        QTest::newRow("png folder") << 2 << "frames" << 2 << "" << -1 << "frames" << OutputFormat::PngSequence << 50;
-        QTest::newRow("existing png folder")
-            << 2 << "frames" << -1 << "frames/" << -1 << "frames" << OutputFormat::PngSequence << 30;
+            << 0 << "clip.gif" << 0 << "" << -1 << "clip.gif" << OutputFormat::Gif << 25 << 0 << QSize(576, 432);
+        QTest::newRow("png folder") << 2 << "frames" << 2 << "" << -1 << "frames" << OutputFormat::PngSequence << 50
+                                    << 3 << QSize(2880, 2160);
+        QTest::newRow("existing png folder") << 2 << "frames" << -1 << "frames/" << -1 << "frames"
+                                             << OutputFormat::PngSequence << 30 << -1 << QSize(576, 432);
         QTest::newRow("ending added to an existing video, kept")
-            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 0 << "" << OutputFormat::Mp4 << 30;
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 0 << "" << OutputFormat::Mp4 << 30 << -1 << QSize(576, 432);
         QTest::newRow("ending added to an existing video, replaced")
-            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 1 << "clip.v2.mp4" << OutputFormat::Mp4 << 30;
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 1 << "clip.v2.mp4" << OutputFormat::Mp4 << 30 << -1
+            << QSize(576, 432);
         QTest::newRow("ending added to an existing gif, replaced")
-            << 1 << "clip.final" << -1 << "clip.final.gif" << 1 << "clip.final.gif" << OutputFormat::Gif << 30;
+            << 1 << "clip.final" << -1 << "clip.final.gif" << 1 << "clip.final.gif" << OutputFormat::Gif << 30 << -1
+            << QSize(576, 432);
     }
     void saveDialog()
     {
@@ -160,6 +167,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(OutputFormat, format);
         QFETCH(int, fps);
+        QFETCH(int, sizeIndex);
+        QFETCH(QSize, size);
         QTemporaryDir dir;
         if (existing.endsWith('/'))
             QVERIFY(QDir(dir.path()).mkdir(existing.chopped(1)));
@@ -192,6 +201,12 @@ private slots:
             dialog->selectFile(typed);
             if (rates && rate >= 0)
                 rates->setCurrentIndex(rate);
+            // The frame's own size first, then the three larger with its shape.
+            auto* sizes = dialog->findChild<QComboBox*>("VideoSize");
+            driven = driven && sizes && sizes->count() == 4 && sizes->currentIndex() == 0
+                && sizes->itemData(3).toSize() == QSize(2880, 2160);
+            if (sizes && sizeIndex >= 0)
+                sizes->setCurrentIndex(sizeIndex);
             // The replace question, if one comes, is answered as the row says.
             QTimer::singleShot(0, [&] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -203,7 +218,8 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        const auto choice = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"), {});
+        const auto choice = ExportController::StandardDialogs().ChooseOutput(
+            window, dir.filePath("picture.mp4"), {}, QSize(576, 432));
         QVERIFY(driven);
         // A GIF is offered no rate above 50 frames per second.
         QCOMPARE(offered, filter == 1 ? (QList<int> {25, 30, 50}) : (QList<int> {25, 30, 50, 60}));
@@ -214,6 +230,7 @@ private slots:
         QCOMPARE(choice->Path, QDir(dir.path()).filePath(name));
         QCOMPARE(choice->Format, format);
         QCOMPARE(choice->Fps, fps);
+        QCOMPARE(choice->Size, size);
     }
 
     // The export runs in its own thread: the click returns at once with the
@@ -242,6 +259,22 @@ private slots:
             qPrintable(f.Dialogs.Told.front()));
         // The frame size is the window's: 576 x 432 at start.
         QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(576, 432)).size()), 25);
+    }
+
+    // The size chosen in the dialog is the video's.
+    void exportsAtTheChosenSize()
+    {
+        ControllerFixture f;
+        f.LoadPicture();
+        f.SetNodes(ExportFixture::ShortPan);
+        f.Dialogs.Answer = f.Output("pan.mp4", OutputFormat::Mp4);
+        f.Dialogs.Answer->Size = QSize(960, 720);
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+        QCOMPARE(finished.front().at(0).toBool(), true);
+        QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(960, 720)).size()), 30);
     }
 
     // The node list changed after the click does not change the video.
