@@ -5,7 +5,8 @@
 # Usage: bench/run-all.sh [build directory]     (default: build-bench)
 #
 # The detailed output of each program goes to <build>/bench-results/. Needs
-# Xvfb (xvfb-run) for the start-up figure and ffmpeg for the export figures;
+# Xvfb (xvfb-run) for the start-up figure, ffmpeg and /usr/bin/time for the
+# export figures (EXPORT_REPEATS runs of each, default 3);
 # a benchmark whose tool is missing is reported as not run.
 set -uo pipefail
 
@@ -103,25 +104,15 @@ else
     row "start-up" "not built or no xvfb-run" "" "not run"
 fi
 
-if have export_bench && command -v ffmpeg >/dev/null; then
-    run export "$build/bench/export/export_bench"
-    ratio=$(grep -oE 'ratio Lumivex / zoompan: [0-9.]+ by wall time, [0-9.]+ by processor time' \
-        "$results/export.log" | head -1)
-    jitter=$(grep -oE 'jitter ratio Lumivex / zoompan: [0-9.]+' "$results/export.log" | head -1)
-    if [[ -n $ratio ]]; then
-        wall=$(awk '{print $5}' <<<"$ratio")
-        cpu=$(awk '{print $9}' <<<"$ratio")
-        met=$(awk -v w="$wall" 'BEGIN { print (w >= 1) ? "met" : "MISSED" }')
-        row "export speed vs ffmpeg zoompan" "${wall} x by wall time, ${cpu} x by processor time" ">= 1 x" "$met"
+if have export_bench && command -v ffmpeg >/dev/null && [[ -x /usr/bin/time ]]; then
+    run export "$build/bench/export/export_bench" "${EXPORT_REPEATS:-3}"
+    if grep -q '^summary|' "$results/export.log"; then
+        grep '^summary|' "$results/export.log" | cut -d'|' -f2- >>"$rows"
+    else
+        row "export" "see $results/export.log" "" "?"
     fi
-    if [[ -n $jitter ]]; then
-        j=$(awk '{print $NF}' <<<"$jitter")
-        met=$(awk -v j="$j" 'BEGIN { print (j <= 0.1) ? "met" : "MISSED" }')
-        row "export edge jitter vs ffmpeg zoompan" "$j x" "<= 0.1 x, no backward step" "$met"
-    fi
-    [[ -z $ratio && -z $jitter ]] && row "export" "see $results/export.log" "" "?"
 elif [[ -d $root/bench/export ]]; then
-    row "export" "not built or no ffmpeg" "" "not run"
+    row "export" "not built, or no ffmpeg or /usr/bin/time" "" "not run"
 fi
 
 if [[ -x $build/lumivex-render ]] && command -v ffmpeg >/dev/null; then

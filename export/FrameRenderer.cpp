@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <cstring>
 
 namespace lumivex {
 
@@ -34,18 +33,6 @@ FrameRenderer::FrameRenderer(FrameScene scene, QImage title, QSize video, Source
     if (source_.Pixels && source_.Pixels->Width > 0 && source_.Pixels->Height > 0) {
         pixels_ = {source_.Pixels->Pixels.data(), source_.Pixels->Width, source_.Pixels->Height, true};
         pixels_.Opaque = IsOpaque(pixels_);
-    }
-    // What the frame shows where the holder is not: its ground and the title
-    // picture, both scaled as the frame is.
-    const QSize frame = FramePixels(scene_);
-    background_ = QImage(size_, QImage::Format_RGB32);
-    background_.fill(QColor::fromRgba(scene_.FrameColor));
-    if (!title_.isNull() && !frame.isEmpty()) {
-        QPainter painter(&background_);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-        painter.scale(
-            static_cast<double>(size_.width()) / frame.width(), static_cast<double>(size_.height()) / frame.height());
-        painter.drawImage(QPointF(0, 0), title_);
     }
 }
 
@@ -77,9 +64,18 @@ void FrameRenderer::RenderScaled(HolderPlace place)
     const bool drawn = scene_.HolderVisible && pixels_.Pixels && !picture.intersected(video).isEmpty();
     // Most frames lie wholly on an opaque picture: nothing else shows.
     if (!(drawn && pixels_.Opaque && picture.contains(video))) {
-        std::memcpy(frame_.bits(), background_.constBits(), static_cast<std::size_t>(frame_.sizeInBytes()));
+        // What the frame shows where the holder is not: its ground and the
+        // title picture, both scaled as the frame is.
+        QPainter painter(&frame_);
+        painter.fillRect(video, QColor::fromRgba(scene_.FrameColor));
+        if (!title_.isNull()) {
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            painter.scale(kx, ky);
+            painter.drawImage(QPointF(0, 0), title_);
+            painter.restore();
+        }
         if (scene_.HolderVisible && holder.intersects(video)) {
-            QPainter painter(&frame_);
             painter.setRenderHint(QPainter::Antialiasing, true);
             const QColor ground = QColor::fromRgba(scene_.HolderColor);
             if (!pixels_.Opaque || !drawn) {

@@ -45,7 +45,6 @@ private:
     bool scaled_ = false;
     SourcePixels source_;
     PixelsView pixels_;
-    QImage background_; // the frame's ground and title, scaled
     Resampler resampler_;
 };
 

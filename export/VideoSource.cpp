@@ -104,8 +104,7 @@ std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat form
 {
     const std::int64_t region = std::int64_t {4} * plan.Decoded.width() * plan.Decoded.height();
     const std::int64_t frame = std::int64_t {4} * video.width() * video.height();
-    // The frame drawn, and its background where the holder leaves the frame.
-    std::int64_t bytes = region + 2 * frame;
+    std::int64_t bytes = region + frame;
     switch (format) {
     case OutputFormat::Mp4:
         bytes += frame * 3 / 8; // the frame in 4:2:0

@@ -54,8 +54,8 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
 // The most memory an export may take for the picture and its frames.
 inline constexpr std::int64_t ExportWorkingLimit = std::int64_t {256} << 20;
 
-// Memory an export at this size takes: the decoded region, the frame and its
-// background, and what the format's writer keeps per frame.
+// Memory an export at this size takes: the decoded region, the frame, and
+// what the format's writer keeps per frame.
 std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format);
 
 } // namespace lumivex

@@ -1,21 +1,28 @@
-// Lumivex's export beside FFmpeg's zoompan filter, in one run, on the same
-// picture and the same pan at 576 x 432 and 30 frames per second, both to
-// H.264 at the same settings (CRF 18, preset medium, yuv420p, fast start):
-//  1. speed: frames per second of each on the sample picture and pan;
-//  2. smoothness: a picture holding one sharp vertical edge pans at 0.813
-//     pixels per frame; the edge's sub-pixel place is tracked in every frame
-//     of both videos, and the mean absolute change of its velocity from frame
-//     to frame (pixels per frame squared) and the backward steps are counted.
-// Needs the ffmpeg program. Usage: export_bench [repeats]
+// Lumivex's export beside FFmpeg, in one run, every side encoding H.264 at
+// the same settings (CRF 18, preset medium, yuv420p):
+//  1. encoder-bound: the export's time (lumivex-render, the whole program)
+//     beside x264 alone encoding the very same frames, pre-rendered, at
+//     576 x 432 (the sample pan) and at 1920 x 1080 (the HD pan of 3.);
+//  2. smoothness at 576 x 432: a picture holding one sharp vertical edge pans
+//     at 0.813 pixels per frame; the edge's sub-pixel place is tracked in
+//     every frame of both videos, and the mean absolute change of its
+//     velocity from frame to frame (pixels per frame squared) and the
+//     backward steps are counted;
+//  3. HD export: a 4800 x 2700 photo-like JPEG loaded whole (--fit) in the
+//     576 x 324 frame, panned about 2 video pixels per frame for 5 s at 30
+//     fps, rendered to 1920 x 1080; FFmpeg's zoompan on the same region and
+//     motion, plain and with the picture first scaled 4x; wall time and peak
+//     memory (/usr/bin/time) and the jitter of a tracked edge for each.
+// Needs the ffmpeg program and /usr/bin/time. Usage: export_bench [repeats]
 
-#include "export/ExportTexts.h"
+#include "BenchFigures.h"
+#include "PhotoLike.h"
 #include "export/Exporter.h"
 #include "export/FileJob.h"
-#include "export/FrameRenderer.h"
 #include "path/NodeLine.h"
-#include "resources/Resources.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -30,15 +37,11 @@
 #include <sstream>
 #include <vector>
 
-#include <sys/resource.h>
-
 using namespace lumivex;
 
 namespace {
 
 constexpr int Fps = 30;
-constexpr int FrameWidth = 576;
-constexpr int FrameHeight = 432;
 
 std::string ReadText(const std::string& path)
 {
@@ -48,27 +51,18 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-// Processor time (user and system) of this process or of its finished
-// children, in seconds: a fairer figure than wall time on a busy machine.
-double CpuSeconds(int who)
+bool WriteText(const std::string& path, const std::string& text)
 {
-    rusage usage {};
-    getrusage(who, &usage);
-    const auto seconds
-        = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
 }
 
 // Where the pan is at each node and when: the nodes' places from the list,
 // the times from playback (the tick at which the holder reaches each node).
 struct Knot {
     double TimeMs;
-    double X; // crop corner in the picture, pixels
+    double X; // the frame's corner on the holder, pixels
     double Y;
 };
 
@@ -97,15 +91,18 @@ std::vector<Knot> KnotsOf(const std::string& nodes, const Timeline& timeline)
 }
 
 // zoompan's x or y as a function of the output frame number `on`: straight
-// from knot to knot at the knots' times, as the export moves.
-std::string ZoompanExpression(const std::vector<Knot>& knots, double Knot::*coordinate)
+// from knot to knot at the knots' times, as the export moves; in the
+// picture's pixels: (holder pixels / scale - origin) x factor.
+std::string ZoompanExpression(
+    const std::vector<Knot>& knots, double Knot::*coordinate, double scale, double origin, double factor)
 {
-    std::string expression = std::to_string(knots.back().*coordinate);
+    const auto at = [&](const Knot& k) { return (k.*coordinate / scale - origin) * factor; };
+    std::string expression = std::to_string(at(knots.back()));
     for (std::size_t k = knots.size() - 1; k-- > 0;) {
         const double f0 = knots[k].TimeMs * Fps / 1000;
         const double f1 = knots[k + 1].TimeMs * Fps / 1000;
-        const double v0 = knots[k].*coordinate;
-        const double v1 = knots[k + 1].*coordinate;
+        const double v0 = at(knots[k]);
+        const double v1 = at(knots[k + 1]);
         char piece[256];
         std::snprintf(piece, sizeof piece, "if(lt(on,%.6f),%.6f+(%.6f)*(on-%.6f)/%.6f,", f1, v0, v1 - v0, f0, f1 - f0);
         expression = piece + expression + ")";
@@ -113,138 +110,117 @@ std::string ZoompanExpression(const std::vector<Knot>& knots, double Knot::*coor
     return expression;
 }
 
+// One program run under /usr/bin/time: wall and processor seconds, peak
+// resident memory.
 struct Run {
     double Seconds = 0;
     double Cpu = 0;
-    std::int64_t Frames = 0;
+    double PeakMiB = 0;
     bool Ok = false;
 };
 
-Run RunLumivex(const std::string& picture, const std::string& nodes, const std::string& output)
+Run Timed(const QString& program, const QStringList& args)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = CpuSeconds(RUSAGE_SELF);
-    ExportJob job = JobForFiles(picture, nodes, 3, false);
-    job.Title = TitleImage();
-    job.Fps = Fps;
-    job.Format = OutputFormat::Mp4;
-    job.OutputPath = output;
-    const ExportOutcome outcome = RunExport(job, {});
+    QTemporaryDir dir;
+    const QString report = dir.filePath("time.txt");
+    QProcess process;
+    process.start("/usr/bin/time", QStringList {"-f", "%e %U %S %M", "-o", report, program} + args);
+    const bool finished = process.waitForFinished(-1);
     Run run;
-    run.Seconds = Seconds(start);
-    run.Cpu = CpuSeconds(RUSAGE_SELF) - cpu;
-    run.Frames = outcome.Frames;
-    run.Ok = !outcome.Problem;
-    if (outcome.Problem)
-        std::fprintf(stderr, "export failed: %s\n", EnglishText(*outcome.Problem).c_str());
+    run.Ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!run.Ok) {
+        std::fprintf(stderr, "failed: %s %s\n%s\n", qPrintable(program), qPrintable(args.join(' ')),
+            process.readAllStandardError().right(2000).constData());
+        return run;
+    }
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly)) {
+        run.Ok = false;
+        return run;
+    }
+    const QStringList fields = QString::fromUtf8(file.readAll()).trimmed().split('\n').last().split(' ');
+    if (fields.size() < 4) {
+        run.Ok = false;
+        return run;
+    }
+    run.Seconds = fields[0].toDouble();
+    run.Cpu = fields[1].toDouble() + fields[2].toDouble();
+    run.PeakMiB = fields[3].toDouble() / 1024;
     return run;
 }
 
-// The frames alone, without encoding: playback and drawing.
-Run DrawLumivex(const std::string& picture, const std::string& nodes)
+QString Ffmpeg()
 {
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = CpuSeconds(RUSAGE_SELF);
-    ExportJob job = JobForFiles(picture, nodes, 3, false);
-    job.Title = TitleImage();
-    const Timeline timeline = PlayJob(job);
-    FrameRenderer renderer(job.Scene, job.Title);
-    Run run;
-    run.Frames = timeline.FrameCount(Fps);
-    std::uint64_t sum = 0;
-    for (std::int64_t i = 0; i < run.Frames; ++i)
-        sum += renderer.Render(timeline.PlaceOfFrame(i, Fps)).constBits()[i % 1000];
-    run.Seconds = Seconds(start);
-    run.Cpu = CpuSeconds(RUSAGE_SELF) - cpu;
-    run.Ok = sum > 0;
-    return run;
+    return QStandardPaths::findExecutable("ffmpeg");
 }
 
-// An empty output path: the frames alone, thrown away unencoded.
-Run RunZoompan(const std::string& picture, int pictureWidth, const std::vector<Knot>& knots, std::int64_t frames,
-    const std::string& output)
+const QStringList X264 {
+    "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-movflags", "+faststart"};
+
+// lumivex-render with its options.
+Run Lumivex(const QStringList& args)
 {
-    // The crop must be the frame's size: zoom = picture width / 576, a hair
-    // less so that zoompan's whole-pixel crop width does not round to 575.
-    char filter[8192];
-    std::snprintf(filter, sizeof filter, "zoompan=z=%.9f:x='%s':y='%s':d=%lld:s=%dx%d:fps=%d",
-        pictureWidth / (FrameWidth + 0.001), ZoompanExpression(knots, &Knot::X).c_str(),
-        ZoompanExpression(knots, &Knot::Y).c_str(), static_cast<long long>(frames), FrameWidth, FrameHeight, Fps);
-    QStringList args {"-v", "error", "-y", "-i", QString::fromStdString(picture), "-vf", filter, "-frames:v",
-        QString::number(frames)};
-    if (output.empty())
-        args << "-f"
-             << "null"
-             << "-";
-    else
-        args << "-c:v"
-             << "libx264"
-             << "-preset"
-             << "medium"
-             << "-crf"
-             << "18"
-             << "-pix_fmt"
-             << "yuv420p"
-             << "-movflags"
-             << "+faststart" << QString::fromStdString(output);
-    if (!qEnvironmentVariableIsEmpty("LUMIVEX_BENCH_KEEP"))
-        std::printf("ffmpeg %s\n", args.join(' ').toUtf8().constData());
-    const auto start = std::chrono::steady_clock::now();
-    const double cpu = CpuSeconds(RUSAGE_CHILDREN);
-    QProcess ffmpeg;
-    ffmpeg.start(QStandardPaths::findExecutable("ffmpeg"), args);
-    const bool finished = ffmpeg.waitForFinished(-1);
-    Run run;
-    run.Seconds = Seconds(start);
-    run.Cpu = CpuSeconds(RUSAGE_CHILDREN) - cpu;
-    run.Frames = frames;
-    run.Ok = finished && ffmpeg.exitCode() == 0;
-    if (!run.Ok)
-        std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
+    return Timed(QStringLiteral(LUMIVEX_RENDER), args);
+}
+
+// x264 alone on frames already drawn: the frames of a PNG sequence turned
+// into raw 4:2:0 first (not timed), then encoded from that file (timed).
+Run X264Alone(const QString& framesFolder, QSize size, const QString& out)
+{
+    const QString raw = out + ".yuv";
+    Run convert = Timed(Ffmpeg(),
+        {"-v", "error", "-y", "-framerate", QString::number(Fps), "-i", framesFolder + "/frame-%05d.png", "-pix_fmt",
+            "yuv420p", "-f", "rawvideo", raw});
+    if (!convert.Ok)
+        return convert;
+    const Run run = Timed(Ffmpeg(),
+        QStringList {"-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+            QString("%1x%2").arg(size.width()).arg(size.height()), "-r", QString::number(Fps), "-i", raw}
+            + X264 + QStringList {out});
+    QFile::remove(raw);
     return run;
 }
 
 // The luma of every frame of a video.
-std::vector<std::vector<std::uint8_t>> DecodeGray(const std::string& video)
+std::vector<std::vector<std::uint8_t>> DecodeGray(const std::string& video, QSize size)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStandardPaths::findExecutable("ffmpeg"),
-        {"-v", "error", "-i", QString::fromStdString(video), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+    ffmpeg.start(
+        Ffmpeg(), {"-v", "error", "-i", QString::fromStdString(video), "-f", "rawvideo", "-pix_fmt", "gray", "-"});
     ffmpeg.waitForFinished(-1);
     const QByteArray raw = ffmpeg.readAllStandardOutput();
-    const qsizetype size = static_cast<qsizetype>(FrameWidth) * FrameHeight;
+    const qsizetype bytes = static_cast<qsizetype>(size.width()) * size.height();
     std::vector<std::vector<std::uint8_t>> frames;
-    for (qsizetype at = 0; at + size <= raw.size(); at += size)
+    for (qsizetype at = 0; at + bytes <= raw.size(); at += bytes)
         frames.emplace_back(reinterpret_cast<const std::uint8_t*>(raw.constData() + at),
-            reinterpret_cast<const std::uint8_t*>(raw.constData() + at + size));
+            reinterpret_cast<const std::uint8_t*>(raw.constData() + at + bytes));
     return frames;
 }
 
-// The edge's place in a frame: in each of the middle rows, where the
-// brightness crosses halfway between the dark left and the light right,
-// interpolated between the two pixels around it; the mean over the rows.
-double EdgePlace(const std::vector<std::uint8_t>& frame)
+// The brightness of each column, averaged over the middle half of the rows.
+std::vector<double> ColumnProfile(const std::vector<std::uint8_t>& frame, QSize size)
 {
-    double sum = 0;
-    int rows = 0;
-    for (int y = FrameHeight / 4; y < 3 * FrameHeight / 4; ++y) {
-        const std::uint8_t* row = frame.data() + static_cast<std::ptrdiff_t>(y) * FrameWidth;
-        double dark = 0;
-        double light = 0;
-        for (int x = 0; x < 8; ++x) {
-            dark += row[x];
-            light += row[FrameWidth - 1 - x];
-        }
-        const double half = (dark + light) / 16;
-        for (int x = 0; x + 1 < FrameWidth; ++x) {
-            if (row[x] < half && row[x + 1] >= half) {
-                sum += x + (half - row[x]) / (row[x + 1] - row[x]) + 0.5;
-                ++rows;
-                break;
-            }
-        }
+    std::vector<double> profile(static_cast<std::size_t>(size.width()), 0.0);
+    const int from = size.height() / 4;
+    const int to = 3 * size.height() / 4;
+    for (int y = from; y < to; ++y) {
+        const std::uint8_t* row = frame.data() + static_cast<std::ptrdiff_t>(y) * size.width();
+        for (int x = 0; x < size.width(); ++x)
+            profile[static_cast<std::size_t>(x)] += row[x];
     }
-    return rows > 0 ? sum / rows : std::nan("");
+    for (double& v : profile)
+        v /= to - from;
+    return profile;
+}
+
+// The place of the first rise from dark to light through `level` at or after
+// `from`, interpolated between the two columns around it.
+double RisePlace(const std::vector<double>& profile, double level, std::size_t from)
+{
+    for (std::size_t x = from; x + 1 < profile.size(); ++x)
+        if (profile[x] < level && profile[x + 1] >= level)
+            return static_cast<double>(x) + (level - profile[x]) / (profile[x + 1] - profile[x]) + 0.5;
+    return std::nan("");
 }
 
 struct Smoothness {
@@ -254,40 +230,96 @@ struct Smoothness {
     int Frames = 0;
 };
 
-// Over the frames while the pan moves (its first to its last moving frame).
-Smoothness Measure(const std::string& video, std::int64_t movingFrames)
+Smoothness SmoothnessOf(const std::vector<double>& place, std::size_t moving)
 {
-    const auto frames = DecodeGray(video);
-    std::vector<double> place;
-    for (const auto& frame : frames)
-        place.push_back(EdgePlace(frame));
     Smoothness s;
-    s.Frames = static_cast<int>(frames.size());
-    const std::size_t last = std::min<std::size_t>(place.size(), static_cast<std::size_t>(movingFrames));
+    s.Frames = static_cast<int>(place.size());
+    const std::size_t last = std::min(place.size(), moving);
     std::vector<double> velocity;
     for (std::size_t i = 0; i + 1 < last; ++i)
         velocity.push_back(place[i + 1] - place[i]);
     if (velocity.size() < 3)
         return s;
-    double speed = 0;
-    for (double v : velocity)
-        speed += v;
-    s.MeanSpeed = speed / static_cast<double>(velocity.size());
+    s.MeanSpeed = bench::Mean(velocity);
     const double direction = s.MeanSpeed < 0 ? -1 : 1;
     double jerk = 0;
     for (std::size_t i = 0; i + 1 < velocity.size(); ++i)
         jerk += std::fabs(velocity[i + 1] - velocity[i]);
     s.MeanJerk = jerk / static_cast<double>(velocity.size() - 1);
     for (double v : velocity)
-        if (v * direction < -0.05)
+        if (v * direction < -0.05 || std::isnan(v))
             ++s.Backward;
     return s;
 }
 
-double Median(std::vector<double> values)
+// A sharp dark-to-light edge tracked over the frames while the pan moves:
+// the level halfway between the two sides is taken from the first frame, the
+// dark side being the darkest column after `searchFrom`.
+Smoothness TrackEdge(const std::string& video, QSize size, std::int64_t movingFrames)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    const auto frames = DecodeGray(video, size);
+    if (frames.empty())
+        return {};
+    const auto first = ColumnProfile(frames.front(), size);
+    const auto darkest = std::min_element(first.begin(), first.end()) - first.begin();
+    const auto probe = [&](std::ptrdiff_t at) {
+        return first[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 0, size.width() - 1))];
+    };
+    const double dark = probe(darkest);
+    double light = 0;
+    for (int i = 0; i < 8; ++i)
+        light += probe(darkest + size.width() / 30 + i) / 8;
+    const double level = (dark + light) / 2;
+    std::vector<double> place;
+    double last = static_cast<double>(darkest);
+    for (const auto& frame : frames) {
+        const auto profile = ColumnProfile(frame, size);
+        // From a little before where the edge was, so that a step back is seen.
+        const double at
+            = RisePlace(profile, level, static_cast<std::size_t>(std::max(0.0, last - size.width() / 20.0)));
+        place.push_back(at);
+        if (!std::isnan(at))
+            last = at;
+    }
+    return SmoothnessOf(place, static_cast<std::size_t>(movingFrames));
+}
+
+double Median(const std::vector<Run>& runs, double Run::*figure)
+{
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.*figure);
+    return bench::Median(values);
+}
+
+void PrintSmoothness(const char* name, const Smoothness& s)
+{
+    std::printf("  %-16s mean |change of velocity| %.4f px/frame^2, backward steps %d, mean speed %.3f px/frame\n",
+        name, s.MeanJerk, s.Backward, s.MeanSpeed);
+}
+
+void PrintRuns(const char* name, const std::vector<Run>& runs)
+{
+    std::printf("  %-16s %6.2f s wall, %6.2f s processor, peak memory %6.1f MiB  (median of %zu)\n", name,
+        Median(runs, &Run::Seconds), Median(runs, &Run::Cpu), Median(runs, &Run::PeakMiB), runs.size());
+}
+
+// The photo for the HD figures: photo-like grain and shading with one dark
+// upright bar, whose right edge is tracked.
+constexpr int PhotoWidth = 4800;
+constexpr int PhotoHeight = 2700;
+constexpr int BarFrom = 2300;
+constexpr int BarTo = 2340;
+
+QImage HdPhoto()
+{
+    QImage photo = bench::PhotoLike(PhotoWidth, PhotoHeight);
+    for (int y = 0; y < PhotoHeight; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = BarFrom; x < BarTo; ++x)
+            row[x] = qRgb(25, 25, 30);
+    }
+    return photo;
 }
 
 } // namespace
@@ -296,93 +328,185 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    if (QStandardPaths::findExecutable("ffmpeg").isEmpty()) {
-        std::fputs("export_bench: the ffmpeg program is needed\n", stderr);
+    if (Ffmpeg().isEmpty() || !QFile::exists("/usr/bin/time")) {
+        std::fputs("export_bench: the ffmpeg program and /usr/bin/time are needed\n", stderr);
         return 1;
     }
     QTemporaryDir dir;
     // LUMIVEX_BENCH_KEEP=1 keeps the videos for a look.
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("LUMIVEX_BENCH_KEEP"));
-    const std::string out = dir.path().toStdString();
+    const QString out = dir.path();
+    const auto at = [&](const char* name) { return out + "/" + name; };
     if (!dir.autoRemove())
-        std::printf("videos kept in %s\n", out.c_str());
+        std::printf("videos kept in %s\n", qPrintable(out));
 
-    // 1. Speed on the sample picture and pan.
-    const std::string sample = LUMIVEX_SOURCE_DIR "/assets/sample/landscape.jpg";
-    const std::string sampleNodes = ReadText(LUMIVEX_SOURCE_DIR "/assets/sample/nodes.txt");
-    const Timeline sampleTimeline = Timeline::Play(sampleNodes, false);
-    const std::int64_t sampleFrames = sampleTimeline.FrameCount(Fps);
-    const auto sampleKnots = KnotsOf(sampleNodes, sampleTimeline);
-    const int sampleWidth = QImage(QString::fromStdString(sample)).width();
-
-    std::vector<double> lumivexSeconds;
-    std::vector<double> zoompanSeconds;
-    std::vector<double> lumivexCpu;
-    std::vector<double> zoompanCpu;
+    // 1. Encoder-bound at 576 x 432: the sample picture and pan.
+    const QString sample = LUMIVEX_SOURCE_DIR "/assets/sample/landscape.jpg";
+    const QString sampleNodes = LUMIVEX_SOURCE_DIR "/assets/sample/nodes.txt";
+    if (!Lumivex({sample, sampleNodes, at("sample-frames/")}).Ok)
+        return 1;
+    std::vector<Run> sampleExport;
+    std::vector<Run> sampleX264;
     for (int i = 0; i < repeats; ++i) {
-        const Run l = RunLumivex(sample, sampleNodes, out + "/lumivex.mp4");
-        const Run z = RunZoompan(sample, sampleWidth, sampleKnots, sampleFrames, out + "/zoompan.mp4");
-        if (!l.Ok || !z.Ok)
+        sampleExport.push_back(Lumivex({sample, sampleNodes, at("sample.mp4")}));
+        sampleX264.push_back(X264Alone(at("sample-frames"), QSize(576, 432), at("sample-x264.mp4")));
+        if (!sampleExport.back().Ok || !sampleX264.back().Ok)
             return 1;
-        lumivexSeconds.push_back(l.Seconds);
-        zoompanSeconds.push_back(z.Seconds);
-        lumivexCpu.push_back(l.Cpu);
-        zoompanCpu.push_back(z.Cpu);
     }
-    // The same without encoding: where the time goes.
-    std::vector<double> lumivexDrawCpu;
-    std::vector<double> zoompanDrawCpu;
-    for (int i = 0; i < repeats; ++i) {
-        const Run l = DrawLumivex(sample, sampleNodes);
-        const Run z = RunZoompan(sample, sampleWidth, sampleKnots, sampleFrames, "");
-        if (!l.Ok || !z.Ok)
-            return 1;
-        lumivexDrawCpu.push_back(l.Cpu);
-        zoompanDrawCpu.push_back(z.Cpu);
-    }
-    const double lumivexFps = static_cast<double>(sampleFrames) / Median(lumivexSeconds);
-    const double zoompanFps = static_cast<double>(sampleFrames) / Median(zoompanSeconds);
+    const std::int64_t sampleFrames = Timeline::Play(ReadText(sampleNodes.toStdString()), false).FrameCount(Fps);
 
-    // 2. Smoothness: an edge at x = 680 of a 1360 x 1020 picture; the view
-    // pans right from 150 to 650 pixels at one pixel per 41 ms (speed 3),
-    // so the edge crosses the frame from x = 530 to x = 30.
+    // 2. Smoothness at 576 x 432: an edge at x = 680 of a 1360 x 1020
+    // picture; the view pans right from 150 to 650 pixels at one pixel per
+    // 41 ms (speed 3), so the edge crosses the frame from x = 530 to x = 30.
     QImage edge(1360, 1020, QImage::Format_RGB32);
     for (int y = 0; y < edge.height(); ++y)
         for (int x = 0; x < edge.width(); ++x)
             edge.setPixel(x, y, x < 680 ? qRgb(40, 40, 40) : qRgb(220, 220, 220));
-    const std::string edgePicture = out + "/edge.png";
-    edge.save(QString::fromStdString(edgePicture));
+    edge.save(at("edge.png"));
     const std::string edgeNodes = "-2250,-4500,3\n-9750,-4500,3\n";
+    WriteText(at("edge.txt").toStdString(), edgeNodes);
     const Timeline edgeTimeline = Timeline::Play(edgeNodes, false);
-    const std::int64_t edgeFrames = edgeTimeline.FrameCount(Fps);
-    // The last frame before the pan reaches its end node.
     const auto edgeKnots = KnotsOf(edgeNodes, edgeTimeline);
-    const auto movingFrames = static_cast<std::int64_t>(edgeKnots.back().TimeMs * Fps / 1000);
-    if (!RunLumivex(edgePicture, edgeNodes, out + "/edge-lumivex.mp4").Ok
-        || !RunZoompan(edgePicture, 1360, edgeKnots, edgeFrames, out + "/edge-zoompan.mp4").Ok)
+    const std::int64_t edgeFrames = edgeTimeline.FrameCount(Fps);
+    const auto edgeMoving = static_cast<std::int64_t>(edgeKnots.back().TimeMs * Fps / 1000);
+    char zoom[16384];
+    std::snprintf(zoom, sizeof zoom, "zoompan=z=%.9f:x='%s':y='%s':d=%lld:s=576x432:fps=%d", 1360 / (576 + 0.001),
+        ZoompanExpression(edgeKnots, &Knot::X, 1, 0, 1).c_str(),
+        ZoompanExpression(edgeKnots, &Knot::Y, 1, 0, 1).c_str(), static_cast<long long>(edgeFrames), Fps);
+    if (!Lumivex({at("edge.png"), at("edge.txt"), at("edge-lumivex.mp4")}).Ok
+        || !Timed(Ffmpeg(),
+            QStringList {
+                "-v", "error", "-y", "-i", at("edge.png"), "-vf", zoom, "-frames:v", QString::number(edgeFrames)}
+                + X264 + QStringList {at("edge-zoompan.mp4")})
+                .Ok)
         return 1;
-    const Smoothness ls = Measure(out + "/edge-lumivex.mp4", movingFrames);
-    const Smoothness zs = Measure(out + "/edge-zoompan.mp4", movingFrames);
+    const Smoothness edgeLumivex = TrackEdge(at("edge-lumivex.mp4").toStdString(), QSize(576, 432), edgeMoving);
+    const Smoothness edgeZoompan = TrackEdge(at("edge-zoompan.mp4").toStdString(), QSize(576, 432), edgeMoving);
 
-    std::printf("Lumivex export vs FFmpeg zoompan, 576x432 at %d fps, H.264 CRF 18 preset medium\n\n", Fps);
-    std::printf("Speed: sample picture %dx%d, sample pan of %lld frames, median of %d runs\n", sampleWidth,
-        QImage(QString::fromStdString(sample)).height(), static_cast<long long>(sampleFrames), repeats);
-    std::printf("  %-10s %8.1f frames/s  (%.2f s; processor time %.2f s)\n", "Lumivex", lumivexFps,
-        Median(lumivexSeconds), Median(lumivexCpu));
-    std::printf("  %-10s %8.1f frames/s  (%.2f s; processor time %.2f s)\n", "zoompan", zoompanFps,
-        Median(zoompanSeconds), Median(zoompanCpu));
-    std::printf("  ratio Lumivex / zoompan: %.2f by wall time, %.2f by processor time  (target >= 1)\n",
-        lumivexFps / zoompanFps, Median(zoompanCpu) / Median(lumivexCpu));
-    std::printf("  frames alone, not encoded (processor time): Lumivex %.0f frames/s, zoompan %.0f frames/s\n\n",
-        static_cast<double>(sampleFrames) / Median(lumivexDrawCpu),
-        static_cast<double>(sampleFrames) / Median(zoompanDrawCpu));
-    std::printf("Smoothness: sharp vertical edge panning at %.3f px/frame, %lld moving frames\n", 1000.0 / Fps / 41.0,
-        static_cast<long long>(movingFrames));
-    std::printf("  %-10s mean |change of velocity| %.4f px/frame^2, backward steps %d, mean speed %.3f px/frame\n",
-        "Lumivex", ls.MeanJerk, ls.Backward, ls.MeanSpeed);
-    std::printf("  %-10s mean |change of velocity| %.4f px/frame^2, backward steps %d, mean speed %.3f px/frame\n",
-        "zoompan", zs.MeanJerk, zs.Backward, zs.MeanSpeed);
-    std::printf("  jitter ratio Lumivex / zoompan: %.3f  (target <= 0.1, no backward step)\n",
-        zs.MeanJerk > 0 ? ls.MeanJerk / zs.MeanJerk : 0.0);
+    // 3. HD export. The photo loaded whole is 1238 x 696 in the holder; the
+    // frame's corner moves from holder pixel (300, 186) to (389, 186) at
+    // speed 2 (56 ms a pixel): 4.98 s, 151 frames, 1.98 video pixels a frame.
+    HdPhoto().save(at("photo.jpg"), "JPEG", 92);
+    const std::string hdNodes = "-4500,-2790,2\n-5835,-2790,2\n";
+    WriteText(at("hd.txt").toStdString(), hdNodes);
+    const Timeline hdTimeline = Timeline::Play(hdNodes, false);
+    const auto hdKnots = KnotsOf(hdNodes, hdTimeline);
+    const std::int64_t hdFrames = hdTimeline.FrameCount(Fps);
+    const auto hdMoving = static_cast<std::int64_t>(hdKnots.back().TimeMs * Fps / 1000);
+    const double scale = 1238.0 / PhotoWidth; // holder pixels per picture pixel, across
+    const double scaleY = 696.0 / PhotoHeight;
+    // zoompan's region: 16:9 (zoompan keeps its input's shape), holding every
+    // view of the pan: from the first view's left to the last view's right.
+    const double viewWidth = 576 / scale;
+    const int regionX = static_cast<int>(std::floor(hdKnots.front().X / scale));
+    const int regionWidth = (static_cast<int>(std::ceil((hdKnots.back().X + 576) / scale)) - regionX + 1) / 2 * 2;
+    const int regionHeight = regionWidth * 9 / 16 / 2 * 2;
+    const double viewTop = hdKnots.front().Y / scaleY;
+    const int regionY = static_cast<int>(std::floor(viewTop - (regionHeight - 324 / scaleY) / 2));
+    const QStringList hdLumivexArgs {
+        at("photo.jpg"), at("hd.txt"), at("hd-lumivex.mp4"), "--frame", "576x324", "--size", "1920x1080", "--fit"};
+    const auto zoompanArgs = [&](int factor, const QString& output) {
+        char filter[16384];
+        std::snprintf(filter, sizeof filter,
+            "crop=%d:%d:%d:%d,%szoompan=z=%.9f:x='%s':y='%s':d=%lld:s=1920x1080:fps=%d", regionWidth, regionHeight,
+            regionX, regionY, factor > 1 ? "scale=iw*4:ih*4," : "", regionWidth / (viewWidth + 0.001),
+            ZoompanExpression(hdKnots, &Knot::X, scale, regionX, factor).c_str(),
+            ZoompanExpression(hdKnots, &Knot::Y, scaleY, regionY, factor).c_str(), static_cast<long long>(hdFrames),
+            Fps);
+        return QStringList {
+                   "-v", "error", "-y", "-i", at("photo.jpg"), "-vf", filter, "-frames:v", QString::number(hdFrames)}
+        + X264 + QStringList {output};
+    };
+    std::vector<Run> hdLumivex;
+    std::vector<Run> hdPlain;
+    std::vector<Run> hdFour;
+    for (int i = 0; i < repeats; ++i) {
+        hdLumivex.push_back(Lumivex(hdLumivexArgs));
+        hdPlain.push_back(Timed(Ffmpeg(), zoompanArgs(1, at("hd-plain.mp4"))));
+        hdFour.push_back(Timed(Ffmpeg(), zoompanArgs(4, at("hd-four.mp4"))));
+        if (!hdLumivex.back().Ok || !hdPlain.back().Ok || !hdFour.back().Ok)
+            return 1;
+    }
+    const QSize hd(1920, 1080);
+    const Smoothness hdLumivexSmooth = TrackEdge(at("hd-lumivex.mp4").toStdString(), hd, hdMoving);
+    const Smoothness hdPlainSmooth = TrackEdge(at("hd-plain.mp4").toStdString(), hd, hdMoving);
+    const Smoothness hdFourSmooth = TrackEdge(at("hd-four.mp4").toStdString(), hd, hdMoving);
+
+    // 1 (continued). Encoder-bound at 1080p: the HD pan's own frames.
+    QStringList framesArgs = hdLumivexArgs;
+    framesArgs[2] = at("hd-frames/");
+    if (!Lumivex(framesArgs).Ok)
+        return 1;
+    std::vector<Run> hdX264;
+    for (int i = 0; i < repeats; ++i) {
+        hdX264.push_back(X264Alone(at("hd-frames"), hd, at("hd-x264.mp4")));
+        if (!hdX264.back().Ok)
+            return 1;
+    }
+
+    std::printf("Lumivex export vs x264 alone and FFmpeg zoompan, H.264 CRF 18 preset medium yuv420p, %d fps\n\n", Fps);
+    std::printf("Encoder-bound, 576x432: sample picture and pan, %lld frames\n", static_cast<long long>(sampleFrames));
+    PrintRuns("Lumivex export", sampleExport);
+    PrintRuns("x264 alone", sampleX264);
+    const double sampleOver = Median(sampleExport, &Run::Seconds) / Median(sampleX264, &Run::Seconds) - 1;
+    const double sampleOverCpu = Median(sampleExport, &Run::Cpu) / Median(sampleX264, &Run::Cpu) - 1;
+    std::printf("  export beyond x264 alone: %+.1f %% by wall time, %+.1f %% by processor time  (target <= 15 %%)\n\n",
+        100 * sampleOver, 100 * sampleOverCpu);
+
+    std::printf("Encoder-bound, 1920x1080: the HD pan below, %lld frames\n", static_cast<long long>(hdFrames));
+    PrintRuns("Lumivex export", hdLumivex);
+    PrintRuns("x264 alone", hdX264);
+    const double hdOver = Median(hdLumivex, &Run::Seconds) / Median(hdX264, &Run::Seconds) - 1;
+    const double hdOverCpu = Median(hdLumivex, &Run::Cpu) / Median(hdX264, &Run::Cpu) - 1;
+    std::printf("  export beyond x264 alone: %+.1f %% by wall time, %+.1f %% by processor time  (target <= 15 %%)\n\n",
+        100 * hdOver, 100 * hdOverCpu);
+
+    std::printf("Smoothness, 576x432: sharp vertical edge panning at %.3f px/frame, %lld moving frames\n",
+        1000.0 / Fps / 41.0, static_cast<long long>(edgeMoving));
+    PrintSmoothness("Lumivex", edgeLumivex);
+    PrintSmoothness("zoompan", edgeZoompan);
+    const double edgeRatio = edgeZoompan.MeanJerk > 0 ? edgeLumivex.MeanJerk / edgeZoompan.MeanJerk : 0.0;
+    std::printf("  jitter ratio Lumivex / zoompan: %.3f  (target <= 0.1, no backward step)\n\n", edgeRatio);
+
+    std::printf("HD export: %dx%d photo-like JPEG loaded whole (--fit), frame 576x324, 1920x1080, %lld frames,\n"
+                "  %.2f video px/frame; zoompan on the region %dx%d at (%d, %d) of the picture\n",
+        PhotoWidth, PhotoHeight, static_cast<long long>(hdFrames), hdLumivexSmooth.MeanSpeed, regionWidth, regionHeight,
+        regionX, regionY);
+    PrintRuns("Lumivex", hdLumivex);
+    PrintRuns("zoompan", hdPlain);
+    PrintRuns("zoompan 4x", hdFour);
+    PrintSmoothness("Lumivex", hdLumivexSmooth);
+    PrintSmoothness("zoompan", hdPlainSmooth);
+    PrintSmoothness("zoompan 4x", hdFourSmooth);
+    const double jitterPlain = hdPlainSmooth.MeanJerk > 0 ? hdLumivexSmooth.MeanJerk / hdPlainSmooth.MeanJerk : 0.0;
+    const double jitterFour = hdFourSmooth.MeanJerk > 0 ? hdLumivexSmooth.MeanJerk / hdFourSmooth.MeanJerk : 0.0;
+    const double wall = Median(hdLumivex, &Run::Seconds) / Median(hdFour, &Run::Seconds);
+    const double memory = Median(hdLumivex, &Run::PeakMiB) / Median(hdFour, &Run::PeakMiB);
+    std::printf("  jitter Lumivex / zoompan %.3f (target <= 0.1), / zoompan 4x %.3f (target <= 1), backward steps %d\n",
+        jitterPlain, jitterFour, hdLumivexSmooth.Backward);
+    std::printf(
+        "  wall time Lumivex / zoompan 4x %.2f (target <= 0.5); peak memory %.2f (target <= 0.33)\n\n", wall, memory);
+
+    bench::SummaryLine("export beyond x264 alone, 576x432",
+        bench::Format("%+.1f %% wall", 100 * sampleOver) + bench::Format(" (%+.1f %% processor)", 100 * sampleOverCpu),
+        "<= 15 %", sampleOver <= 0.15);
+    bench::SummaryLine("export beyond x264 alone, 1920x1080",
+        bench::Format("%+.1f %% wall", 100 * hdOver) + bench::Format(" (%+.1f %% processor)", 100 * hdOverCpu),
+        "<= 15 %", hdOver <= 0.15);
+    bench::SummaryLine("edge jitter vs zoompan, 576x432",
+        bench::Format("%.3f x", edgeRatio) + ", " + std::to_string(edgeLumivex.Backward) + " backward steps",
+        "<= 0.1 x, no backward step", edgeRatio <= 0.1 && edgeLumivex.Backward == 0);
+    bench::SummaryLine("HD export jitter vs zoompan / zoompan 4x",
+        bench::Format("%.3f x", jitterPlain) + bench::Format(" / %.3f x", jitterFour) + ", "
+            + std::to_string(hdLumivexSmooth.Backward) + " backward steps",
+        "<= 0.1 x / <= 1 x, no backward step", jitterPlain <= 0.1 && jitterFour <= 1 && hdLumivexSmooth.Backward == 0);
+    bench::SummaryLine("HD export wall time vs zoompan 4x",
+        bench::Format("%.2f x", wall) + bench::Format(" (%.1f s", Median(hdLumivex, &Run::Seconds))
+            + bench::Format(" vs %.1f s)", Median(hdFour, &Run::Seconds)),
+        "<= 0.5 x", wall <= 0.5);
+    bench::SummaryLine("HD export peak memory vs zoompan 4x",
+        bench::Format("%.2f x", memory) + bench::Format(" (%.0f MiB", Median(hdLumivex, &Run::PeakMiB))
+            + bench::Format(" vs %.0f MiB)", Median(hdFour, &Run::PeakMiB)),
+        "<= 0.33 x", memory <= 1.0 / 3);
     return 0;
 }

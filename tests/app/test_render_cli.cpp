@@ -117,6 +117,17 @@ private slots:
                                         << "unknown option --slow";
         QTest::newRow("gif faster than 50 fps") << QStringList {"picture.png", "nodes.txt", "pan.gif", "--fps", "60"}
                                                 << 2 << "a GIF runs at 50 frames per second at most, not 60";
+        QTest::newRow("video size not a size")
+            << QStringList {"picture.png", "nodes.txt", pan, "--size", "big"} << 2 << "--size must be WIDTHxHEIGHT";
+        QTest::newRow("video size not the frame's shape")
+            << QStringList {"picture.png", "nodes.txt", pan, "--size", "1920x1080"} << 2
+            << "--size 1920x1080 does not have the shape of the 576x432 frame; at that width use 1920x1440";
+        QTest::newRow("video size too wide")
+            << QStringList {"picture.png", "nodes.txt", pan, "--size=8000x6000"} << 2 << "16 to 7680 pixels wide";
+        QTest::newRow("video size too narrow")
+            << QStringList {"picture.png", "nodes.txt", pan, "--size=12x9"} << 2 << "16 to 7680 pixels wide";
+        QTest::newRow("odd video size for mp4")
+            << QStringList {"picture.png", "nodes.txt", pan, "--size", "1001x751"} << 2 << "needs even sides";
         QTest::newRow("unknown output format")
             << QStringList {"picture.png", "nodes.txt", "pan.avi"} << 2 << "cannot tell the output format";
         QTest::newRow("missing picture") << QStringList {"absent.jpg", "nodes.txt", pan} << 3 << "picture not found";
@@ -192,6 +203,7 @@ private slots:
         const Run run = Render(f.Dir.path(), {"--help"});
         QCOMPARE(run.ExitCode, 0);
         QVERIFY(run.Out.startsWith("usage: lumivex-render PICTURE NODES.txt OUTPUT"));
+        QVERIFY(run.Out.contains("--size WxH") && run.Out.contains("1920x1080") && run.Out.contains("--fit"));
     }
 
     // Done: the output's name on stdout, progress on stderr, the video there.
@@ -200,29 +212,48 @@ private slots:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("output");
         QTest::addColumn<int>("frames");
-        QTest::newRow("mp4, 320x240 at 25 fps") << QStringList {"--frame", "320x240", "--fps", "25"} << "pan.mp4" << 25;
-        QTest::newRow("png sequence, high mode") << QStringList {"--frame=400X300", "--high"} << "frames/" << 11;
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("mp4, 320x240 at 25 fps")
+            << QStringList {"--frame", "320x240", "--fps", "25"} << "pan.mp4" << 25 << QSize(320, 240);
+        QTest::newRow("png sequence, high mode")
+            << QStringList {"--frame=400X300", "--high"} << "frames/" << 11 << QSize(400, 300);
+        QTest::newRow("mp4 at 1080p") << QStringList {"--frame", "576x324", "--size", "1920x1080"} << "pan.mp4" << 30
+                                      << QSize(1920, 1080);
+        QTest::newRow("png sequence of an odd size")
+            << QStringList {"--size=1001x751", "--high"} << "frames/" << 11 << QSize(1001, 751);
     }
     void renders()
     {
         QFETCH(QStringList, options);
         QFETCH(QString, output);
         QFETCH(int, frames);
+        QFETCH(QSize, size);
         CliFixture f;
         const Run run = Render(f.Dir.path(), QStringList {"picture.png", "nodes.txt", output} + options);
         QCOMPARE(run.ExitCode, 0);
         QCOMPARE(run.Out, output + "\n");
         QVERIFY2(run.Err.contains(QString("frame %1 of %1 (100%)").arg(frames)), qPrintable(run.Err));
         QCOMPARE(f.Outputs(), QStringList {QDir::cleanPath(output)});
+        if (output.endsWith(".mp4"))
+            QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath(output), size).size()), frames);
+        else
+            QCOMPARE(QImage(QDir(f.Dir.filePath(output)).filePath("frame-00001.png")).size(), size);
     }
 
     // A list that plays but stops at a fault (speed 0 at node 1) gives the
     // video up to there, as the window's playback does, and says so with its
-    // own exit status.
+    // own exit status, at any video size.
+    void endsEarly_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("frame's own size") << QStringList {};
+        QTest::newRow("960x720") << QStringList {"--size", "960x720"};
+    }
     void endsEarly()
     {
+        QFETCH(QStringList, options);
         CliFixture f;
-        const Run run = Render(f.Dir.path(), {"picture.png", "stops.txt", "pan.mp4"});
+        const Run run = Render(f.Dir.path(), QStringList {"picture.png", "stops.txt", "pan.mp4"} + options);
         QCOMPARE(run.ExitCode, 5);
         QCOMPARE(run.Out, QStringLiteral("pan.mp4\n"));
         QVERIFY2(run.Err.contains("ends early") && run.Err.contains("line 2: the speed"), qPrintable(run.Err));

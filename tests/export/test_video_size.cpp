@@ -1,0 +1,251 @@
+// Videos larger than the frame: drawn from the picture file's own pixels at
+// exact places, the region the pan shows planned before any decoding, and a
+// size whose region needs too much memory refused with one that works.
+#include "ExportFixture.h"
+#include "export/ExportTexts.h"
+#include "export/Exporter.h"
+#include "export/VideoSource.h"
+#include "path/NodeLine.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <cstring>
+
+using namespace lumivex;
+using namespace lumivex::testing;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// Fine detail on a smooth ground: a pattern of 3.3 by 4.1 pixel periods,
+// finer than the holder's copy of a fitted picture can keep.
+QImage DetailedPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const double detail = std::sin(2 * Pi * x / 3.3) * std::sin(2 * Pi * y / 4.1);
+            const int v = static_cast<int>(std::lround(128 + 90 * detail));
+            row[x] = qRgb(v, std::clamp(v - 30 + 60 * x / width, 0, 255), std::clamp(v + 20 - 40 * y / height, 0, 255));
+        }
+    }
+    return image;
+}
+
+// The job the window gives after loading the picture at `path`, of size
+// `full`, with "缩小大图以显示全图" checked: the holder shows the whole
+// picture scaled to fit 1238 x 1194, as `copy`.
+ExportJob FittedJob(const std::string& path, QSize full, const QImage& copy, const std::string& nodes, int preset)
+{
+    ExportJob job = JobForFiles(path, nodes, preset, false);
+    const QImage pixels = copy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto held = std::make_shared<Picture>();
+    held->FullWidth = full.width();
+    held->FullHeight = full.height();
+    held->Width = pixels.width();
+    held->Height = pixels.height();
+    held->Scale = std::min(1238.0 / full.width(), 1194.0 / full.height());
+    held->Pixels.resize(static_cast<std::size_t>(pixels.width()) * pixels.height());
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(held->Pixels.data() + static_cast<std::size_t>(y) * pixels.width(), pixels.constScanLine(y),
+            static_cast<std::size_t>(pixels.width()) * 4);
+    job.Scene.HolderPicture = held;
+    job.Scene.HolderWidth = static_cast<float>(pixels.width() * 15);
+    job.Scene.HolderHeight = static_cast<float>(pixels.height() * 15);
+    return job;
+}
+
+// The holder's copy of a fitted 2400 x 1800 picture: 1238 x 929.
+QImage FittedCopy(const QImage& picture)
+{
+    return picture.scaled(1238, 929, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The video frame drawn independently with Qt's own painter: the frame's
+// ground and title scaled by k, then `picture` drawn where the holder is,
+// `unit` video pixels per pixel of `picture`.
+QImage Independent(const ExportJob& job, QSize video, const QImage& picture, double unitX, double unitY)
+{
+    const QSize frame = FramePixels(job.Scene);
+    const double kx = static_cast<double>(video.width()) / frame.width();
+    const double ky = static_cast<double>(video.height()) / frame.height();
+    QImage image(video, QImage::Format_RGB32);
+    image.fill(QColor::fromRgba(job.Scene.FrameColor));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.save();
+    painter.scale(kx, ky);
+    painter.drawImage(QPointF(0, 0), job.Title);
+    painter.restore();
+    painter.translate(kx * job.Scene.HolderLeft / 15, ky * job.Scene.HolderTop / 15);
+    painter.scale(unitX, unitY);
+    painter.drawImage(QPointF(0, 0), picture);
+    return image;
+}
+
+// BT.601 luma, 0 to 255, of every pixel.
+std::vector<double> Gray(const QImage& image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<double> gray;
+    gray.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height());
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            gray.push_back(0.299 * qRed(row[x]) + 0.587 * qGreen(row[x]) + 0.114 * qBlue(row[x]));
+    }
+    return gray;
+}
+
+double MeanGrayDifference(const QImage& a, const QImage& b)
+{
+    const auto x = Gray(a);
+    const auto y = Gray(b);
+    double sum = 0;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        sum += std::fabs(x[i] - y[i]);
+    return sum / static_cast<double>(x.size());
+}
+
+// Mean brightness step between neighbours inside a rectangle: how much fine
+// detail an image keeps.
+double Sharpness(const QImage& image, QRect area)
+{
+    const auto g = Gray(image);
+    const auto at = [&](int x, int y) { return g[static_cast<std::size_t>(y) * image.width() + x]; };
+    double sum = 0;
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x)
+            sum += std::fabs(at(x + 1, y) - at(x, y)) + std::fabs(at(x, y + 1) - at(x, y));
+    return sum / (static_cast<double>(area.width()) * area.height());
+}
+
+} // namespace
+
+class VideoSizeTest : public QObject {
+    Q_OBJECT
+private slots:
+    // A 1080p video of a fitted 2400 x 1800 picture in the 576 x 324 frame:
+    // its first frame is the picture's region resampled independently, within
+    // 3 grey levels on average after H.264, and much sharper than the
+    // holder's copy scaled up. Where the holder leaves the frame, the frame's
+    // ground and title show, scaled.
+    void firstFrameFromThePictureFile_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::newRow("picture fills the frame") << "-3000,-1500,10\n-3150,-1500,10\n";
+        QTest::newRow("title beside the holder") << "3000,1500,10\n2850,1500,10\n";
+    }
+    void firstFrameFromThePictureFile()
+    {
+        QFETCH(QString, nodes);
+        ExportFixture f;
+        const QImage picture = DetailedPicture(2400, 1800);
+        const std::string path = f.Dir.filePath("detailed.png").toStdString();
+        QVERIFY(picture.save(QString::fromStdString(path)));
+        ExportJob job = FittedJob(path, picture.size(), FittedCopy(picture), nodes.toStdString(), 2);
+        job.Title = TitleImage();
+        job.Format = OutputFormat::Mp4;
+        job.OutputPath = f.Dir.filePath("hd.mp4").toStdString();
+        job.VideoSize = QSize(1920, 1080);
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY2(!outcome.Problem, EnglishText(*outcome.Problem).c_str());
+        const auto frames = DecodeVideo(f.Dir.filePath("hd.mp4"), QSize(1920, 1080));
+        QCOMPARE(static_cast<std::int64_t>(frames.size()), outcome.Frames);
+
+        const NodeFields start = ReadPosition(nodes.split('\n').front().toStdString());
+        job.Scene.HolderLeft = static_cast<float>(start.X);
+        job.Scene.HolderTop = static_cast<float>(start.Y);
+        const double k = 1920.0 / 576;
+        const double scale = job.Scene.HolderPicture->Scale;
+        const QImage expected = Independent(job, QSize(1920, 1080), picture, k * 1238 / 2400, k * 929 / 1800);
+        const QImage held = ImageOf(*job.Scene.HolderPicture).copy();
+        const QImage heldScaledUp = Independent(job, QSize(1920, 1080), held, k, k);
+        const double difference = MeanGrayDifference(frames.front(), expected);
+        const double heldDifference = MeanGrayDifference(heldScaledUp, expected);
+        QVERIFY2(difference < 3 && heldDifference > 4 * difference,
+            qPrintable(QString("%1 vs %2 for the holder's copy").arg(difference).arg(heldDifference)));
+        // Sharpness where the picture shows in every case.
+        const QRect inside(1100, 700, 700, 300);
+        const double sharp = Sharpness(frames.front(), inside);
+        const double soft = Sharpness(heldScaledUp, inside);
+        QVERIFY2(sharp > 2 * soft, qPrintable(QString("%1 vs %2 (scale %3)").arg(sharp).arg(soft).arg(scale)));
+    }
+
+    // Only the part of the picture the frame ever shows is decoded, at the
+    // detail the video needs: the frame's view over the whole pan, with a
+    // margin for interpolation.
+    void plansTheRegionThePanShows()
+    {
+        ExportFixture f;
+        const QImage picture = DetailedPicture(2400, 1800);
+        const std::string path = f.Dir.filePath("detailed.png").toStdString();
+        QVERIFY(picture.save(QString::fromStdString(path)));
+        // The 576 x 324 frame's corner moves from holder pixel (100, 50) to
+        // (300, 60): it shows holder pixels 100..876 x 50..384.
+        const ExportJob job = FittedJob(path, picture.size(), FittedCopy(picture), "-1500,-750,10\n-4500,-900,10\n", 2);
+        const Timeline timeline = PlayJob(job);
+        const HolderMapping mapping = MappingOf(job.Scene, 2400, 1800);
+        QCOMPARE(mapping.ScaleX, 1238.0 / 2400);
+        QCOMPARE(mapping.ScaleY, 929.0 / 1800);
+        // 1080p needs 1.72 video pixels per picture pixel: the picture's own.
+        const SourcePlan hd = PlanSource(timeline, job.Scene, mapping, QSize(1920, 1080));
+        const auto expect = [](double holderFrom, double holderTo, double scale, int margin) {
+            const int from = static_cast<int>(std::floor(holderFrom / scale)) - margin;
+            const int to = static_cast<int>(std::ceil(holderTo / scale)) + margin;
+            return std::pair {from, to - from};
+        };
+        QCOMPARE(std::pair(hd.Region.X, hd.Region.Width), expect(100, 876, mapping.ScaleX, 2));
+        QCOMPARE(std::pair(hd.Region.Y, hd.Region.Height), expect(50, 384, mapping.ScaleY, 2));
+        QCOMPARE(hd.Decoded, QSize(hd.Region.Width, hd.Region.Height));
+        // 576 x 324 on its own needs 0.52: the region decoded smaller.
+        const SourcePlan small = PlanSource(timeline, job.Scene, mapping, QSize(576, 324));
+        QVERIFY(small.Region.Width > hd.Region.Width && small.Region.Height > hd.Region.Height);
+        QCOMPARE(small.Decoded.width(), static_cast<int>(std::ceil(small.Region.Width * mapping.ScaleX)));
+        QCOMPARE(small.Decoded.height(), static_cast<int>(std::ceil(small.Region.Height * mapping.ScaleY)));
+    }
+
+    // A fitted 8000 x 6000 picture panned over whole at 7680 x 5760 from the
+    // 320 x 240 frame needs the whole picture at its own detail: refused
+    // before any decoding, naming 2880 x 2160, which fits.
+    void refusesARegionTooLargeForMemory()
+    {
+        ExportFixture f;
+        QImage big(8000, 6000, QImage::Format_Grayscale8);
+        big.fill(128);
+        const std::string path = f.Dir.filePath("big.png").toStdString();
+        QVERIFY(big.save(QString::fromStdString(path), "PNG", 0));
+        const std::string nodes = "0,0,10\n-13770,-10335,10\n"; // the fitted holder is 1238 x 929
+        QImage copy(1238, 929, QImage::Format_RGB32);
+        copy.fill(Qt::gray);
+        ExportJob job = FittedJob(path, big.size(), copy, nodes, 0);
+        job.Format = OutputFormat::Mp4;
+        job.OutputPath = f.Dir.filePath("huge.mp4").toStdString();
+        job.VideoSize = QSize(7680, 5760);
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, ExportProblem::Kind::TooLarge);
+        QVERIFY(outcome.Problem->Size.NeededBytes > ExportWorkingLimit);
+        QCOMPARE(QSize(outcome.Problem->Size.WorksWidth, outcome.Problem->Size.WorksHeight), QSize(2880, 2160));
+        const QString english = QString::fromStdString(EnglishText(*outcome.Problem));
+        QVERIFY2(english.contains("7680x5760") && english.contains("256 MiB") && english.contains("--size 2880x2160"),
+            qPrintable(english));
+        const QString chinese = QString::fromStdString(ChineseText(*outcome.Problem));
+        QVERIFY2(chinese.contains("请选择2880 × 2160或更小的视频尺寸"), qPrintable(chinese));
+        QVERIFY(!QFile::exists(QString::fromStdString(job.OutputPath)));
+        QVERIFY(!QFile::exists(QString::fromStdString(job.OutputPath + ".part")));
+        // The size named does fit.
+        const HolderMapping mapping = MappingOf(job.Scene, 8000, 6000);
+        const SourcePlan works = PlanSource(PlayJob(job), job.Scene, mapping, QSize(2880, 2160));
+        QCOMPARE(works.Decoded, QSize(8000, 6000));
+        QVERIFY(WorkingBytes(works, QSize(2880, 2160), OutputFormat::Mp4) <= ExportWorkingLimit);
+    }
+};
+
+QTEST_GUILESS_MAIN(VideoSizeTest)
+#include "test_video_size.moc"
