@@ -179,7 +179,7 @@ int main(int argc, char* argv[])
 
     ExportJob job;
     try {
-        job = JobForFiles(options.Picture, nodeText, options.Preset, options.High);
+        job = JobForFiles(options.Picture, nodeText, options.Preset, options.High, options.Fit);
     } catch (const ExportFailure& failure) {
         Say(EnglishText(failure.Problem()));
         return ExitCodeOf(failure.Problem());

@@ -70,7 +70,18 @@ PictureFacts FactsOf(const ExportJob& job)
 
 // The largest offered size below `video` whose export fits in memory; the
 // frame's own size always does, since it draws from the holder's copy.
-QSize SizeThatWorks(const ExportJob& job, const Timeline& timeline, const HolderMapping& mapping, QSize video)
+std::int64_t PlannedBytes(const ExportJob& job, const Timeline& timeline, const PictureFacts& facts,
+    const HolderMapping& mapping, QSize video)
+{
+    const SourcePlan plan = PlanSource(timeline, job.Scene, mapping, video);
+    const std::int64_t decode = plan.Region.Width > 0 && plan.Region.Height > 0
+        ? DecodeRegionBytes(facts, plan.Region, plan.Decoded.width(), plan.Decoded.height())
+        : 0;
+    return WorkingBytes(plan, video, job.Format, decode);
+}
+
+QSize SizeThatWorks(const ExportJob& job, const Timeline& timeline, const PictureFacts& facts,
+    const HolderMapping& mapping, QSize video)
 {
     const QSize frame = FramePixels(job.Scene);
     const auto offered = OfferedVideoSizes(frame);
@@ -79,7 +90,7 @@ QSize SizeThatWorks(const ExportJob& job, const Timeline& timeline, const Holder
             return frame;
         if (size->width() >= video.width())
             continue;
-        if (WorkingBytes(PlanSource(timeline, job.Scene, mapping, *size), *size, job.Format) <= ExportWorkingLimit)
+        if (PlannedBytes(job, timeline, facts, mapping, *size) <= ExportWorkingLimit)
             return *size;
     }
     return frame;
@@ -96,14 +107,18 @@ FrameRenderer ScaledRenderer(const ExportJob& job, const Timeline& timeline, QSi
         throw ExportFailure(problem);
     }
     const PictureFacts facts = FactsOf(job);
+    // A file changed since it was loaded would not match the holder's copy.
+    const Picture& held = *job.Scene.HolderPicture;
+    if (held.FullWidth != facts.UprightWidth || held.FullHeight != facts.UprightHeight)
+        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, job.PicturePath, {}, {}});
     const HolderMapping mapping = MappingOf(job.Scene, facts.UprightWidth, facts.UprightHeight);
     const SourcePlan plan = PlanSource(timeline, job.Scene, mapping, video);
-    const std::int64_t bytes = WorkingBytes(plan, video, job.Format);
+    const std::int64_t bytes = PlannedBytes(job, timeline, facts, mapping, video);
     if (bytes > ExportWorkingLimit) {
         ExportProblem problem {ExportProblem::Kind::TooLarge, job.OutputPath, {}, {}};
         problem.Size = AdviceFor(video);
         problem.Size.NeededBytes = bytes;
-        const QSize works = SizeThatWorks(job, timeline, mapping, video);
+        const QSize works = SizeThatWorks(job, timeline, facts, mapping, video);
         problem.Size.WorksWidth = works.width();
         problem.Size.WorksHeight = works.height();
         throw ExportFailure(problem);

@@ -11,7 +11,8 @@
 
 namespace lumivex {
 
-ExportJob JobForFiles(const std::string& picturePath, const std::string& nodeText, int presetIndex, bool highMode)
+ExportJob JobForFiles(
+    const std::string& picturePath, const std::string& nodeText, int presetIndex, bool highMode, bool showWhole)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -25,6 +26,7 @@ ExportJob JobForFiles(const std::string& picturePath, const std::string& nodeTex
     const fs::path full = fs::absolute(picturePath, error);
     c.Dir1.SetPath(full.parent_path().string());
     c.File1.SetFileName(full.filename().string());
+    c.Check1.SetValue(showWhole);
     File1Click(c, s, DecodeHolderPicture);
     if (!c.Picture2.GetPicture())
         throw ExportFailure({ExportProblem::Kind::PictureUnreadable, picturePath, {}, {}});

@@ -36,9 +36,9 @@ HolderMapping MappingOf(const FrameScene& scene, int pictureWidth, int pictureHe
     const Picture* held = scene.HolderPicture.get();
     if (!held || held->Width <= 0 || held->Height <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
         return m;
-    if (held->Scale != 1.0) {
-        // The holder's copy is the whole picture at its own size in whole
-        // pixels: the exact scale per axis is that size over the picture's.
+    if (held->Fitted) {
+        // The holder's copy is the whole picture in whole pixels: the exact
+        // scale per axis is its size over the picture's.
         m.ScaleX = static_cast<double>(held->Width) / pictureWidth;
         m.ScaleY = static_cast<double>(held->Height) / pictureHeight;
     }
@@ -100,7 +100,7 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     return plan;
 }
 
-std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format)
+std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes)
 {
     const std::int64_t region = std::int64_t {4} * plan.Decoded.width() * plan.Decoded.height();
     const std::int64_t frame = std::int64_t {4} * video.width() * video.height();
@@ -116,7 +116,9 @@ std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat form
         bytes += frame; // the compressed frame
         break;
     }
-    return bytes;
+    // Decoding comes first: its own working memory is let go before the
+    // frames are drawn.
+    return std::max(bytes, decodeBytes);
 }
 
 } // namespace lumivex

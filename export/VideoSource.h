@@ -28,8 +28,8 @@ struct HolderMapping {
 };
 
 // The mapping of the scene's holder onto an upright picture of this size: a
-// picture the holder shows scaled (Scale != 1) spans the whole picture; one
-// shown at its own size is its top-left corner.
+// picture the holder shows fitted spans the whole picture; one shown at its
+// own size is its top-left corner.
 HolderMapping MappingOf(const FrameScene& scene, int pictureWidth, int pictureHeight);
 
 struct SourcePlan {
@@ -55,7 +55,8 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
 inline constexpr std::int64_t ExportWorkingLimit = std::int64_t {256} << 20;
 
 // Memory an export at this size takes: the decoded region, the frame, and
-// what the format's writer keeps per frame.
-std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format);
+// what the format's writer keeps per frame; or, when more, what decoding the
+// region takes (`decodeBytes`, see DecodeRegionBytes).
+std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes);
 
 } // namespace lumivex

@@ -86,7 +86,7 @@ struct CliFixture : ExportFixture {
     {
         QStringList names = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
         for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
-                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt"})
+                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "wide.png", "across.txt"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -238,6 +238,38 @@ private slots:
             QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath(output), size).size()), frames);
         else
             QCOMPARE(QImage(QDir(f.Dir.filePath(output)).filePath("frame-00001.png")).size(), size);
+    }
+
+    // --fit loads as the window does with "缩小大图以显示全图" checked: a
+    // 2600 x 1300 picture is shown whole, 1238 x 619, so a pan to the
+    // holder's right end ends on the picture's right end (green), which the
+    // holder's cut part would not reach (red), in a 1920 x 1080 video.
+    void fitShowsThePictureWhole_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("green");
+        QTest::newRow("--fit") << QStringList {"--fit"} << true;
+        QTest::newRow("without") << QStringList {} << false;
+    }
+    void fitShowsThePictureWhole()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, green);
+        CliFixture f;
+        QImage wide(2600, 1300, QImage::Format_RGB32);
+        wide.fill(QColor(200, 30, 30));
+        for (int y = 0; y < wide.height(); ++y)
+            for (int x = 1800; x < wide.width(); ++x)
+                wide.setPixel(x, y, qRgb(30, 200, 30));
+        QVERIFY(wide.save(f.Dir.filePath("wide.png")));
+        WriteText(f.Dir.filePath("across.txt"), "-9780,-4425,10\n-9930,-4425,10\n");
+        const Run run = Render(f.Dir.path(),
+            QStringList {"wide.png", "across.txt", "pan.mp4", "--frame", "576x324", "--size", "1920x1080"} + options);
+        QCOMPARE(run.ExitCode, 0);
+        const auto frames = DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(1920, 1080));
+        QVERIFY2(run.Err.contains(QString("frame %1 of %1 (100%)").arg(frames.size())), qPrintable(run.Err));
+        const QColor middle = frames.back().pixelColor(960, 540);
+        QCOMPARE(middle.green() > 150 && middle.red() < 80, green);
     }
 
     // A list that plays but stops at a fault (speed 0 at node 1) gives the

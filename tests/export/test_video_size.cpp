@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <cmath>
-#include <cstring>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -37,33 +36,12 @@ QImage DetailedPicture(int width, int height)
     return image;
 }
 
-// The job the window gives after loading the picture at `path`, of size
-// `full`, with "缩小大图以显示全图" checked: the holder shows the whole
-// picture scaled to fit 1238 x 1194, as `copy`.
-ExportJob FittedJob(const std::string& path, QSize full, const QImage& copy, const std::string& nodes, int preset)
+// The job the window gives after loading the picture at `path` with
+// "缩小大图以显示全图" checked: the holder shows the whole picture, scaled to
+// fit 1238 x 1194.
+ExportJob FittedJob(const std::string& path, const std::string& nodes, int preset)
 {
-    ExportJob job = JobForFiles(path, nodes, preset, false);
-    const QImage pixels = copy.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    auto held = std::make_shared<Picture>();
-    held->FullWidth = full.width();
-    held->FullHeight = full.height();
-    held->Width = pixels.width();
-    held->Height = pixels.height();
-    held->Scale = std::min(1238.0 / full.width(), 1194.0 / full.height());
-    held->Pixels.resize(static_cast<std::size_t>(pixels.width()) * pixels.height());
-    for (int y = 0; y < pixels.height(); ++y)
-        std::memcpy(held->Pixels.data() + static_cast<std::size_t>(y) * pixels.width(), pixels.constScanLine(y),
-            static_cast<std::size_t>(pixels.width()) * 4);
-    job.Scene.HolderPicture = held;
-    job.Scene.HolderWidth = static_cast<float>(pixels.width() * 15);
-    job.Scene.HolderHeight = static_cast<float>(pixels.height() * 15);
-    return job;
-}
-
-// The holder's copy of a fitted 2400 x 1800 picture: 1238 x 929.
-QImage FittedCopy(const QImage& picture)
-{
-    return picture.scaled(1238, 929, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return JobForFiles(path, nodes, preset, false, true);
 }
 
 // The video frame drawn independently with Qt's own painter: the frame's
@@ -148,7 +126,7 @@ private slots:
         const QImage picture = DetailedPicture(2400, 1800);
         const std::string path = f.Dir.filePath("detailed.png").toStdString();
         QVERIFY(picture.save(QString::fromStdString(path)));
-        ExportJob job = FittedJob(path, picture.size(), FittedCopy(picture), nodes.toStdString(), 2);
+        ExportJob job = FittedJob(path, nodes.toStdString(), 2);
         job.Title = TitleImage();
         job.Format = OutputFormat::Mp4;
         job.OutputPath = f.Dir.filePath("hd.mp4").toStdString();
@@ -162,6 +140,8 @@ private slots:
         job.Scene.HolderLeft = static_cast<float>(start.X);
         job.Scene.HolderTop = static_cast<float>(start.Y);
         const double k = 1920.0 / 576;
+        QVERIFY(job.Scene.HolderPicture->Fitted);
+        QCOMPARE(QSize(job.Scene.HolderPicture->Width, job.Scene.HolderPicture->Height), QSize(1238, 929));
         const double scale = job.Scene.HolderPicture->Scale;
         const QImage expected = Independent(job, QSize(1920, 1080), picture, k * 1238 / 2400, k * 929 / 1800);
         const QImage held = ImageOf(*job.Scene.HolderPicture).copy();
@@ -188,7 +168,7 @@ private slots:
         QVERIFY(picture.save(QString::fromStdString(path)));
         // The 576 x 324 frame's corner moves from holder pixel (100, 50) to
         // (300, 60): it shows holder pixels 100..876 x 50..384.
-        const ExportJob job = FittedJob(path, picture.size(), FittedCopy(picture), "-1500,-750,10\n-4500,-900,10\n", 2);
+        const ExportJob job = FittedJob(path, "-1500,-750,10\n-4500,-900,10\n", 2);
         const Timeline timeline = PlayJob(job);
         const HolderMapping mapping = MappingOf(job.Scene, 2400, 1800);
         QCOMPARE(mapping.ScaleX, 1238.0 / 2400);
@@ -221,9 +201,7 @@ private slots:
         const std::string path = f.Dir.filePath("big.png").toStdString();
         QVERIFY(big.save(QString::fromStdString(path), "PNG", 0));
         const std::string nodes = "0,0,10\n-13770,-10335,10\n"; // the fitted holder is 1238 x 929
-        QImage copy(1238, 929, QImage::Format_RGB32);
-        copy.fill(Qt::gray);
-        ExportJob job = FittedJob(path, big.size(), copy, nodes, 0);
+        ExportJob job = FittedJob(path, nodes, 0);
         job.Format = OutputFormat::Mp4;
         job.OutputPath = f.Dir.filePath("huge.mp4").toStdString();
         job.VideoSize = QSize(7680, 5760);
@@ -243,7 +221,7 @@ private slots:
         const HolderMapping mapping = MappingOf(job.Scene, 8000, 6000);
         const SourcePlan works = PlanSource(PlayJob(job), job.Scene, mapping, QSize(2880, 2160));
         QCOMPARE(works.Decoded, QSize(8000, 6000));
-        QVERIFY(WorkingBytes(works, QSize(2880, 2160), OutputFormat::Mp4) <= ExportWorkingLimit);
+        QVERIFY(WorkingBytes(works, QSize(2880, 2160), OutputFormat::Mp4, 0) <= ExportWorkingLimit);
     }
 };
 

@@ -459,8 +459,8 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        const auto choice
-            = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("x.mp4"), {loaded.toStdString()});
+        const auto choice = ExportController::StandardDialogs().ChooseOutput(
+            window, dir.filePath("x.mp4"), {loaded.toStdString()}, QSize(576, 432));
         QVERIFY(!choice);
         QVERIFY2(told.contains("已装载的图像"), qPrintable(told));
         QVERIFY(!offeredYes);
