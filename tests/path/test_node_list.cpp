@@ -122,6 +122,38 @@ private slots:
         QCOMPARE(NodeCount(f.C()), std::int16_t {2});
     }
 
+    // The shown lines are laid out once per text, however many lines are
+    // read: playback reads one per segment, and laying out a long list each
+    // time made large lists slow (the render of 32,767 nodes grew with the
+    // square of their count).
+    void linesAreLaidOutOncePerText()
+    {
+        FormFixture f;
+        int layouts = 0;
+        f.C().Text1.SetLineLayout([&layouts](const std::string& text) {
+            ++layouts;
+            return TextBox::SplitAtLineBreaks(text);
+        });
+        std::string text;
+        for (int i = 0; i < 500; ++i)
+            text += std::to_string(-i) + ",0,3\r\n";
+        f.Form.Text1Change(text);
+        QCOMPARE(NodeCount(f.C()), std::int16_t {500});
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(TextLineAt(f.C().Text1, i), std::to_string(-i) + ",0,3");
+        QCOMPARE(layouts, 1);
+        f.Form.Text1Change(text); // the same text again
+        QCOMPARE(TextLineCount(f.C().Text1), 501);
+        QCOMPARE(layouts, 1);
+        f.Form.Text1Change(text + "7,7,7");
+        QCOMPARE(TextLineAt(f.C().Text1, 500), std::string("7,7,7"));
+        QCOMPARE(NodeCount(f.C()), std::int16_t {501});
+        QCOMPARE(layouts, 2);
+        f.C().Text1.ForgetShownLines(); // the window wraps anew
+        QCOMPARE(TextLineCount(f.C().Text1), 501);
+        QCOMPARE(layouts, 3);
+    }
+
     void nodeCountAbove16BitsFails()
     {
         FormFixture f;

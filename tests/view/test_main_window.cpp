@@ -10,18 +10,23 @@
 #include "resources/Resources.h"
 #include "view/Fonts.h"
 #include "view/FrameView.h"
+#include "view/NodeListEdit.h"
 #include "view/VerticalLabel.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <cmath>
@@ -561,6 +566,53 @@ private slots:
         QCOMPARE(TextLineCount(f.C().Text1), 3);
         QCOMPARE(TextLineAt(f.C().Text1, 1), std::string("4,5,6"));
         QCOMPARE(f.Get<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("1,2,3\n4,5,6\n"));
+    }
+
+    // The node list takes only what it can lay out within a moment; more is
+    // refused whole, with a message that gives the limit, and nothing is cut.
+    void nodeListRefusesWhatItCannotLayOutQuickly_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<bool>("atLongLine"); // pasted at the end of a line of 4000 characters
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        QTest::newRow("one line of 1 MB") << QString(1 << 20, '7') << false << "一行最多4096个字符";
+        QTest::newRow("a line that grows past the limit") << QString(97, '7') << true << "一行最多4096个字符";
+        QTest::newRow("a line that reaches the limit") << QString(96, '7') << true << "";
+        QTest::newRow("4.4 M characters in short lines")
+            << QString("123456789,-123456789,10\n").repeated(180000) << false << "节点列表最多4194304个字符";
+        QTest::newRow("32,767 node lines") << QString("-1234.5,-678,10\n").repeated(32767) << false << "";
+    }
+    void nodeListRefusesWhatItCannotLayOutQuickly()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(bool, atLongLine);
+        QFETCH(QString, refusal);
+        ViewFixture f;
+        auto* text = f.Get<NodeListEdit>("Text1");
+        QSignalSpy refused(text, &NodeListEdit::Refused);
+        const QString before = atLongLine ? "0,0,3\n" + QString(4000, '5') : QStringLiteral("0,0,3\n");
+        text->setPlainText(before);
+        text->moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(pasted);
+        text->paste();
+        if (refusal.isEmpty()) {
+            QCOMPARE(refused.size(), 0);
+            QCOMPARE(text->toPlainText().size(), before.size() + pasted.size());
+            QCOMPARE(f.C().Text1.Text().size(),
+                static_cast<std::size_t>(text->toPlainText().size() + text->blockCount() - 1));
+            return;
+        }
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.front().front().toString().contains(refusal), qPrintable(refused.front().front().toString()));
+        QCOMPARE(text->toPlainText(), before);
+        // A key typed at a line at the limit is refused the same way.
+        if (atLongLine) {
+            QTest::keyClicks(text, QString(96, '7'));
+            QCOMPARE(refused.size(), 1);
+            QTest::keyClick(text, Qt::Key_7);
+            QCOMPARE(refused.size(), 2);
+            QCOMPARE(text->toPlainText(), before + QString(96, '7'));
+        }
     }
 
     void timerFollowsTheModel()
