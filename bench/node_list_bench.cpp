@@ -31,6 +31,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,7 +40,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The most lines playback counts; a list of that many lines ends with a line
+// break, so it holds one node fewer.
 constexpr int Lines = 32767;
+constexpr int Nodes = Lines - 1;
 
 double Milliseconds(Clock::duration d)
 {
@@ -147,7 +151,7 @@ bool PasteSection(Bench& bench)
     };
     const Case cases[] = {
         {"one line of 1 MB", QString(1 << 20, QLatin1Char('7'))},
-        {"32767 node lines", QString::fromStdString(LongList(Lines))},
+        {"32767 node lines", QString::fromStdString(LongList(Nodes))},
     };
     for (const Case& c : cases) {
         bench.Clear();
@@ -177,7 +181,7 @@ bool AddSection(Bench& bench)
 {
     std::printf("\n2. \"设置\" with %d lines in the box, and the Start click that counts them, ms\n\n", Lines);
     bench.Clear();
-    bench.Text()->setPlainText(QString::fromStdString(LongList(Lines - 1)));
+    bench.Text()->setPlainText(QString::fromStdString(LongList(Nodes - 1)));
     QCoreApplication::processEvents();
     std::vector<double> adds;
     for (int i = 0; i < 20; ++i) {
@@ -212,7 +216,7 @@ bool CpuSection(Bench& bench, double seconds)
     std::printf(
         "\n3. Processor share during %.0f s of real-timer playback of a %d-line list at speed 10\n\n", seconds, Lines);
     bench.Clear();
-    bench.Text()->setPlainText(QString::fromStdString(LongList(Lines)));
+    bench.Text()->setPlainText(QString::fromStdString(LongList(Nodes)));
     QCoreApplication::processEvents();
     QTest::mouseClick(bench.Start(), Qt::LeftButton);
     const auto t0 = Clock::now();
@@ -236,13 +240,21 @@ bool CpuSection(Bench& bench, double seconds)
 bool TimelineSection()
 {
     std::printf("\n4. Headless timeline (lumivex-render's playback) of %d nodes\n\n", Lines);
-    const std::string text = LongList(Lines);
+    const std::string text = LongList(Nodes);
     const auto t0 = Clock::now();
-    const lumivex::Timeline timeline = lumivex::Timeline::Play(text, false);
+    std::optional<lumivex::Timeline> played;
+    try {
+        played = lumivex::Timeline::Play(text, false);
+    } catch (const lumivex::TimelineError&) {
+        std::printf("the list gives no pan\n");
+        bench::SummaryLine("timeline of 32766 nodes", "no pan", "<= 1000 ms", false);
+        return false;
+    }
+    const lumivex::Timeline& timeline = *played;
     const double ms = Milliseconds(Clock::now() - t0);
     std::printf("%zu ticks, %.1f s of pan, laid out in %.1f ms\n", timeline.Ticks().size(),
         static_cast<double>(timeline.DurationMs()) / 1000, ms);
-    bench::SummaryLine("timeline of 32767 nodes", bench::Format("%.0f ms", ms), "<= 1000 ms", ms <= 1000);
+    bench::SummaryLine("timeline of 32766 nodes (32767 lines)", bench::Format("%.0f ms", ms), "<= 1000 ms", ms <= 1000);
     std::fflush(stdout);
     return ms <= 1000;
 }
