@@ -31,8 +31,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,13 +65,14 @@ public:
     void Quit() override { }
 };
 
-// A list of `count` nodes zig-zagging near the corner, each a few steps from
-// the one before, at speed 10: the shape of a long recorded path.
+// A list of `count` nodes zig-zagging near the corner, each two or three
+// steps from the one before, at speed 10: the shape of a long recorded path
+// (32,766 of them play for about half an hour).
 std::string LongList(int count)
 {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += std::to_string(-(i % 2) * 150 - 15 * (i % 7)) + "," + std::to_string(-(i % 3) * 60) + ",10\n";
+        text += std::to_string(-(i % 2) * 30) + "," + std::to_string(-15 * (i % 3)) + ",10\n";
     return text;
 }
 
@@ -142,29 +143,40 @@ private:
 
 bool PasteSection(Bench& bench)
 {
-    std::printf("1. Text box latency, ms from the input to the end of its repaint (target < 100 ms)\n\n");
-    std::printf("%-28s %10s %10s %10s %8s\n", "content", "paste", "key end", "key start", "accepted");
+    std::printf("1. Text box latency, ms from the input to the end of its repaint (target < 100 ms); the\n"
+                "   keystrokes go into the box as the paste left it, or, where it was refused, holding the\n"
+                "   content set beforehand\n\n");
+    std::printf("%-34s %10s %8s %10s %10s\n", "content", "paste", "accepted", "key end", "key start");
     bool met = true;
     struct Case {
         const char* Name;
         QString Text;
     };
+    const QString oneLine(1 << 20, QLatin1Char('7'));
+    const QString nodes = QString::fromStdString(LongList(Nodes));
     const Case cases[] = {
-        {"one line of 1 MB", QString(1 << 20, QLatin1Char('7'))},
-        {"32767 node lines", QString::fromStdString(LongList(Nodes))},
+        {"one line of 1 MB", oneLine},
+        {"32767 node lines", nodes},
+        {"1000 node lines (most at once)", QString::fromStdString(LongList(1000))},
     };
     for (const Case& c : cases) {
         bench.Clear();
         const double paste = bench.Paste(c.Text);
         const bool accepted = bench.Text()->document()->characterCount() > 1;
+        if (!accepted) {
+            // The box as it can hold such content: the most characters a
+            // line takes, or the whole list set at once.
+            bench.Text()->setPlainText(c.Text.size() == oneLine.size() ? QString(4096, QLatin1Char('7')) : c.Text);
+            QCoreApplication::processEvents();
+        }
         std::vector<double> end, start;
         for (int i = 0; i < 5; ++i) {
             end.push_back(bench.KeyAtEnd());
             start.push_back(bench.KeyAtStart());
         }
         const double worstKey = std::max(bench::Percentile(end, 100), bench::Percentile(start, 100));
-        std::printf("%-28s %10.1f %10.1f %10.1f %8s\n", c.Name, paste, bench::Percentile(end, 100),
-            bench::Percentile(start, 100), accepted ? "yes" : "refused");
+        std::printf("%-34s %10.1f %8s %10.1f %10.1f\n", c.Name, paste, accepted ? "yes" : "refused",
+            bench::Percentile(end, 100), bench::Percentile(start, 100));
         const bool caseMet = paste < 100 && worstKey < 100;
         met = met && caseMet;
         bench::SummaryLine(std::string("node list paste and keystroke, ") + c.Name,

@@ -288,8 +288,16 @@ void MainWindow::ConnectInput()
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
-    connect(text1_, &QPlainTextEdit::textChanged, this,
-        [this] { Input([this] { form_.Text1Change(ToModelText(text1_->toPlainText())); }); });
+    connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
+        Input([this] {
+            // The widget shows the text it gives: the refresh that follows
+            // need not compare it again.
+            const std::string text = ToModelText(text1_->toPlainText());
+            fromWidget_ = true;
+            form_.Text1Change(text);
+            fromWidget_ = false;
+        });
+    });
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
         [this](const QString& folder) { Input([&] { form_.FolderChanged(PathBytes(folder)); }); });
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
@@ -360,7 +368,8 @@ void MainWindow::Refresh()
     // Compared only when the text changed: a tick must not cost a pass over
     // a long list.
     if (c.Text1.Revision() != shownTextRevision_) {
-        ShowText(*text1_, c.Text1.Text());
+        if (!fromWidget_)
+            ShowText(*text1_, c.Text1.Text());
         shownTextRevision_ = c.Text1.Revision();
     }
     lists_->Show(c);

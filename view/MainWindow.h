@@ -96,6 +96,7 @@ private:
     std::optional<FileChooserView> lists_;
     std::optional<TimerClock> clock_;
     bool ended_ = false;
+    bool fromWidget_ = false; // the node list's text comes from its widget
     std::uint64_t shownTextRevision_ = ~std::uint64_t {0}; // the node list's text the widget shows
 };
 

@@ -25,9 +25,6 @@ QString NodeListEdit::Refusal(const QString& text) const
 {
     const QTextCursor cursor = textCursor();
     const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
-    const qsizetype total = document()->characterCount() - 1 - selected + text.size();
-    if (total > MaxTextChars)
-        return texts::TextTooLong.arg(MaxTextChars).arg(total);
 
     // The line the insertion lands in keeps what stands before the selection
     // on its first line and what follows it on its last.
@@ -35,18 +32,28 @@ QString NodeListEdit::Refusal(const QString& text) const
     const QTextBlock last = document()->findBlock(cursor.selectionEnd());
     qsizetype line = cursor.selectionStart() - first.position();
     qsizetype longest = 0;
-    for (const QChar c : text) {
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         if (IsBreak(c)) {
             longest = std::max(longest, line);
             line = 0;
+            // CR LF is one line break.
+            if (!(c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')))
+                ++breaks;
         } else {
             ++line;
         }
     }
+    if (breaks > MaxInsertLines)
+        return texts::TooManyLinesAtOnce.arg(MaxInsertLines).arg(breaks);
     line += last.length() - 1 - (cursor.selectionEnd() - last.position());
     longest = std::max(longest, line);
     if (longest > MaxLineChars)
         return texts::LineTooLong.arg(MaxLineChars).arg(longest);
+    const qsizetype total = document()->characterCount() - 1 - selected + text.size();
+    if (total > MaxTextChars)
+        return texts::TextTooLong.arg(MaxTextChars).arg(total);
     return {};
 }
 

@@ -9,17 +9,19 @@ namespace lumivex {
 
 // The node list's editor. It refuses, with a message, any insertion (paste,
 // drop, typing, input method) that would make a line or the whole text
-// longer than it can lay out within a moment, so that the window answers
-// every edit quickly; what was refused is not inserted at all, never cut.
-// The limits are far above what playback reads: 255 bytes of each of 32,767
-// lines.
+// longer than it can lay out within a moment, or that brings more lines at
+// once than the text document can take in one (each line is a block of its
+// own), so that the window answers every edit quickly; what was refused is
+// not inserted at all, never cut. A longer list is pasted in parts, or grows
+// by "设置".
 class NodeListEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     // The longest line (between two line breaks) and the longest text, in
-    // characters.
+    // characters, and the most lines one insertion brings.
     static constexpr qsizetype MaxLineChars = 4096;
-    static constexpr qsizetype MaxTextChars = 4 * 1024 * 1024;
+    static constexpr qsizetype MaxTextChars = 1024 * 1024;
+    static constexpr qsizetype MaxInsertLines = 1000;
 
     using QPlainTextEdit::QPlainTextEdit;
 

@@ -26,6 +26,8 @@ inline const QString LineTooLong
     = QStringLiteral("节点列表的一行最多%1个字符，插入后这一行将有%2个字符，所以没有插入。"); // limit, length
 inline const QString TextTooLong
     = QStringLiteral("节点列表最多%1个字符，插入后将有%2个字符，所以没有插入。"); // limit, length
+inline const QString TooManyLinesAtOnce
+    = QStringLiteral("节点列表一次最多插入%1行，这次有%2行，所以没有插入。请分几次粘贴。"); // limit, lines
 inline const QString NodeListTitle = QStringLiteral("移动节点速度列表");
 
 // The save dialog's filters, one for each output format.

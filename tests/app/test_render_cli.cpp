@@ -328,7 +328,7 @@ private slots:
         QFETCH(QString, output);
         CliFixture f;
         // An earlier sequence and files that are no part of one.
-        QVERIFY(Render(f.Dir.path(), {"picture.png", "nodes.txt", "frames", "--quiet"}).ExitCode == 0);
+        QVERIFY(Render(f.Dir.path(), {"picture.png", "nodes.txt", "frames"}).ExitCode == 0);
         for (const char* other : {"frame-99999.png", "frame-000000000000000001.png", "notes.txt"})
             QVERIFY(WriteText(f.Dir.filePath(QString("frames/") + other), other));
         const auto before = f.Contents();
@@ -360,7 +360,7 @@ private slots:
     {
         CliFixture f;
         WriteText(f.Dir.filePath("long.txt"), "0,0,10\n-2000,0,10\n"); // 134 steps: more frames than nodes.txt
-        QCOMPARE(Render(f.Dir.path(), {"picture.png", "long.txt", "out", "--quiet"}).ExitCode, 0);
+        QCOMPARE(Render(f.Dir.path(), {"picture.png", "long.txt", "out"}).ExitCode, 0);
         const QStringList others {"frame-99999.png", "frame-000000000000000001.png", "frame-1.png", "notes.txt"};
         for (const QString& other : others)
             QVERIFY(WriteText(f.Dir.filePath("out/" + other), other.toUtf8()));

@@ -572,46 +572,48 @@ private slots:
     // refused whole, with a message that gives the limit, and nothing is cut.
     void nodeListRefusesWhatItCannotLayOutQuickly_data()
     {
+        QTest::addColumn<int>("before"); // characters already in the box's last line
         QTest::addColumn<QString>("pasted");
-        QTest::addColumn<bool>("atLongLine"); // pasted at the end of a line of 4000 characters
         QTest::addColumn<QString>("refusal"); // empty: taken
-        QTest::newRow("one line of 1 MB") << QString(1 << 20, '7') << false << "一行最多4096个字符";
-        QTest::newRow("a line that grows past the limit") << QString(97, '7') << true << "一行最多4096个字符";
-        QTest::newRow("a line that reaches the limit") << QString(96, '7') << true << "";
-        QTest::newRow("4.4 M characters in short lines")
-            << QString("123456789,-123456789,10\n").repeated(180000) << false << "节点列表最多4194304个字符";
-        QTest::newRow("32,767 node lines") << QString("-1234.5,-678,10\n").repeated(32767) << false << "";
+        QTest::newRow("one line of 1 MB") << 0 << QString(1 << 20, '7') << "一行最多4096个字符";
+        QTest::newRow("a line that grows past the limit") << 4000 << QString(97, '7') << "一行最多4096个字符";
+        QTest::newRow("a line that reaches the limit") << 4000 << QString(96, '7') << "";
+        QTest::newRow("32,767 node lines at once")
+            << 0 << QString("-1234.5,-678,10\n").repeated(32767) << "一次最多插入1000行，这次有32767行";
+        QTest::newRow("1000 node lines at once") << 0 << QString("-1234.5,-678,10\r\n").repeated(1000) << "";
+        QTest::newRow("a text that grows past 1 MiB characters")
+            << 0 << (QString(4000, '1') + "\n").repeated(300) << "节点列表最多1048576个字符";
     }
     void nodeListRefusesWhatItCannotLayOutQuickly()
     {
+        QFETCH(int, before);
         QFETCH(QString, pasted);
-        QFETCH(bool, atLongLine);
         QFETCH(QString, refusal);
         ViewFixture f;
         auto* text = f.Get<NodeListEdit>("Text1");
         QSignalSpy refused(text, &NodeListEdit::Refused);
-        const QString before = atLongLine ? "0,0,3\n" + QString(4000, '5') : QStringLiteral("0,0,3\n");
-        text->setPlainText(before);
+        const QString shown = QStringLiteral("0,0,3\n") + QString(before, '5');
+        text->setPlainText(shown);
         text->moveCursor(QTextCursor::End);
         QGuiApplication::clipboard()->setText(pasted);
         text->paste();
         if (refusal.isEmpty()) {
             QCOMPARE(refused.size(), 0);
-            QCOMPARE(text->toPlainText().size(), before.size() + pasted.size());
+            QCOMPARE(text->toPlainText(), shown + QString(pasted).replace("\r\n", "\n"));
             QCOMPARE(f.C().Text1.Text().size(),
                 static_cast<std::size_t>(text->toPlainText().size() + text->blockCount() - 1));
             return;
         }
         QCOMPARE(refused.size(), 1);
         QVERIFY2(refused.front().front().toString().contains(refusal), qPrintable(refused.front().front().toString()));
-        QCOMPARE(text->toPlainText(), before);
+        QCOMPARE(text->toPlainText(), shown);
         // A key typed at a line at the limit is refused the same way.
-        if (atLongLine) {
+        if (before > 0) {
             QTest::keyClicks(text, QString(96, '7'));
             QCOMPARE(refused.size(), 1);
             QTest::keyClick(text, Qt::Key_7);
             QCOMPARE(refused.size(), 2);
-            QCOMPARE(text->toPlainText(), before + QString(96, '7'));
+            QCOMPARE(text->toPlainText(), shown + QString(96, '7'));
         }
     }
 
