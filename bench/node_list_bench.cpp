@@ -12,6 +12,7 @@
 // timeline joined by commas (all four).
 
 #include "BenchFigures.h"
+#include "BenchWindow.h"
 
 #include "export/Timeline.h"
 #include "form/Form1.h"
@@ -38,32 +39,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The most lines playback counts; a list of that many lines ends with a line
 // break, so it holds one node fewer.
 constexpr int Lines = 32767;
 constexpr int Nodes = Lines - 1;
-
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double CpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds
-        = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-class NoDesktop : public lumivex::DesktopServices {
-public:
-    void OpenHelp() override { }
-    void Quit() override { }
-};
 
 // A list of `count` nodes zig-zagging near the corner, each two or three
 // steps from the one before, at speed 10: the shape of a long recorded path
@@ -95,11 +74,11 @@ public:
     // Time from an input to the end of the repaint it causes.
     template <class Input> double Handle(Input input)
     {
-        const auto t0 = Clock::now();
+        const auto t0 = bench::Clock::now();
         input();
         QCoreApplication::processEvents();
         window_.repaint();
-        return Milliseconds(Clock::now() - t0);
+        return bench::Milliseconds(bench::Clock::now() - t0);
     }
 
     void Clear()
@@ -132,7 +111,7 @@ public:
     QPlainTextEdit* Text() { return text_; }
 
 private:
-    NoDesktop desktop_;
+    bench::NoDesktop desktop_;
     lumivex::MainWindow window_;
     bool exposed_ = false;
     QPlainTextEdit* text_ = nullptr;
@@ -231,11 +210,11 @@ bool CpuSection(Bench& bench, double seconds)
     bench.Text()->setPlainText(QString::fromStdString(LongList(Nodes)));
     QCoreApplication::processEvents();
     QTest::mouseClick(bench.Start(), Qt::LeftButton);
-    const auto t0 = Clock::now();
-    const double cpu0 = CpuSeconds();
+    const auto t0 = bench::Clock::now();
+    const double cpu0 = bench::CpuSeconds();
     QTest::qWait(static_cast<int>(seconds * 1000));
-    const double cpu = CpuSeconds() - cpu0;
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = bench::CpuSeconds() - cpu0;
+    const double wall = std::chrono::duration<double>(bench::Clock::now() - t0).count();
     const bool playing = bench.C().Timer1.Enabled();
     const int node = bench.State().NodeIndex;
     if (playing)
@@ -253,7 +232,7 @@ bool TimelineSection()
 {
     std::printf("\n4. Headless timeline (lumivex-render's playback) of %d nodes\n\n", Lines);
     const std::string text = LongList(Nodes);
-    const auto t0 = Clock::now();
+    const auto t0 = bench::Clock::now();
     std::optional<lumivex::Timeline> played;
     try {
         played = lumivex::Timeline::Play(text, false);
@@ -263,7 +242,7 @@ bool TimelineSection()
         return false;
     }
     const lumivex::Timeline& timeline = *played;
-    const double ms = Milliseconds(Clock::now() - t0);
+    const double ms = bench::Milliseconds(bench::Clock::now() - t0);
     std::printf("%zu ticks, %.1f s of pan, laid out in %.1f ms\n", timeline.Ticks().size(),
         static_cast<double>(timeline.DurationMs()) / 1000, ms);
     bench::SummaryLine("timeline of 32766 nodes (32767 lines)", bench::Format("%.0f ms", ms), "<= 1000 ms", ms <= 1000);

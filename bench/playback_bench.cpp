@@ -21,6 +21,7 @@
 //   timing, cost and cpu joined by commas (all three).
 
 #include "BenchFigures.h"
+#include "BenchWindow.h"
 #include "PhotoLike.h"
 
 #include "form/Form1.h"
@@ -54,28 +55,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int HolderWidth = 1238; // the largest holder, in pixels
 constexpr int HolderHeight = 1194;
 
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Microseconds(Clock::duration d)
+double Microseconds(bench::Clock::duration d)
 {
     return std::chrono::duration<double, std::micro>(d).count();
-}
-
-double CpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds
-        = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Processor time of the whole process, its worker threads included: Qt may
@@ -95,12 +80,6 @@ std::string LoadAverage()
     return one + " " + five + " " + fifteen;
 }
 
-class NoDesktop : public lumivex::DesktopServices {
-public:
-    void OpenHelp() override { }
-    void Quit() override { }
-};
-
 // Records the moment each event of the timer reaches it, before the timer
 // turns it into a timeout and the tick handler runs.
 class TickRecorder : public QObject {
@@ -110,14 +89,14 @@ public:
     {
         timer_.installEventFilter(this);
     }
-    std::vector<Clock::time_point> Ticks;
+    std::vector<bench::Clock::time_point> Ticks;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == &timer_ && event->type() == QEvent::Timer
             && static_cast<QTimerEvent*>(event)->timerId() == timer_.timerId())
-            Ticks.push_back(Clock::now());
+            Ticks.push_back(bench::Clock::now());
         return false;
     }
 
@@ -198,19 +177,19 @@ public:
         TickRecorder recorder(*timer_);
         Playback result;
         QEventLoop loop;
-        Clock::time_point started;
+        bench::Clock::time_point started;
         double cpuAtStart = 0;
-        Clock::time_point ended;
+        bench::Clock::time_point ended;
         double cpuAtEnd = 0;
         // Connected after the window's own handlers, so these run after them.
         const auto onClick = QObject::connect(start_, &QPushButton::clicked, [&] {
-            started = Clock::now();
-            cpuAtStart = CpuSeconds();
+            started = bench::Clock::now();
+            cpuAtStart = bench::CpuSeconds();
         });
         const auto onTick = QObject::connect(timer_, &QTimer::timeout, [&] {
             if (Controls().Command1.Caption() == lumivex::StartCaption) {
-                ended = Clock::now();
-                cpuAtEnd = CpuSeconds();
+                ended = bench::Clock::now();
+                cpuAtEnd = bench::CpuSeconds();
                 result.Finished = true;
                 loop.quit();
             }
@@ -224,9 +203,9 @@ public:
             QTest::mouseClick(start_, Qt::LeftButton); // stop
             return result;
         }
-        Clock::time_point previous = started;
+        bench::Clock::time_point previous = started;
         for (const auto tick : recorder.Ticks) {
-            result.IntervalsMs.push_back(Milliseconds(tick - previous));
+            result.IntervalsMs.push_back(bench::Milliseconds(tick - previous));
             previous = tick;
         }
         result.WallSeconds = std::chrono::duration<double>(ended - started).count();
@@ -253,11 +232,11 @@ public:
         while (
             Controls().Command1.Caption() == lumivex::EndCaption && static_cast<int>(cost.TickUs.size()) < maxTicks) {
             const double cpu0 = ProcessCpuMicroseconds();
-            const auto t0 = Clock::now();
+            const auto t0 = bench::Clock::now();
             form.Timer1Timer();
-            const auto t1 = Clock::now();
+            const auto t1 = bench::Clock::now();
             frame_->repaint();
-            const auto t2 = Clock::now();
+            const auto t2 = bench::Clock::now();
             cost.TickCpuUs.push_back(ProcessCpuMicroseconds() - cpu0);
             cost.HandlerUs.push_back(Microseconds(t1 - t0));
             cost.TickUs.push_back(Microseconds(t2 - t0));
@@ -277,18 +256,18 @@ public:
         QImage target(frame_->size(), QImage::Format_RGB32);
         const QColor ground = frame_->palette().color(QPalette::Window);
         for (const auto& scene : scenes) {
-            const auto t0 = Clock::now();
+            const auto t0 = bench::Clock::now();
             QPainter painter(&target);
             painter.fillRect(target.rect(), ground);
             lumivex::PaintFrame(painter, scene, title, marker);
             painter.end();
-            cost.PaintUs.push_back(Microseconds(Clock::now() - t0));
+            cost.PaintUs.push_back(Microseconds(bench::Clock::now() - t0));
         }
         return cost;
     }
 
 private:
-    NoDesktop desktop_;
+    bench::NoDesktop desktop_;
     lumivex::MainWindow window_;
     bool exposed_ = false;
     QTimer* timer_ = nullptr;
@@ -313,14 +292,14 @@ std::vector<double> BareTimerIntervals(int intervalMs, int ticks)
             loop.quit();
     });
     QTimer::singleShot(2 * (ticks + 1) * intervalMs + 5000, &loop, &QEventLoop::quit);
-    const Clock::time_point started = Clock::now();
+    const bench::Clock::time_point started = bench::Clock::now();
     timer.start();
     loop.exec();
     timer.stop();
     std::vector<double> intervals;
-    Clock::time_point previous = started;
+    bench::Clock::time_point previous = started;
     for (const auto tick : recorder.Ticks) {
-        intervals.push_back(Milliseconds(tick - previous));
+        intervals.push_back(bench::Milliseconds(tick - previous));
         previous = tick;
     }
     return intervals;
