@@ -304,6 +304,31 @@ void PrintRuns(const char* name, const std::vector<Run>& runs)
         Median(runs, &Run::Seconds), Median(runs, &Run::Cpu), Median(runs, &Run::PeakMiB), runs.size());
 }
 
+// How much longer the export takes than x264 alone on the same frames, as
+// fractions of x264's median wall and processor time.
+struct Overhead {
+    double Wall;
+    double Cpu;
+};
+
+Overhead PrintOverhead(const std::vector<Run>& exported, const std::vector<Run>& x264)
+{
+    PrintRuns("Lumivex export", exported);
+    PrintRuns("x264 alone", x264);
+    const Overhead over {Median(exported, &Run::Seconds) / Median(x264, &Run::Seconds) - 1,
+        Median(exported, &Run::Cpu) / Median(x264, &Run::Cpu) - 1};
+    std::printf("  export beyond x264 alone: %+.1f %% by wall time, %+.1f %% by processor time  (target <= 15 %%)\n\n",
+        100 * over.Wall, 100 * over.Cpu);
+    return over;
+}
+
+void OverheadSummary(const std::string& figure, const Overhead& over)
+{
+    bench::SummaryLine(figure,
+        bench::Format("%+.1f %% wall", 100 * over.Wall) + bench::Format(" (%+.1f %% processor)", 100 * over.Cpu),
+        "<= 15 %", over.Wall <= 0.15);
+}
+
 // The photo for the HD figures: photo-like grain and shading with one dark
 // upright bar, whose right edge is tracked.
 constexpr int PhotoWidth = 4800;
@@ -446,20 +471,9 @@ int main(int argc, char* argv[])
 
     std::printf("Lumivex export vs x264 alone and FFmpeg zoompan, H.264 CRF 18 preset medium yuv420p, %d fps\n\n", Fps);
     std::printf("Encoder-bound, 576x432: sample picture and pan, %lld frames\n", static_cast<long long>(sampleFrames));
-    PrintRuns("Lumivex export", sampleExport);
-    PrintRuns("x264 alone", sampleX264);
-    const double sampleOver = Median(sampleExport, &Run::Seconds) / Median(sampleX264, &Run::Seconds) - 1;
-    const double sampleOverCpu = Median(sampleExport, &Run::Cpu) / Median(sampleX264, &Run::Cpu) - 1;
-    std::printf("  export beyond x264 alone: %+.1f %% by wall time, %+.1f %% by processor time  (target <= 15 %%)\n\n",
-        100 * sampleOver, 100 * sampleOverCpu);
-
+    const Overhead sampleOver = PrintOverhead(sampleExport, sampleX264);
     std::printf("Encoder-bound, 1920x1080: the HD pan below, %lld frames\n", static_cast<long long>(hdFrames));
-    PrintRuns("Lumivex export", hdLumivex);
-    PrintRuns("x264 alone", hdX264);
-    const double hdOver = Median(hdLumivex, &Run::Seconds) / Median(hdX264, &Run::Seconds) - 1;
-    const double hdOverCpu = Median(hdLumivex, &Run::Cpu) / Median(hdX264, &Run::Cpu) - 1;
-    std::printf("  export beyond x264 alone: %+.1f %% by wall time, %+.1f %% by processor time  (target <= 15 %%)\n\n",
-        100 * hdOver, 100 * hdOverCpu);
+    const Overhead hdOver = PrintOverhead(hdLumivex, hdX264);
 
     std::printf("Smoothness, 576x432: sharp vertical edge panning at %.3f px/frame, %lld moving frames\n",
         1000.0 / Fps / 41.0, static_cast<long long>(edgeMoving));
@@ -487,12 +501,8 @@ int main(int argc, char* argv[])
     std::printf(
         "  wall time Lumivex / zoompan 4x %.2f (target <= 0.5); peak memory %.2f (target <= 0.33)\n\n", wall, memory);
 
-    bench::SummaryLine("export beyond x264 alone, 576x432",
-        bench::Format("%+.1f %% wall", 100 * sampleOver) + bench::Format(" (%+.1f %% processor)", 100 * sampleOverCpu),
-        "<= 15 %", sampleOver <= 0.15);
-    bench::SummaryLine("export beyond x264 alone, 1920x1080",
-        bench::Format("%+.1f %% wall", 100 * hdOver) + bench::Format(" (%+.1f %% processor)", 100 * hdOverCpu),
-        "<= 15 %", hdOver <= 0.15);
+    OverheadSummary("export beyond x264 alone, 576x432", sampleOver);
+    OverheadSummary("export beyond x264 alone, 1920x1080", hdOver);
     bench::SummaryLine("edge jitter vs zoompan, 576x432",
         bench::Format("%.3f x", edgeRatio) + ", " + std::to_string(edgeLumivex.Backward) + " backward steps",
         "<= 0.1 x, no backward step", edgeRatio <= 0.1 && edgeLumivex.Backward == 0);

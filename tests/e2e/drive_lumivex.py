@@ -48,6 +48,16 @@ def wait_for(what, probe, timeout=STEP_TIMEOUT):
     raise Failure(f"gave up waiting for {what}")
 
 
+def clean_up(program, xvfb, work):
+    """Ends the program if it still runs, then the display, and removes the work folder."""
+    if program.poll() is None:
+        program.kill()
+        program.wait()
+    xvfb.terminate()
+    xvfb.wait()
+    shutil.rmtree(work, ignore_errors=True)
+
+
 def start_display():
     """Starts Xvfb on a display number it picks itself; returns (process, ':N')."""
     read_end, write_end = os.pipe()
@@ -259,12 +269,7 @@ def run(program):
         if code != 0:
             raise Failure(f"the program started with a picture ended with status {code} after 退出")
     finally:
-        if lumivex.poll() is None:
-            lumivex.kill()
-            lumivex.wait()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(lumivex, xvfb, work)
 
 
 def main():

@@ -8,14 +8,13 @@ Usage: check_installed_help.py PATH-TO-INSTALLED-LUMIVEX EXPECTED-DOCUMENT
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from drive_lumivex import STEP_TIMEOUT, Desktop, Failure, Window, start_display, wait_for  # noqa: E402
+from drive_lumivex import STEP_TIMEOUT, Desktop, Failure, Window, clean_up, start_display, wait_for  # noqa: E402
 
 COMMAND5 = (560, 568, 65, 25)  # "帮助"
 
@@ -58,12 +57,7 @@ def check(program, expected):
             raise Failure(f"help opened {urls}, not {expected}")
         print(f"ok: the installed lumivex opened its help document {paths[0]}")
     finally:
-        if lumivex.poll() is None:
-            lumivex.kill()
-            lumivex.wait()
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(work, ignore_errors=True)
+        clean_up(lumivex, xvfb, work)
 
 
 def main():

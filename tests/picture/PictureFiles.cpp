@@ -1,6 +1,7 @@
 #include "picture/PictureFiles.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include <png.h>
@@ -9,6 +10,21 @@
 #include <vector>
 
 namespace pictures {
+
+QImage Premultiplied(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage ReadWhole(const QByteArray& bytes, bool upright)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(upright);
+    return Premultiplied(reader.read());
+}
 
 namespace {
 

@@ -18,6 +18,13 @@ QImage Pattern(int width, int height, QImage::Format format = QImage::Format_RGB
 // shaded so that a lossy encoding still tells them apart.
 QImage Quadrants(int width, int height);
 
+// The picture as premultiplied ARGB32, the form the decoder gives.
+QImage Premultiplied(const QImage& image);
+
+// Qt's plain read of a whole file, premultiplied, turned upright when asked:
+// the reference for lossy JPEG pixels.
+QImage ReadWhole(const QByteArray& bytes, bool upright = false);
+
 // Qt's writer for that format; quality -1 is the writer's default.
 QByteArray Encode(const QImage& picture, const char* format, int quality = -1, bool progressive = false);
 

@@ -3,8 +3,6 @@
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFiles.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -34,21 +32,8 @@ struct Sample {
     QImage Decoded;
 };
 
-QImage Premultiplied(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-// Qt's plain read of a whole file: the reference for lossy JPEG pixels.
-QImage ReadWhole(const QByteArray& bytes, bool upright = false)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(upright);
-    return Premultiplied(reader.read());
-}
+using pictures::Premultiplied;
+using pictures::ReadWhole;
 
 Sample SampleOf(const QString& kind, int width, int height)
 {

@@ -6,8 +6,6 @@
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFiles.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,20 +16,12 @@ using namespace lumivex;
 
 namespace {
 
-QImage Premultiplied(const QImage& image)
-{
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
+using pictures::Premultiplied;
 
 // Qt's plain read of a whole file, turned upright.
 QImage ReadWhole(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    return Premultiplied(reader.read());
+    return pictures::ReadWhole(bytes, true);
 }
 
 // The region of the picture averaged over the area each output pixel
