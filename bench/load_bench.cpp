@@ -14,7 +14,7 @@
 // image plugins, which would otherwise count as growth.
 #include "BenchFigures.h"
 #include "PhotoLike.h"
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "frame/Loading.h"
 #include "picture/PictureDecoder.h"
 
@@ -99,7 +99,7 @@ Row Bench(const QString& path, const QString& name, lumivex::LargePicture large,
         QImageReader reader(path);
         whole = reader.read();
         if (whole.isNull())
-            throw lumivex::Failure("full read failed: " + reader.errorString().toStdString());
+            throw lumivex::Failure(lumivex::FailureKind::Refused, "full read failed: " + reader.errorString().toStdString());
     };
     const int defaultLimit = QImageReader::allocationLimit();
     // The plain read needs the allocation limit lifted; the load runs with

@@ -1,6 +1,6 @@
 #include "controls/Control.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +10,7 @@ namespace lumivex {
 float ToTwips(double value)
 {
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        throw Failure("a place or size outside the range of a 32-bit real");
+        throw Failure(FailureKind::Refused, "a place or size outside the range of a 32-bit real");
     return static_cast<float>(value);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/Control.h"
-#include "controls/Picture.h"
-#include "controls/Units.h"
+#include "base/Picture.h"
+#include "base/Units.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "controls/ScrollBar.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 
 namespace lumivex {
 
@@ -14,7 +14,7 @@ ScrollBar::ScrollBar(double left, double top, double width, double height, Range
 void ScrollBar::SetValue(int value)
 {
     if (value < range_.Min || value > range_.Max)
-        throw Failure("scroll bar value out of range");
+        throw Failure(FailureKind::Refused, "scroll bar value out of range");
     if (value == value_)
         return;
     value_ = value;

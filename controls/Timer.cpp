@@ -1,6 +1,6 @@
 #include "controls/Timer.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 
 namespace lumivex {
 
@@ -14,7 +14,7 @@ void Timer::SetEnabled(bool enabled)
 void Timer::SetInterval(std::int32_t interval)
 {
     if (interval < 1)
-        throw Failure("timer interval below 1 ms");
+        throw Failure(FailureKind::Refused, "timer interval below 1 ms");
     if (interval != interval_ && enabled_)
         ++arming_;
     interval_ = interval;

@@ -6,7 +6,7 @@
 #include "export/VideoSize.h"
 #include "export/VideoSource.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "picture/PictureDecoder.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "export/Timeline.h"
 
 #include "controls/Control.h"
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "controls/FormControls.h"
 #include "path/Module1.h"
 #include "path/NodeLine.h"

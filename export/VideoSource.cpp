@@ -1,6 +1,6 @@
 #include "export/VideoSource.h"
 
-#include "controls/Units.h"
+#include "base/Units.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "frame/Frame.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "controls/FormControls.h"
 #include "path/NumericText.h"
 #include "path/Path.h"
@@ -20,7 +20,7 @@ constexpr float HalfMarker = 75;
 int ScrollValueFor(const ScrollBar& bar, float offset, float size)
 {
     if (size == 0)
-        throw Failure("holder without size");
+        throw Failure(FailureKind::Refused, "holder without size");
     const float fraction = std::fabs(static_cast<float>(bar.Max()) * offset / size);
     const double clamped
         = std::clamp(static_cast<double>(fraction), static_cast<double>(bar.Min()), static_cast<double>(bar.Max()));

@@ -5,7 +5,7 @@
 // fractional) place, and the centre marker inside the holder. Only QImage and
 // QPainter are used, so a worker thread can draw frames into a QImage too.
 
-#include "controls/Picture.h"
+#include "base/Picture.h"
 
 #include <QImage>
 

@@ -39,8 +39,8 @@ constexpr const char* RefusalText(PictureRefusal refusal)
 // picture file's refusal in plain words, any other failure as undecodable.
 inline std::string RefusalNote(const Failure& failure)
 {
-    const auto* refused = dynamic_cast<const PictureFailure*>(&failure);
-    return std::string("（") + (refused ? RefusalText(refused->Refusal()) : UndecodableText) + "）";
+    const bool refused = failure.Kind() == FailureKind::Picture;
+    return std::string("（") + (refused ? RefusalText(failure.Refusal()) : UndecodableText) + "）";
 }
 
 } // namespace lumivex

@@ -1,6 +1,6 @@
 #include "frame/Loading.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "controls/FormControls.h"
 #include "frame/FileChooser.h"
 #include "frame/FrameLog.h"

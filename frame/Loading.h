@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/Picture.h"
-#include "controls/Units.h"
+#include "base/Picture.h"
+#include "base/Units.h"
 #include "picture/PictureRegion.h"
 
 #include <functional>

@@ -11,7 +11,7 @@
 
 #include "FormChecks.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -37,7 +37,7 @@ struct SizedPictures {
     PictureHandle operator()(const std::string&, LargePicture) const
     {
         if (*Width == 0 || *Height == 0)
-            throw Failure("picture cannot be decoded");
+            throw Failure(PictureRefusal::Damaged, "picture cannot be decoded");
         auto picture = std::make_shared<Picture>();
         picture->FullWidth = *Width;
         picture->FullHeight = *Height;

@@ -9,7 +9,7 @@
 #include "FormChecks.h"
 #include "LoadOutcome.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "frame/Loading.h"
 #include "picture/PictureDecoder.h"
 

@@ -1,6 +1,6 @@
 #include "path/NumericText.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 
 #include <algorithm>
 #include <array>
@@ -213,7 +213,7 @@ std::string RealText(double value, int digits)
 std::int32_t RoundHalfEven(double value, IntWidth width)
 {
     if (std::isnan(value))
-        throw Failure("not a number");
+        throw Failure(FailureKind::Arithmetic, "not a number");
     const double floor = std::floor(value);
     const double fraction = value - floor;
     double rounded = floor;
@@ -222,7 +222,7 @@ std::int32_t RoundHalfEven(double value, IntWidth width)
     const double low = width == IntWidth::Bits16 ? -32768.0 : -2147483648.0;
     const double high = width == IntWidth::Bits16 ? 32767.0 : 2147483647.0;
     if (!(rounded >= low && rounded <= high))
-        throw Failure("integer overflow");
+        throw Failure(FailureKind::Arithmetic, "integer overflow");
     return static_cast<std::int32_t>(rounded);
 }
 
@@ -234,7 +234,7 @@ double WholePart(double value)
 std::int16_t ToInt16(std::int64_t value)
 {
     if (value < -32768 || value > 32767)
-        throw Failure("16-bit integer overflow");
+        throw Failure(FailureKind::Arithmetic, "16-bit integer overflow");
     return static_cast<std::int16_t>(value);
 }
 
@@ -246,7 +246,7 @@ std::int16_t Add16(std::int16_t a, std::int16_t b)
 double Divide(double dividend, double divisor)
 {
     if (divisor == 0)
-        throw Failure("division by zero");
+        throw Failure(FailureKind::Arithmetic, "division by zero");
     return dividend / divisor;
 }
 

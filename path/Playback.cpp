@@ -1,4 +1,4 @@
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "controls/FormControls.h"
 #include "path/Module1.h"
 #include "path/NodeLine.h"
@@ -35,7 +35,7 @@ void MoveOneStep(FormControls& c, PlaybackState& s)
     // Far from the frame a step can be lost in rounding to a 32-bit place;
     // the holder would then stand still for ever.
     if (left == c.Picture2.Left() && top == c.Picture2.Top())
-        throw Failure("the step does not move the holder");
+        throw Failure(FailureKind::Refused, "the step does not move the holder");
     c.Picture2.SetLeft(left);
     c.Picture2.SetTop(top);
     ShowRemainingDistance(c, s);
@@ -133,7 +133,7 @@ void BeginSegment(FormControls& c, PlaybackState& s)
     s.StepCount = Divide(Distance(dx, dy), s.StepLength);
     // A segment too long for a 64-bit real would give a zero step: refuse it.
     if (!std::isfinite(s.StepCount))
-        throw Failure("segment too long");
+        throw Failure(FailureKind::Refused, "segment too long");
     s.StepX = Divide(dx, s.StepCount);
     s.StepY = Divide(dy, s.StepCount);
     c.Timer1.SetEnabled(true);

@@ -1,6 +1,6 @@
 #include "picture/AreaResampler.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@ AxisCoverage CoverageOf(const ResampleSpan& span)
 {
     const std::int64_t m = span.OutCount;
     if (m <= 0 || span.Step <= 0 || span.Start < 0 || span.Length < m || span.Start + span.Length > span.Full)
-        throw Failure("a picture cannot be scaled to that size");
+        throw Failure(FailureKind::Refused, "a picture cannot be scaled to that size");
     // Everything is measured in the picture's own pixels times m: output
     // pixel j then spans [Start m + j Length, Start m + (j + 1) Length) and
     // handed-in pixel i [i Step m, min((i + 1) Step, Full) m), all whole

@@ -1,6 +1,6 @@
 #include "picture/PictureDecoder.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "picture/PictureFailures.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureRegion.h"
@@ -164,7 +164,7 @@ PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits)
     try {
         return DecodeFile(path, limits, nullptr);
     } catch (const std::bad_alloc&) {
-        throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
     }
 }
 
@@ -173,7 +173,7 @@ PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits, 
     try {
         return DecodeFile(path, limits, &rule);
     } catch (const std::bad_alloc&) {
-        throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/Picture.h"
+#include "base/Picture.h"
 #include "picture/PictureRegion.h"
 #include "picture/PictureRegionSource.h"
 

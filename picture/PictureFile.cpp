@@ -16,10 +16,10 @@ namespace {
 void CheckLimits(const PictureSourceFacts& facts)
 {
     if (SaturatingProduct(facts.Width, facts.Height) > PicturePixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
-        throw PictureFailure(PictureRefusal::TooLarge,
+        throw Failure(PictureRefusal::TooLarge,
             "the picture is too large to load: " + std::to_string(facts.Width) + " x " + std::to_string(facts.Height));
     if (!facts.Complete)
-        throw PictureFailure(PictureRefusal::CutShort, "the picture file is cut short");
+        throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
     if (facts.Width <= 0 || facts.Height <= 0)
         Damaged();
 }
@@ -51,21 +51,21 @@ Orientation OrientationOf(QImageIOHandler::Transformations t)
 void OpenPlainFile(const std::string& path, QFile& file)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
-        throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
+        throw Failure(PictureRefusal::NotFound, "no picture file at this path");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
-        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be opened");
+            throw Failure(PictureRefusal::NotFound, "no picture file at this path");
+        throw Failure(PictureRefusal::Unreadable, "the picture file cannot be opened");
     }
     struct stat status { };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        throw PictureFailure(PictureRefusal::NotFound, "no picture file at this path");
+        throw Failure(PictureRefusal::NotFound, "no picture file at this path");
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be opened");
+        throw Failure(PictureRefusal::Unreadable, "the picture file cannot be opened");
     }
 }
 
@@ -93,7 +93,7 @@ PictureFile::PictureFile(const std::string& path)
 void PictureFile::Rewind()
 {
     if (!File.seek(0))
-        throw PictureFailure(PictureRefusal::Unreadable, "the picture file cannot be read");
+        throw Failure(PictureRefusal::Unreadable, "the picture file cannot be read");
 }
 
 } // namespace lumivex

@@ -1,6 +1,6 @@
 #include "picture/PictureRegionSource.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "picture/PictureFailures.h"
 
 #include <QIODevice>
@@ -398,7 +398,7 @@ PictureSourceFacts InspectPictureSource(QIODevice& file)
         return InspectGif(in);
     if (startsWith({'B', 'M'}))
         return InspectBmp(in, file.size());
-    throw PictureFailure(PictureRefusal::NotAPicture, "not a JPEG, BMP, GIF or PNG picture");
+    throw Failure(PictureRefusal::NotAPicture, "not a JPEG, BMP, GIF or PNG picture");
 }
 
 } // namespace lumivex

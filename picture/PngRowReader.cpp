@@ -1,6 +1,6 @@
 #include "picture/PngRowReader.h"
 
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "picture/PictureFailures.h"
 
 #include <QIODevice>

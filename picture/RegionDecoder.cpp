@@ -1,5 +1,5 @@
 // Decoding a region of a picture file at a smaller size, row by row.
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "picture/AreaResampler.h"
 #include "picture/JpegRowReader.h"
 #include "picture/PictureDecoder.h"
@@ -42,15 +42,15 @@ void CheckRequest(const PictureFacts& facts, PixelRect region, int outWidth, int
 {
     if (region.X < 0 || region.Y < 0 || region.Width <= 0 || region.Height <= 0
         || region.X > facts.UprightWidth - region.Width || region.Y > facts.UprightHeight - region.Height)
-        throw Failure("the region " + SizeText(region.Width, region.Height) + " at " + std::to_string(region.X) + ", "
+        throw Failure(FailureKind::Refused, "the region " + SizeText(region.Width, region.Height) + " at " + std::to_string(region.X) + ", "
             + std::to_string(region.Y) + " lies outside the picture of "
             + SizeText(facts.UprightWidth, facts.UprightHeight));
     if (outWidth < 1 || outHeight < 1 || outWidth > region.Width || outHeight > region.Height)
-        throw Failure("a region of " + SizeText(region.Width, region.Height) + " cannot be decoded at "
+        throw Failure(FailureKind::Refused, "a region of " + SizeText(region.Width, region.Height) + " cannot be decoded at "
             + SizeText(outWidth, outHeight) + ": each side must be between 1 and the region's");
     const std::int64_t bytes = DecodeRegionBytes(facts, region, outWidth, outHeight);
     if (bytes > DecodeWorkingLimit)
-        throw PictureFailure(PictureRefusal::TooLarge,
+        throw Failure(PictureRefusal::TooLarge,
             "the picture region of " + SizeText(region.Width, region.Height) + " at " + SizeText(outWidth, outHeight)
                 + " needs about " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB, more than the "
                 + std::to_string(DecodeWorkingLimit >> 20) + " MiB a decode may take");
@@ -177,7 +177,7 @@ PictureFacts ReadPictureFacts(const std::string& path)
         const PictureFile file(path);
         return FactsOf(file);
     } catch (const std::bad_alloc&) {
-        throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
     }
 }
 
@@ -198,7 +198,7 @@ PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int
         PictureFile file(path);
         return DecodeOpenRegion(file, uprightRegion, outWidth, outHeight);
     } catch (const std::bad_alloc&) {
-        throw PictureFailure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
     }
 }
 

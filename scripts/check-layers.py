@@ -21,8 +21,8 @@ import tempfile
 from collections import defaultdict
 from pathlib import Path
 
-LAYERS = ["controls", "picture", "resources", "path", "frame", "form", "export", "view", "app", "tools"]
-STANDARD_ONLY = {"controls", "path"}
+LAYERS = ["base", "controls", "picture", "resources", "path", "frame", "form", "export", "view", "app", "tools"]
+STANDARD_ONLY = {"base", "controls", "path"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 LINK = re.compile(r"\blumivex_(\w+)\b")

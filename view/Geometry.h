@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/Control.h"
-#include "controls/Units.h"
+#include "base/Units.h"
 
 #include <QRect>
 

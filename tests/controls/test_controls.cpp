@@ -2,7 +2,7 @@
 // run their change handler only on a change, places read back exactly and
 // refuse non-finite values, the timer re-arms on enabling and on a new interval.
 #include "controls/Control.h"
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "controls/ScrollBar.h"
 #include "controls/Timer.h"
 

@@ -1,7 +1,7 @@
 // The main window without a display: help and exit, and failures contained
 // in the handler they happen in, with their reasons logged.
 #include "FormFixture.h"
-#include "controls/Failure.h"
+#include "base/Failure.h"
 
 #include <QTest>
 
@@ -30,7 +30,7 @@ private slots:
         f.Form.OnStateChanged([&] { ++notified; });
         // Each one ends its handler only, and its reason reaches the log.
         QTest::ignoreMessage(QtWarningMsg, "a handler ended by a failure: refused");
-        f.Form.Route([] { throw Failure("refused"); });
+        f.Form.Route([] { throw Failure(FailureKind::Refused, "refused"); });
         QTest::ignoreMessage(QtWarningMsg, "a handler ended by a failure: unexpected");
         f.Form.Route([] { throw std::logic_error("unexpected"); });
         QTest::ignoreMessage(QtWarningMsg, "a handler ended by a failure: an exception of an unknown type");

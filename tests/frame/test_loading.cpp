@@ -2,7 +2,7 @@
 // of picture file with the real decoder, the size limits, loading during
 // playback, and a picture that cannot be decoded.
 #include "FormFixture.h"
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "frame/FileChooser.h"
 #include "frame/FramePainter.h"
 #include "picture/PictureFiles.h"

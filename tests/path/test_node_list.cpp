@@ -1,7 +1,7 @@
 // The node list: nodes added from the holder's position and the chosen speed,
 // the speed selector, the line services and the node count.
 #include "FormFixture.h"
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "path/Module1.h"
 #include "path/NodeLine.h"
 

@@ -1,6 +1,6 @@
 // Text <-> number conversions: reading a number prefix, writing reals in
 // general format, rounding halves to even, and 16-bit counters.
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "path/NodeLine.h"
 #include "path/NumericText.h"
 

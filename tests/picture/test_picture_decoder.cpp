@@ -1,4 +1,4 @@
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "frame/Loading.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFiles.h"

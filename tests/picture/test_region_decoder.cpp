@@ -2,7 +2,7 @@
 // an area average computed here independently, each kind of file, the
 // decoder's own reduction of a JPEG, fine stripes that must average out, the
 // facts read from a header alone, and the refusals.
-#include "controls/Failure.h"
+#include "base/Failure.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFiles.h"
 
