@@ -1,6 +1,6 @@
 #include "app/NodeListFile.h"
 
-#include "path/Module1.h"
+#include "path/NodeLimits.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,7 @@ namespace lumivex {
 
 std::uintmax_t MaxNodeListBytes()
 {
-    return static_cast<std::uintmax_t>(MaxLineCount) * (LineBufferBytes + 2);
+    return NodeLimits::MaxListFileBytes;
 }
 
 std::string ReadNodeListFile(const std::string& path)
@@ -53,7 +53,8 @@ std::string ReadNodeListFile(const std::string& path)
         if (text.size() > bound) {
             ::close(fd);
             throw NodeListFileError(name + " is longer than " + std::to_string(bound)
-                + " bytes, more than playback can use (32767 lines of at most 255 bytes each)");
+                + " bytes, more than playback can use (" + std::to_string(NodeLimits::MaxLineCount)
+                + " lines of at most " + std::to_string(NodeLimits::LineBufferBytes) + " bytes each)");
         }
     }
     ::close(fd);

@@ -3,6 +3,7 @@
 #include "export/OutputFormat.h"
 #include "export/VideoSize.h"
 #include "frame/Frame.h"
+#include "path/NodeLimits.h"
 
 #include <charconv>
 #include <cmath>
@@ -194,7 +195,9 @@ std::string RenderUsage()
            "(as playback in the window ends there), 130 interrupted.\n"
            "An existing output file is replaced, never the picture or the node list; PNG frames\n"
            "replace an earlier sequence in the folder only once the new one is complete.\n"
-           "The node list is read up to 8421119 bytes (32767 lines of 255 bytes).\n";
+           "The node list is read up to "
+        + std::to_string(NodeLimits::MaxListFileBytes) + " bytes (" + std::to_string(NodeLimits::MaxLineCount)
+        + " lines of " + std::to_string(NodeLimits::LineBufferBytes) + " bytes).\n";
 }
 
 std::string RenderVersion()

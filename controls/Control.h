@@ -1,13 +1,13 @@
 #pragma once
 
+#include "path/NumericText.h"
+
 #include <string>
 
 namespace lumivex {
 
-// Converts a place or size in twips to the 32-bit real a control keeps.
-// A value that is not a finite 32-bit real is refused, so no control ever
-// stands at NaN or infinity.
-float ToTwips(double value);
+// Places and sizes go through ToTwips (path/NumericText.h): a value that is
+// not a finite 32-bit real is refused.
 
 // Place, size and visibility shared by every control. Places are relative to
 // the inside of the parent, 15 twips to the pixel, and read back exactly as set.

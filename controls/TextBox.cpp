@@ -1,5 +1,7 @@
 #include "controls/TextBox.h"
 
+#include "path/LineSource.h"
+
 namespace lumivex {
 
 void TextBox::SetText(std::string text)
@@ -32,20 +34,7 @@ const std::vector<std::string>& TextBox::ShownLines() const
 
 std::vector<std::string> TextBox::SplitAtLineBreaks(const std::string& text)
 {
-    std::vector<std::string> lines(1);
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.back().assign(text, begin, i - begin);
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            begin = i + 1;
-            lines.emplace_back();
-        }
-    }
-    lines.back().assign(text, begin, text.size() - begin);
-    return lines;
+    return lumivex::SplitAtLineBreaks(text);
 }
 
 } // namespace lumivex

@@ -1,11 +1,10 @@
 #include "export/ExportJob.h"
 
 #include "controls/FormControls.h"
-#include "path/Path.h"
 
 namespace lumivex {
 
-ExportJob SnapshotForExport(const FormControls& c, const PlaybackState& s)
+ExportJob SnapshotForExport(const FormControls& c, StepMode mode, const std::string& picturePath)
 {
     ExportJob job;
     // The lines as the box shows them (wrapped where the window wraps), so
@@ -16,12 +15,12 @@ ExportJob SnapshotForExport(const FormControls& c, const PlaybackState& s)
             job.NodeText += '\n';
         job.NodeText += lines[i];
     }
-    job.HighMode = s.StepLength == HighStepLength;
+    job.HighMode = mode == StepMode::High;
     job.Scene = SceneOf(c);
     job.Scene.MarkerVisible = false;
-    if (!s.PicturePath.empty())
-        job.InputPaths.push_back(s.PicturePath);
-    job.PicturePath = s.PicturePath;
+    if (!picturePath.empty())
+        job.InputPaths.push_back(picturePath);
+    job.PicturePath = picturePath;
     return job;
 }
 

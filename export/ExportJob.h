@@ -2,6 +2,7 @@
 
 #include "export/OutputFormat.h"
 #include "frame/FramePainter.h"
+#include "path/Stepper.h"
 
 #include <QImage>
 
@@ -11,7 +12,6 @@
 namespace lumivex {
 
 struct FormControls;
-struct PlaybackState;
 
 // Everything an export needs, copied from the window at one moment, so that
 // a worker thread never touches the window's controls. The picture handle
@@ -36,6 +36,6 @@ struct ExportJob {
 // The job for the window's current state: its node list as the text box
 // shows it, its step mode, its frame and picture. The marker is left out,
 // since playback hides it.
-ExportJob SnapshotForExport(const FormControls& c, const PlaybackState& s);
+ExportJob SnapshotForExport(const FormControls& c, StepMode mode, const std::string& picturePath);
 
 } // namespace lumivex

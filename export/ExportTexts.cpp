@@ -2,6 +2,7 @@
 
 #include "export/OutputFormat.h"
 #include "export/VideoSource.h"
+#include "path/NodeLimits.h"
 
 namespace lumivex {
 
@@ -25,21 +26,21 @@ std::string MiB(std::int64_t bytes)
 namespace {
 
 // Lines are counted from 1, as an editor counts them.
-std::string EnglishLine(const TimelineFault& fault)
+std::string EnglishLine(const PanFault& fault)
 {
     return "line " + std::to_string(fault.Node + 1);
 }
 
-std::string EnglishField(TimelineFault::Field field)
+std::string EnglishField(PanFault::Field field)
 {
     switch (field) {
-    case TimelineFault::Field::X:
+    case PanFault::Field::X:
         return "X (the first field)";
-    case TimelineFault::Field::Y:
+    case PanFault::Field::Y:
         return "Y (the second field)";
-    case TimelineFault::Field::Speed:
+    case PanFault::Field::Speed:
         return "speed (the third field)";
-    case TimelineFault::Field::None:
+    case PanFault::Field::None:
         break;
     }
     return {};
@@ -47,52 +48,52 @@ std::string EnglishField(TimelineFault::Field field)
 
 } // namespace
 
-std::string EnglishText(const TimelineFault& fault)
+std::string EnglishText(const PanFault& fault)
 {
     const std::string line = EnglishLine(fault);
     switch (fault.What) {
-    case TimelineFault::Kind::TooFewNodes:
+    case PanFault::Kind::TooFewNodes:
         return "the node list needs at least two nodes";
-    case TimelineFault::Kind::TooManyLines:
-        return "the node list has more than 32767 lines";
-    case TimelineFault::Kind::UnusableSpeed:
+    case PanFault::Kind::TooManyLines:
+        return "the node list has more than " + std::to_string(NodeLimits::MaxLineCount) + " lines";
+    case PanFault::Kind::UnusableSpeed:
         return line + ": the speed (the third field) gives no timer interval (use 1 to 10)";
-    case TimelineFault::Kind::SameTwice:
+    case PanFault::Kind::SameTwice:
         return line + " is at the same place as the line before it";
-    case TimelineFault::Kind::ZeroLength:
+    case PanFault::Kind::ZeroLength:
         return line + " is so near the line before it that the distance between them rounds to zero";
-    case TimelineFault::Kind::PositionOutOfRange:
-        if (fault.Where != TimelineFault::Field::None)
+    case PanFault::Kind::PositionOutOfRange:
+        if (fault.Where != PanFault::Field::None)
             return line + ": " + EnglishField(fault.Where) + " is out of the range of positions";
         return "the path to " + line + " leaves the range of positions";
-    case TimelineFault::Kind::StepLost:
+    case PanFault::Kind::StepLost:
         return "the path to " + line
             + " cannot go on: that far from the frame one step is too small to move the picture";
-    case TimelineFault::Kind::TooLong:
+    case PanFault::Kind::TooLong:
         return "the pan lasts longer than one hour";
     }
     return "the node list is faulty";
 }
 
-std::string ChineseText(const TimelineFault& fault)
+std::string ChineseText(const PanFault& fault)
 {
     const std::string node = "节点" + std::to_string(fault.Node);
     switch (fault.What) {
-    case TimelineFault::Kind::TooFewNodes:
+    case PanFault::Kind::TooFewNodes:
         return "节点列表中至少需要两个节点才能导出视频。";
-    case TimelineFault::Kind::TooManyLines:
-        return "节点列表超过32767行。";
-    case TimelineFault::Kind::UnusableSpeed:
+    case PanFault::Kind::TooManyLines:
+        return "节点列表超过" + std::to_string(NodeLimits::MaxLineCount) + "行。";
+    case PanFault::Kind::UnusableSpeed:
         return node + "的速度无法使用（应为1到10）。";
-    case TimelineFault::Kind::SameTwice:
+    case PanFault::Kind::SameTwice:
         return node + "与前一节点位置相同。";
-    case TimelineFault::Kind::ZeroLength:
+    case PanFault::Kind::ZeroLength:
         return node + "与前一节点相距太近，距离舍入后为零。";
-    case TimelineFault::Kind::PositionOutOfRange:
+    case PanFault::Kind::PositionOutOfRange:
         return node + "处的路径超出了位置范围。";
-    case TimelineFault::Kind::StepLost:
+    case PanFault::Kind::StepLost:
         return "通往" + node + "的路径无法继续：离画面太远，一步移动不了图像。";
-    case TimelineFault::Kind::TooLong:
+    case PanFault::Kind::TooLong:
         return "移动时间超过一小时。";
     }
     return "节点列表有误。";

@@ -12,7 +12,7 @@ std::string EnglishText(const ExportProblem& problem);
 std::string ChineseText(const ExportProblem& problem);
 
 // A fault that ends playback early, as a note after a finished export.
-std::string EnglishText(const TimelineFault& fault);
-std::string ChineseText(const TimelineFault& fault);
+std::string EnglishText(const PanFault& fault);
+std::string ChineseText(const PanFault& fault);
 
 } // namespace lumivex

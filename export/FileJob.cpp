@@ -4,7 +4,6 @@
 #include "export/ExportProblem.h"
 #include "frame/Frame.h"
 #include "frame/Loading.h"
-#include "path/Path.h"
 #include "picture/PictureDecoder.h"
 
 #include <filesystem>
@@ -22,20 +21,18 @@ ExportJob JobForFiles(
         throw ExportFailure({ExportProblem::Kind::PictureMissing, picturePath, {}, {}});
 
     FormControls c;
-    PlaybackState s;
+    LoadingState loading;
     const fs::path full = fs::absolute(picturePath, error);
     c.Dir1.SetPath(full.parent_path().string());
     c.File1.SetFileName(full.filename().string());
     c.Check1.SetValue(showWhole);
-    File1Click(c, s, DecodeHolderPicture);
+    File1Click(c, loading, DecodeHolderPicture);
     if (!c.Picture2.GetPicture())
         throw ExportFailure({ExportProblem::Kind::PictureUnreadable, picturePath, {}, {}});
 
     OptionClick(c, presetIndex);
     c.Text1.SetText(nodeText);
-    if (highMode)
-        Command4Click(c, s);
-    ExportJob job = SnapshotForExport(c, s);
+    ExportJob job = SnapshotForExport(c, highMode ? StepMode::High : StepMode::Normal, loading.PicturePath);
     job.InputPaths = {picturePath};
     return job;
 }

@@ -1,14 +1,21 @@
 #pragma once
 
-// The pan as playback moves it, in simulated time: the real playback handlers
-// run on a window model without a display, each tick one timer interval after
-// the one before, and every holder position is recorded with its time.
+// The pan as playback moves it, in simulated time: the stepper the window
+// runs, each tick one timer interval after the one before, and every holder
+// position recorded with its time.
+
+#include "path/NodeLimits.h"
+#include "path/PanFault.h"
 
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumivex {
+
+class LineSource;
 
 // The holder's place after a tick, in twips, at a time in milliseconds from
 // the start of playback.
@@ -23,48 +30,34 @@ struct HolderPlace {
     double Top = 0;
 };
 
-// Why a node list gives no pan; Node tells which node (its line, from 0)
-// and Field which field of it, where they matter.
-struct TimelineFault {
-    enum class Kind {
-        TooFewNodes, // fewer than two nodes
-        TooManyLines, // more lines than playback counts
-        UnusableSpeed, // a speed that gives no timer interval (0, or out of range)
-        SameTwice, // a node at the same place as the one before it
-        ZeroLength, // a node so near the one before it that their distance rounds to zero
-        PositionOutOfRange, // a step leaves the range of positions
-        StepLost, // a step too small to move the holder at its distance from the frame
-        TooLong, // longer than MaxDurationMs
-    };
-    enum class Field { None, X, Y, Speed };
-    Kind What = Kind::TooFewNodes;
-    int Node = 0;
-    Field Where = Field::None;
-};
+// The export's name for the fault that ends a pan (path/PanFault.h).
+using TimelineFault = PanFault;
 
 // Thrown when a node list gives no pan at all.
 class TimelineError : public std::exception {
 public:
-    explicit TimelineError(TimelineFault fault)
-        : fault_(fault)
+    explicit TimelineError(PanFault fault)
+        : fault_(std::move(fault))
     {
     }
-    const TimelineFault& Fault() const { return fault_; }
+    const PanFault& Fault() const { return fault_; }
     const char* what() const noexcept override { return "the node list gives no pan"; }
 
 private:
-    TimelineFault fault_;
+    PanFault fault_;
 };
 
 class Timeline {
 public:
     // A pan longer than this is refused, which bounds memory and time.
-    static constexpr std::int64_t MaxDurationMs = 60LL * 60 * 1000;
+    static constexpr std::int64_t MaxDurationMs = NodeLimits::MaxDurationMs;
 
-    // Runs playback of the node list (as the text box shows its lines) in
-    // normal or high step mode until it ends. Throws TimelineError when it
-    // does not start, or when it runs longer than MaxDurationMs.
+    // Runs the pan of the node list in normal or high step mode until it
+    // ends: the text split at its line breaks, or the lines as given (as the
+    // window's text box shows them). Throws TimelineError when it does not
+    // start, or when it runs longer than MaxDurationMs.
     static Timeline Play(const std::string& nodeText, bool highMode);
+    static Timeline Play(const std::vector<std::string>& lines, bool highMode);
 
     // Tick 0 is node 0 at time 0; the last tick is where playback ends.
     const std::vector<TimelineTick>& Ticks() const { return ticks_; }
@@ -73,7 +66,7 @@ public:
     // Playback ended early on a fault in the list (it is not an error: the
     // video ends where playback ends); EarlyEnd tells which.
     bool EndedEarly() const { return endedEarly_; }
-    const TimelineFault& EarlyEnd() const { return earlyEnd_; }
+    const PanFault& EarlyEnd() const { return earlyEnd_; }
 
     // Frames at fps: frame i shows the time min(i / fps, duration), so the
     // first frame is node 0 and the last is where playback ends; the count is
@@ -87,9 +80,11 @@ public:
     HolderPlace PlaceOfFrame(std::int64_t frame, int fps) const { return PlaceAt(FrameTimeMs(frame, fps)); }
 
 private:
+    static Timeline PlayLines(const LineSource& lines, bool highMode);
+
     std::vector<TimelineTick> ticks_;
     bool endedEarly_ = false;
-    TimelineFault earlyEnd_;
+    PanFault earlyEnd_;
 };
 
 } // namespace lumivex

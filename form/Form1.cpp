@@ -1,8 +1,10 @@
 #include "form/Form1.h"
 
 #include "form/FormLog.h"
+#include "form/FormTexts.h"
 #include "frame/FileChooser.h"
 #include "frame/Frame.h"
+#include "path/NumericText.h"
 
 #include <exception>
 
@@ -21,14 +23,108 @@ Form1::Form1(DesktopServices& desktop, PictureDecoder decoder, std::string curre
     Route([this] { Load(); });
 }
 
+namespace {
+
+PanPlace HolderPlace(const FormControls& c)
+{
+    return {c.Picture2.Left(), c.Picture2.Top()};
+}
+
+void PlaceHolder(FormControls& c, PanPlace place)
+{
+    c.Picture2.SetLeft(place.Left);
+    c.Picture2.SetTop(place.Top);
+}
+
+// A fault of the node list ends or refuses the pan: an expected outcome, kept
+// in the log for whoever wonders why the picture stopped.
+void LogFault(const char* what, const PanFault& fault)
+{
+    qCInfo(FormLog).nospace() << what << " at line " << fault.Node + 1 << " (" << KindName(fault.What)
+                              << (fault.Where == PanFault::Field::None ? "" : ", ") << FieldName(fault.Where)
+                              << "): " << fault.Reason.c_str();
+}
+
+} // namespace
+
 void Form1::Load()
 {
-    s_.StepLength = NormalStepLength;
+    mode_ = StepMode::Normal;
+    ShowState();
     c_.Picture2.SetTop(-6480);
     // The lists open at the current directory.
     c_.Drive1.SetDrives(ListDrives());
     c_.Drive1.SetPath(DriveOf(currentDirectory_, c_.Drive1.Drives()));
     c_.Dir1.SetPath(currentDirectory_);
+}
+
+void Form1::ShowState()
+{
+    c_.Command1.SetCaption(run_ == RunState::Running ? EndCaption : StartCaption);
+    c_.Command4.SetCaption(mode_ == StepMode::High ? HighModeCaption : NormalModeCaption);
+}
+
+void Form1::StartPlayback()
+{
+    run_ = RunState::Running;
+    ShowState();
+    c_.Image1.SetVisible(false);
+    const PanStart start = StartPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_));
+    if (start.Interval)
+        c_.Timer1.SetInterval(*start.Interval);
+    PlaceHolder(c_, start.Place);
+    if (start.Fault) {
+        // What the start did before the fault stands; the next click stops.
+        LogFault("playback does not start", *start.Fault);
+        return;
+    }
+    c_.Timer1.SetEnabled(true);
+}
+
+void Form1::StopPlayback()
+{
+    run_ = RunState::Stopped;
+    ShowState();
+    c_.Timer1.SetEnabled(false);
+}
+
+void Form1::Tick()
+{
+    const PanTick tick = StepPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_));
+    PlaceHolder(c_, tick.Place);
+    switch (tick.What) {
+    case PanTick::Outcome::Moved:
+        c_.Form1.SetCaption(RemainingDistancePrefix + RealText(WholePart(tick.Remaining / TwipsPerPixel), 15)
+            + RemainingDistanceSuffix);
+        return;
+    case PanTick::Outcome::NextSegment:
+        // A new interval begins at the node.
+        c_.Timer1.SetEnabled(false);
+        c_.Timer1.SetInterval(*tick.Interval);
+        c_.Timer1.SetEnabled(true);
+        return;
+    case PanTick::Outcome::Ended:
+        c_.Timer1.SetEnabled(false);
+        run_ = RunState::Stopped;
+        ShowState();
+        return;
+    case PanTick::Outcome::Stopped:
+        // Ends as Stop does; the holder stays where the fault found it.
+        c_.Timer1.SetEnabled(false);
+        if (tick.Interval)
+            c_.Timer1.SetInterval(*tick.Interval);
+        LogFault("playback stopped", *tick.Fault);
+        StopPlayback();
+        return;
+    }
+}
+
+void Form1::Command4Click()
+{
+    Route([this] {
+        mode_ = mode_ == StepMode::Normal ? StepMode::High : StepMode::Normal;
+        ShowState();
+    });
 }
 
 void Form1::Command2Click()
@@ -54,25 +150,29 @@ void Form1::Picture2MouseDown()
 
 void Form1::Picture2DragOver(double x, double y)
 {
-    Route([&] { lumivex::Picture2DragOver(c_, s_, x, y); });
+    Route([&] { lumivex::Picture2DragOver(c_, anchor_, x, y); });
 }
 
 void Form1::Picture2MouseUp(double x, double y)
 {
-    Route([&] { lumivex::Picture2MouseUp(c_, s_, x, y); });
+    Route([&] { lumivex::Picture2MouseUp(c_, anchor_, x, y); });
 }
 
 void Form1::File1Click(const std::string& fileName)
 {
     Route([&] {
         c_.File1.SetFileName(fileName);
-        lumivex::File1Click(c_, s_, decoder_);
+        if (lumivex::File1Click(c_, loading_, decoder_))
+            StopPlayback();
     });
 }
 
 void Form1::OpenPicture(const std::string& path)
 {
-    Route([&] { lumivex::OpenPicture(c_, s_, decoder_, path, currentDirectory_); });
+    Route([&] {
+        if (lumivex::OpenPicture(c_, loading_, decoder_, path, currentDirectory_))
+            StopPlayback();
+    });
 }
 
 void Form1::VolumesChanged(const std::vector<Volume>& volumes)

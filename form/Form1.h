@@ -1,9 +1,11 @@
 #pragma once
 
 #include "controls/FormControls.h"
+#include "form/NodeListBox.h"
 #include "frame/FileChooser.h"
+#include "frame/Frame.h"
 #include "frame/Loading.h"
-#include "path/Path.h"
+#include "path/Stepper.h"
 
 #include <functional>
 #include <string>
@@ -21,9 +23,20 @@ public:
     virtual void Quit() = 0;
 };
 
-// The main window without its drawing: it owns every control and the
-// playback state for the whole run, sets the start-up state and routes each
-// event to its handler. Tests drive it directly, without a display.
+// Whether the start button stands for a pan under way: Command1 then reads
+// "结束" and a click stops it. A start that fails on a bad list still counts
+// as running (the button reads "结束", the timer stays stopped) until the
+// next click, the end of the pan, a fault on the way or a load.
+enum class RunState { Stopped, Running };
+
+// The main window without its drawing: it owns every control, the pan's
+// stepper and the window's state for the whole run, sets the start-up state
+// and routes each event to its handler. Tests drive it directly, without a
+// display.
+//
+// The run state and the step mode are the one source of truth; the captions
+// of Command1 ("开始"/"结束") and Command4 ("常速"/"高速") are derived from
+// them after every change.
 class Form1 {
 public:
     Form1(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory);
@@ -32,27 +45,31 @@ public:
 
     FormControls& Controls() { return c_; }
     const FormControls& Controls() const { return c_; }
-    PlaybackState& State() { return s_; }
-    const PlaybackState& State() const { return s_; }
+    RunState Run() const { return run_; }
+    StepMode Mode() const { return mode_; }
+    // The stepper's state between ticks.
+    const PanState& Pan() const { return pan_; }
+    // The drag gesture's anchor.
+    const DragAnchor& Anchor() const { return anchor_; }
+    // The full path of the picture last asked for.
+    const std::string& PicturePath() const { return loading_.PicturePath; }
 
     // The events the window handles; no other event is handled.
     void Command1Click()
     {
-        Route([this] { lumivex::Command1Click(c_, s_); });
+        Route([this] { run_ == RunState::Stopped ? StartPlayback() : StopPlayback(); });
     }
     void Command2Click();
     void Command3Click()
     {
         Route([this] { lumivex::Command3Click(c_); });
     }
-    void Command4Click()
-    {
-        Route([this] { lumivex::Command4Click(c_, s_); });
-    }
+    // The step mode: normal and high in turn.
+    void Command4Click();
     void Command5Click();
     void Timer1Timer()
     {
-        Route([this] { lumivex::Timer1Timer(c_, s_); });
+        Route([this] { Tick(); });
     }
     void OptionClick(int index);
     // The user checked or cleared Check1; the next load follows it.
@@ -108,9 +125,19 @@ public:
 
 private:
     void Load();
+    // Playback: the stepper's outcome mapped onto the holder, the timer and
+    // the captions.
+    void StartPlayback();
+    void StopPlayback();
+    void Tick();
+    void ShowState();
 
     FormControls c_;
-    PlaybackState s_;
+    RunState run_ = RunState::Stopped;
+    StepMode mode_ = StepMode::Normal;
+    PanState pan_;
+    DragAnchor anchor_;
+    LoadingState loading_;
     DesktopServices& desktop_;
     PictureDecoder decoder_;
     std::string currentDirectory_;

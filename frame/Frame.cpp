@@ -3,7 +3,6 @@
 #include "base/Failure.h"
 #include "controls/FormControls.h"
 #include "path/NumericText.h"
-#include "path/Path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,26 +65,26 @@ void Picture2MouseDown(FormControls& c)
     c.Picture2.SetDragState(PictureBox::Drag::Begun);
 }
 
-void Picture2DragOver(FormControls& c, PlaybackState& s, double x, double y)
+void Picture2DragOver(FormControls& c, DragAnchor& anchor, double x, double y)
 {
     if (c.Picture2.DragState() != PictureBox::Drag::Begun)
         return;
-    s.TargetX = x;
-    s.TargetY = y;
-    s.StartX = c.Picture2.Left();
-    s.StartY = c.Picture2.Top();
+    anchor.PointerX = x;
+    anchor.PointerY = y;
+    anchor.HolderLeft = c.Picture2.Left();
+    anchor.HolderTop = c.Picture2.Top();
     c.Picture2.SetDragState(PictureBox::Drag::Anchored);
 }
 
-void Picture2MouseUp(FormControls& c, PlaybackState& s, double x, double y)
+void Picture2MouseUp(FormControls& c, const DragAnchor& anchor, double x, double y)
 {
     // A press released without moving took no anchor: nothing to move by.
     const bool anchored = c.Picture2.DragState() == PictureBox::Drag::Anchored;
     c.Picture2.SetDragState(PictureBox::Drag::None);
     if (!anchored)
         return;
-    c.Picture2.SetLeft(s.StartX + x - s.TargetX);
-    c.Picture2.SetTop(s.StartY + y - s.TargetY);
+    c.Picture2.SetLeft(anchor.HolderLeft + x - anchor.PointerX);
+    c.Picture2.SetTop(anchor.HolderTop + y - anchor.PointerY);
     c.HScroll1.SetValue(ScrollValueFor(c.HScroll1, c.Picture2.Left(), c.Picture2.Width()));
     c.VScroll1.SetValue(ScrollValueFor(c.VScroll1, c.Picture2.Top(), c.Picture2.Height()));
     RecentreMarker(c);

@@ -6,7 +6,6 @@
 namespace lumivex {
 
 struct FormControls;
-struct PlaybackState;
 
 struct FramePreset {
     const char* Caption;
@@ -31,9 +30,20 @@ void OptionClick(FormControls& c, int index);
 void HScroll1Change(FormControls& c);
 void VScroll1Change(FormControls& c);
 
-// The drag gesture; x and y are the pointer in the holder's own twips.
+// What the drag gesture keeps between its events: where the holder stood and
+// where the pointer was (in the holder's own twips) when the drag took its
+// anchor. It is the gesture's own: playback under way keeps its segment.
+struct DragAnchor {
+    double HolderLeft = 0;
+    double HolderTop = 0;
+    double PointerX = 0;
+    double PointerY = 0;
+};
+
+// The drag gesture; x and y are the pointer in the holder's own twips. The
+// release puts the holder at its anchored place moved by the pointer's travel.
 void Picture2MouseDown(FormControls& c);
-void Picture2DragOver(FormControls& c, PlaybackState& s, double x, double y);
-void Picture2MouseUp(FormControls& c, PlaybackState& s, double x, double y);
+void Picture2DragOver(FormControls& c, DragAnchor& anchor, double x, double y);
+void Picture2MouseUp(FormControls& c, const DragAnchor& anchor, double x, double y);
 
 } // namespace lumivex

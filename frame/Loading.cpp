@@ -5,7 +5,6 @@
 #include "frame/FileChooser.h"
 #include "frame/FrameLog.h"
 #include "frame/FrameTexts.h"
-#include "path/Path.h"
 #include "picture/PictureDecoder.h"
 
 #include <algorithm>
@@ -60,7 +59,7 @@ void ReadFiles(FormControls& c)
         c.File1.Path().empty() ? std::vector<std::string>() : ListFiles(c.File1.Path(), c.File1.Pattern()));
 }
 
-void LoadPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode, const std::string& path)
+bool LoadPicture(FormControls& c, LoadingState& s, const PictureDecoder& decode, const std::string& path)
 {
     s.PicturePath = path;
     c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
@@ -74,7 +73,7 @@ void LoadPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode
         // "lumivex.frame.loading.info=true"), in the log as the decoder gave it.
         qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << failure.what();
         c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + RefusalNote(failure));
-        return;
+        return false;
     }
     c.Picture2.SetPicture(std::move(picture));
     c.Picture2.SetLeft(0);
@@ -86,10 +85,9 @@ void LoadPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode
     c.HScroll1.SetValue(0);
     c.VScroll1.SetValue(0);
     c.Text1.SetText("");
-    c.Timer1.SetEnabled(false);
-    c.Command1.SetCaption(StartCaption);
     c.HScroll2.SetValue(3);
     c.Image1.SetVisible(true);
+    return true;
 }
 
 } // namespace
@@ -119,12 +117,12 @@ void FolderChange(FormControls& c, const std::string& folder)
         ReadFiles(c);
 }
 
-void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode)
+bool File1Click(FormControls& c, LoadingState& s, const PictureDecoder& decode)
 {
-    LoadPicture(c, s, decode, JoinPath(c.Dir1.Path(), c.File1.FileName()));
+    return LoadPicture(c, s, decode, JoinPath(c.Dir1.Path(), c.File1.FileName()));
 }
 
-void OpenPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode, const std::string& path,
+bool OpenPicture(FormControls& c, LoadingState& s, const PictureDecoder& decode, const std::string& path,
     const std::string& currentDirectory)
 {
     const std::string full = AbsolutePath(path, currentDirectory);
@@ -138,7 +136,7 @@ void OpenPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode
         FolderChange(c, folder); // it may be new there
         c.File1.SetFileName(name);
     }
-    LoadPicture(c, s, decode, full);
+    return LoadPicture(c, s, decode, full);
 }
 
 } // namespace lumivex

@@ -11,8 +11,13 @@
 namespace lumivex {
 
 struct FormControls;
-struct PlaybackState;
 struct Volume;
+
+// What loading keeps beside the controls: the full path of the picture last
+// asked for (also when it did not load; the caption names it).
+struct LoadingState {
+    std::string PicturePath;
+};
 
 // What a load does with a picture larger than the holder's limits: show its
 // top-left part at full detail, or the whole picture scaled down.
@@ -67,15 +72,16 @@ void VolumesChange(FormControls& c, const std::vector<Volume>& volumes);
 void FolderChange(FormControls& c, const std::string& folder);
 
 // Loads the picked file into the holder at the frame's corner and resets the
-// node list and playback; while Check1 is checked a large picture is shown
+// node list and the speed; while Check1 is checked a large picture is shown
 // whole. A picture that cannot be decoded changes nothing
-// but the window caption, which says so.
-void File1Click(FormControls& c, PlaybackState& s, const PictureDecoder& decode);
+// but the window caption, which says so. Returns whether it loaded: the
+// caller then stops playback.
+bool File1Click(FormControls& c, LoadingState& s, const PictureDecoder& decode);
 
 // Loads the picture at `path` (relative to `currentDirectory`) as a click on
 // it in the file list would: the lists move to its folder, pick it and load
 // it. When its folder does not exist, the lists stay and the load fails.
-void OpenPicture(FormControls& c, PlaybackState& s, const PictureDecoder& decode, const std::string& path,
+bool OpenPicture(FormControls& c, LoadingState& s, const PictureDecoder& decode, const std::string& path,
     const std::string& currentDirectory);
 
 } // namespace lumivex

@@ -1,6 +1,9 @@
 #include "path/NodeLine.h"
 
+#include "base/Failure.h"
+#include "path/NodeLimits.h"
 #include "path/NumericText.h"
+
 
 namespace lumivex {
 
@@ -51,6 +54,23 @@ std::int16_t ReadSpeed(std::string_view line, std::int16_t comma1, std::int16_t 
 {
     const std::string_view speedText = FromPosition(line, static_cast<std::int64_t>(comma1) + comma2 + 1);
     return static_cast<std::int16_t>(RoundHalfEven(NumericPrefix(speedText), IntWidth::Bits16));
+}
+
+NodeReading ReadNode(std::string_view line)
+{
+    const NodeFields fields = ReadPosition(line);
+    NodeReading node {fields.X, fields.Y, std::nullopt};
+    try {
+        node.Speed = ReadSpeed(line, fields.Comma1, fields.Comma2);
+    } catch (const Failure&) {
+        // Beyond 16 bits: the line has no usable speed.
+    }
+    return node;
+}
+
+std::int32_t IntervalFor(std::int16_t speed)
+{
+    return RoundHalfEven(NodeLimits::IntervalBaseMs + Divide(NodeLimits::IntervalSpeedMs, speed), IntWidth::Bits32);
 }
 
 } // namespace lumivex

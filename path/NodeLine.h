@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,18 @@ NodeFields ReadPosition(std::string_view line);
 // The speed field, read with the comma positions found before; a number that
 // does not fit 16 bits is a failure.
 std::int16_t ReadSpeed(std::string_view line, std::int16_t comma1, std::int16_t comma2);
+
+// One node line read whole, as playback reads it: the place, and the speed
+// (none when it does not fit 16 bits). Never fails.
+struct NodeReading {
+    double X = 0;
+    double Y = 0;
+    std::optional<std::int16_t> Speed;
+};
+NodeReading ReadNode(std::string_view line);
+
+// The timer interval of a segment that leaves a node at `speed`, in ms (see
+// NodeLimits); a speed of 0 is a failure.
+std::int32_t IntervalFor(std::int16_t speed);
 
 } // namespace lumivex

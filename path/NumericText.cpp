@@ -1,6 +1,7 @@
 #include "path/NumericText.h"
 
 #include "base/Failure.h"
+#include "path/NodeLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -248,6 +249,18 @@ double Divide(double dividend, double divisor)
     if (divisor == 0)
         throw Failure(FailureKind::Arithmetic, "division by zero");
     return dividend / divisor;
+}
+
+bool IsPosition(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= NodeLimits::MaxPosition;
+}
+
+float ToTwips(double value)
+{
+    if (!IsPosition(value))
+        throw Failure(FailureKind::Refused, "a place or size outside the range of a 32-bit real");
+    return static_cast<float>(value);
 }
 
 } // namespace lumivex

@@ -33,4 +33,13 @@ std::int16_t Add16(std::int16_t a, std::int16_t b);
 // an infinity or NaN.
 double Divide(double dividend, double divisor);
 
+// Whether a value can be a place or size in twips: a finite 32-bit real
+// (NodeLimits::MaxPosition).
+bool IsPosition(double value);
+
+// Converts a place or size in twips to the 32-bit real a control keeps.
+// A value that is not a finite 32-bit real is refused, so no control ever
+// stands at NaN or infinity.
+float ToTwips(double value);
+
 } // namespace lumivex

@@ -4,7 +4,6 @@
 #include "export/FrameRenderer.h"
 #include "export/OutputGuard.h"
 #include "form/Form1.h"
-#include "path/Path.h"
 #include "resources/Resources.h"
 #include "view/Geometry.h"
 #include "view/OutputDialog.h"
@@ -73,7 +72,7 @@ void ExportController::Command6Click()
     }
     bool tooFew = false;
     try {
-        tooFew = NodeCount(c) < 2;
+        tooFew = NodeCount(TextBoxLines(c.Text1)) < 2;
     } catch (const std::exception&) {
         // More lines than playback counts: the export says so when it plays.
     }
@@ -83,8 +82,8 @@ void ExportController::Command6Click()
         return;
     }
 
-    ExportJob job = SnapshotForExport(c, form_.State());
-    const QFileInfo picture(Text(form_.State().PicturePath));
+    ExportJob job = SnapshotForExport(c, form_.Mode(), form_.PicturePath());
+    const QFileInfo picture(Text(form_.PicturePath()));
     const std::optional<Choice> choice = dialogs_.ChooseOutput(
         window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"), job.InputPaths, FramePixels(job.Scene));
     if (!choice)

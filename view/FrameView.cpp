@@ -95,11 +95,10 @@ QRectF FrameView::DragOutline() const
     const PictureBox& holder = form_.Controls().Picture2;
     if (holder.DragState() != PictureBox::Drag::Anchored)
         return {};
-    // The release's own rule, with the pointer where it is now: during
-    // playback the anchor follows the segment, and so does the outline.
-    const PlaybackState& s = form_.State();
-    const double left = s.StartX + HolderX(pointer_) - s.TargetX;
-    const double top = s.StartY + HolderY(pointer_) - s.TargetY;
+    // The release's own rule, with the pointer where it is now.
+    const DragAnchor& anchor = form_.Anchor();
+    const double left = anchor.HolderLeft + HolderX(pointer_) - anchor.PointerX;
+    const double top = anchor.HolderTop + HolderY(pointer_) - anchor.PointerY;
     return {PixelsOf(left), PixelsOf(top), PixelsOf(holder.Width()), PixelsOf(holder.Height())};
 }
 

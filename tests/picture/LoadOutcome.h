@@ -10,7 +10,7 @@
 #include "controls/PictureBox.h"
 #include "form/Form1.h"
 #include "frame/Loading.h"
-#include "path/Path.h"
+#include "controls/ControlTexts.h"
 
 #include <cstddef>
 #include <string>

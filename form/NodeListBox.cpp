@@ -1,0 +1,33 @@
+#include "form/NodeListBox.h"
+
+#include "controls/FormControls.h"
+#include "form/FormTexts.h"
+#include "path/NumericText.h"
+
+namespace lumivex {
+
+std::int32_t TextBoxLines::LineCount() const
+{
+    return static_cast<std::int32_t>(box_.ShownLines().size());
+}
+
+std::string TextBoxLines::Line(std::int32_t index) const
+{
+    const auto& lines = box_.ShownLines();
+    if (index < 0 || static_cast<std::size_t>(index) >= lines.size())
+        return {};
+    return ReadableLine(lines[static_cast<std::size_t>(index)]);
+}
+
+void Command3Click(FormControls& c)
+{
+    c.Text1.SetText(c.Text1.Text() + RealText(c.Picture2.Left(), 7) + "," + RealText(c.Picture2.Top(), 7) + ","
+        + std::to_string(c.HScroll2.Value()) + "\r\n");
+}
+
+void HScroll2Change(FormControls& c)
+{
+    c.Label1.SetCaption(SpeedLabelPrefix + std::to_string(c.HScroll2.Value()));
+}
+
+} // namespace lumivex

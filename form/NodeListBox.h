@@ -1,0 +1,38 @@
+#pragma once
+
+// The node list as the window holds it: the lines of Text1 as the box shows
+// them, and the handlers that write the list and the speed label.
+
+#include "path/LineSource.h"
+
+#include <cstdint>
+#include <string>
+
+namespace lumivex {
+
+class TextBox;
+struct FormControls;
+
+// The text box's lines as shown at the moment each is read, so that playback
+// reads an edit made while it runs when the segment to that line begins.
+// Each line is read as every line source gives it (ReadableLine). The box
+// must outlive the source.
+class TextBoxLines : public LineSource {
+public:
+    explicit TextBoxLines(const TextBox& box)
+        : box_(box)
+    {
+    }
+    std::int32_t LineCount() const override;
+    std::string Line(std::int32_t index) const override;
+
+private:
+    const TextBox& box_;
+};
+
+// Command3: adds a node at the holder's place with the chosen speed.
+void Command3Click(FormControls& c);
+// The speed selector shows its value.
+void HScroll2Change(FormControls& c);
+
+} // namespace lumivex
