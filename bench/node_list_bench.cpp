@@ -16,7 +16,8 @@
 
 #include "export/Timeline.h"
 #include "form/Form1.h"
-#include "path/Path.h"
+#include "path/NodeLimits.h"
+#include "path/Stepper.h"
 #include "picture/PictureDecoder.h"
 #include "view/GuardedApplication.h"
 #include "view/MainWindow.h"
@@ -41,7 +42,7 @@ namespace {
 
 // The most lines playback counts; a list of that many lines ends with a line
 // break, so it holds one node fewer.
-constexpr int Lines = 32767;
+constexpr int Lines = lumivex::NodeLimits::MaxLineCount;
 constexpr int Nodes = Lines - 1;
 
 // A list of `count` nodes zig-zagging near the corner, each two or three
@@ -69,7 +70,7 @@ public:
     }
     bool Ready() const { return exposed_ && text_ && start_ && add_ && timer_; }
     lumivex::FormControls& C() { return window_.Form().Controls(); }
-    lumivex::PlaybackState& State() { return window_.Form().State(); }
+    const lumivex::PanState& Pan() { return window_.Form().Pan(); }
 
     // Time from an input to the end of the repaint it causes.
     template <class Input> double Handle(Input input)
@@ -216,7 +217,7 @@ bool CpuSection(Bench& bench, double seconds)
     const double cpu = bench::CpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(bench::Clock::now() - t0).count();
     const bool playing = bench.C().Timer1.Enabled();
-    const int node = bench.State().NodeIndex;
+    const int node = bench.Pan().NodeIndex;
     if (playing)
         QTest::mouseClick(bench.Start(), Qt::LeftButton);
     const double share = cpu / wall;

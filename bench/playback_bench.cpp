@@ -27,7 +27,7 @@
 #include "form/Form1.h"
 #include "frame/FramePainter.h"
 #include "frame/Loading.h"
-#include "path/Path.h"
+#include "path/NodeLimits.h"
 #include "picture/PictureDecoder.h"
 #include "resources/Resources.h"
 #include "view/GuardedApplication.h"
@@ -319,7 +319,7 @@ bool TimingSection(Bench& bench, int ticks)
     };
     for (const bool high : {false, true}) {
         for (const Case c : {Case {1, 101}, Case {3, 41}, Case {10, 20}}) {
-            const int stepLength = high ? lumivex::HighStepLength : lumivex::NormalStepLength;
+            const int stepLength = high ? lumivex::NodeLimits::HighStepLength : lumivex::NodeLimits::NormalStepLength;
             bench.Prepare(OneSegment(c.Speed, ticks, stepLength, true), high);
             const Playback p = bench.Play(2 * (ticks + 1) * c.RuleMs + 5000);
             const char* mode = high ? "high" : "normal";
@@ -402,7 +402,7 @@ bool CpuSection(Bench& bench)
     std::printf("%-10s %6s %8s %8s %12s %8s\n", "position", "ticks", "wall s", "cpu s", "cpu/tick us", "share");
     bool met = true;
     for (const bool diagonal : {false, true}) {
-        bench.Prepare(OneSegment(10, 250, lumivex::NormalStepLength, diagonal), false);
+        bench.Prepare(OneSegment(10, 250, lumivex::NodeLimits::NormalStepLength, diagonal), false);
         const Playback p = bench.Play(20000);
         const char* name = diagonal ? "fractional" : "whole";
         const std::string figure = std::string("CPU share at speed 10, ") + name + " pixels";

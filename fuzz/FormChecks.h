@@ -6,7 +6,7 @@
 
 #include "form/Form1.h"
 #include "frame/Frame.h"
-#include "path/Path.h"
+#include "path/Stepper.h"
 
 #include <cmath>
 #include <cstdio>
@@ -43,7 +43,7 @@ inline void CheckScrollBar(const ScrollBar& bar)
 inline void CheckForm(const Form1& form)
 {
     const FormControls& c = form.Controls();
-    const PlaybackState& s = form.State();
+    const PanState& s = form.Pan();
 
     // Places and sizes: never NaN or infinite.
     LUMIVEX_RULE(Finite(c.Picture2.Left()) && Finite(c.Picture2.Top()));
@@ -71,9 +71,10 @@ inline void CheckForm(const Form1& form)
     LUMIVEX_RULE(c.Label1.Caption() == "设置速度为：" + std::to_string(c.HScroll2.Value()));
 
     // The captions that carry state agree with it.
-    LUMIVEX_RULE(c.Command1.Caption() == StartCaption || c.Command1.Caption() == EndCaption);
-    LUMIVEX_RULE((c.Command4.Caption() == NormalModeCaption && s.StepLength == NormalStepLength)
-        || (c.Command4.Caption() == HighModeCaption && s.StepLength == HighStepLength));
+    LUMIVEX_RULE((c.Command1.Caption() == StartCaption && form.Run() == RunState::Stopped)
+        || (c.Command1.Caption() == EndCaption && form.Run() == RunState::Running));
+    LUMIVEX_RULE((c.Command4.Caption() == NormalModeCaption && form.Mode() == StepMode::Normal)
+        || (c.Command4.Caption() == HighModeCaption && form.Mode() == StepMode::High));
 
     // A running timer belongs to a playback that can take its next step.
     LUMIVEX_RULE(c.Timer1.Interval() >= 1);

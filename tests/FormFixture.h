@@ -27,7 +27,7 @@ struct FormFixture {
     {
     }
     FormControls& C() { return Form.Controls(); }
-    PlaybackState& S() { return Form.State(); }
+    const PanState& Pan() const { return Form.Pan(); }
 
     // Runs ticks until the timer stops or `limit` ticks have run; returns the count.
     int RunTicks(int limit)

@@ -82,7 +82,8 @@ private slots:
         QCOMPARE(f.C().VScroll1.Value(), 0);
         QVERIFY(f.C().Option4.Value());
         QCOMPARE(f.C().Form1.Caption(), std::string("Lumivex"));
-        QCOMPARE(f.S().StepLength, std::int16_t {15});
+        QCOMPARE(f.Form.Mode(), StepMode::Normal);
+        QCOMPARE(f.C().Command4.Caption(), std::string("常速"));
         QVERIFY(!f.C().Timer1.Enabled());
         QCOMPARE(f.C().Timer1.Interval(), 40);
         // Moving the vertical bar brings the empty holder into the frame.
@@ -128,8 +129,8 @@ private slots:
         QCOMPARE(f.Left(), Panned(5689, 8640));
         QCOMPARE(f.Top(), 0.0f);
         QCOMPARE(f.C().Image1.Left(), 4320 - f.Left() - 75);
-        QCOMPARE(f.S().StartX, 0.0);
-        QCOMPARE(f.S().TargetX, 3000.0);
+        QCOMPARE(f.Form.Anchor().HolderLeft, 0.0);
+        QCOMPARE(f.Form.Anchor().PointerX, 3000.0);
     }
 
     void dropRightOfTheCornerIsMirrored()
@@ -161,19 +162,23 @@ private slots:
     void pressAndReleaseWithoutMovingDoesNothing()
     {
         AtCorner f;
-        f.S().TargetX = -900; // left over from playback
         f.Form.Picture2MouseDown();
         f.Form.Picture2MouseUp(100, 100);
         QCOMPARE(f.Left(), 0.0f);
         QCOMPARE(f.C().HScroll1.Value(), 0);
-        // A drag-over without a press takes no anchor either.
+        // A drag-over without a press takes no anchor either: the one left
+        // from the last drag stays.
+        f.Drag(900, 0, 900, 0);
+        QCOMPARE(f.Form.Anchor().PointerX, 900.0);
         f.Form.Picture2DragOver(5, 5);
-        QCOMPARE(f.S().TargetX, -900.0);
+        QCOMPARE(f.Form.Anchor().PointerX, 900.0);
     }
 
-    // The anchor shares the playback variables: a drag while playing changes
-    // the segment that playback follows, and the marker stays hidden.
-    void dragDuringPlaybackChangesTheSegment()
+    // The drag keeps its own anchor: a drag while playing moves the holder
+    // on its release, and the segment under way goes on from the holder's
+    // new place toward its own node, on the line of its own start. The
+    // marker stays hidden.
+    void dragDuringPlaybackLeavesTheSegment()
     {
         AtCorner f;
         f.Form.Text1Change("0,0,3\r\n-900,0,3\r\n");
@@ -181,17 +186,32 @@ private slots:
         for (int i = 0; i < 3; ++i)
             f.Form.Timer1Timer();
         QCOMPARE(f.Left(), -45.0f);
+        const PanState before = f.Pan();
         f.Form.Picture2MouseDown();
         f.Form.Picture2DragOver(100, 50);
-        QCOMPARE(f.S().StartX, -45.0);
-        QCOMPARE(f.S().TargetY, 50.0);
+        QCOMPARE(f.Form.Anchor().HolderLeft, -45.0);
+        QCOMPARE(f.Form.Anchor().PointerY, 50.0);
         f.Form.Timer1Timer();
-        // On the line from (-45, 0) through (100, 50), one step further.
         QCOMPARE(f.Left(), -60.0f);
-        QVERIFY(std::fabs(f.Top() - 50.0f * (f.Left() + 45) / 145) < 1e-3f);
+        QCOMPARE(f.Top(), 0.0f);
+        QCOMPARE(f.Pan().StartX, before.StartX);
+        QCOMPARE(f.Pan().TargetX, before.TargetX);
+        QCOMPARE(f.Pan().TargetY, before.TargetY);
+        QCOMPARE(f.Pan().StepX, before.StepX);
+
+        // Released 30 twips to the left of the anchor: the holder stands at
+        // the anchored place moved by that, and the next step starts there.
+        f.Form.Picture2MouseUp(70, 50);
+        const float dropped = f.Left();
+        f.Form.Timer1Timer();
+        QCOMPARE(f.Left(), dropped - 15.0f);
+        QCOMPARE(f.Top(), 0.0f);
+        f.RunTicks(1000);
+        QCOMPARE(f.Left(), -900.0f);
+        QCOMPARE(f.Top(), 0.0f);
+        QCOMPARE(f.C().Command1.Caption(), std::string("开始"));
         f.Form.OptionClick(0);
         QVERIFY(!f.C().Image1.Visible());
-        QVERIFY(f.C().Timer1.Enabled());
     }
 };
 

@@ -99,7 +99,7 @@ private slots:
         f.Form.File1Click(name);
 
         const std::string path = dir.path().toStdString() + "/" + name;
-        QCOMPARE(f.S().PicturePath, path);
+        QCOMPARE(f.Form.PicturePath(), path);
         QCOMPARE(f.C().Form1.Caption(), "已装载文件：" + path);
         QVERIFY(f.C().Picture2.GetPicture() != nullptr);
         QCOMPARE(f.C().Picture2.Width(), 1500.0f);
@@ -442,7 +442,7 @@ private slots:
         QCOMPARE(f.C().Dir1.Path(), expectedFolder);
         QCOMPARE(f.C().File1.Path(), expectedFolder);
         QCOMPARE(f.C().File1.FileName(), name.toStdString());
-        QCOMPARE(f.S().PicturePath, path);
+        QCOMPARE(f.Form.PicturePath(), path);
         // A failed load's caption ends with the reason in brackets.
         const std::string caption = f.C().Form1.Caption();
         QVERIFY2(loads ? caption == "已装载文件：" + path : caption.starts_with("无法装载文件：" + path + "（"),
@@ -479,7 +479,7 @@ private slots:
         QCOMPARE(f.C().File1.FileName(), std::string("b.png"));
         QCOMPARE(f.C().Dir1.Path(), dir.path().toStdString());
         QCOMPARE(f.C().Picture2.GetPicture(), picture);
-        QCOMPARE(f.S().PicturePath, dir.path().toStdString() + "/b.png");
+        QCOMPARE(f.Form.PicturePath(), dir.path().toStdString() + "/b.png");
     }
 
     // The volumes change the drives offered; the drive picked stays.

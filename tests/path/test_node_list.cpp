@@ -1,202 +1,127 @@
-// The node list: nodes added from the holder's position and the chosen speed,
-// the speed selector, the line services and the node count.
-#include "FormFixture.h"
-#include "base/Failure.h"
-#include "path/Module1.h"
-#include "path/NodeLine.h"
+// A node list read whole: each line's numbers by the playback rule, every
+// fault with its line and field, and the lines as a fixed line source gives
+// them (split at line breaks, cut as the line buffer cuts them).
+#include "path/LineSource.h"
+#include "path/NodeLimits.h"
+#include "path/NodeList.h"
 
 #include <QTest>
 
+#include <limits>
+
 using namespace lumivex;
-using namespace lumivex::testing;
+
+namespace {
+
+// The faults as "line:kind:field" items, so that a table row reads at a glance.
+QString FaultList(const std::vector<PanFault>& faults)
+{
+    QStringList items;
+    for (const PanFault& fault : faults)
+        items << QString("%1:%2:%3").arg(fault.Node).arg(KindName(fault.What)).arg(FieldName(fault.Where));
+    return items.join(' ');
+}
+
+} // namespace
 
 class NodeListTest : public QObject {
     Q_OBJECT
 private slots:
-    void addNodeWritesPositionAndSpeed()
+    void lineGivesNumbers_data()
     {
-        FormFixture f;
-        f.C().Picture2.SetLeft(0);
-        f.C().Picture2.SetTop(0);
-        f.Form.Command3Click();
-        f.C().Picture2.SetLeft(-900);
-        f.C().Picture2.SetTop(-450);
-        f.Form.SetHScroll2(5);
-        f.Form.Command3Click();
-
-        QCOMPARE(f.C().Text1.Text(), std::string("0,0,3\r\n-900,-450,5\r\n"));
-        QCOMPARE(TextLineCount(f.C().Text1), 3);
-        QCOMPARE(TextLineAt(f.C().Text1, 1), std::string("-900,-450,5"));
-        QCOMPARE(TextLineAt(f.C().Text1, 2), std::string());
-        QCOMPARE(NodeCount(f.C()), std::int16_t {2});
-    }
-
-    void addNodeWritesFractionsWithSevenDigits()
-    {
-        FormFixture f;
-        f.C().Picture2.SetLeft(-1.0f / 3.0f);
-        f.C().Picture2.SetTop(-112.5);
-        f.Form.Command3Click();
-        QCOMPARE(f.C().Text1.Text(), std::string("-0.3333333,-112.5,3\r\n"));
-    }
-
-    void addNodeContinuesAnUnfinishedLine()
-    {
-        FormFixture f;
-        f.Form.Text1Change("12");
-        f.C().Picture2.SetLeft(-15);
-        f.C().Picture2.SetTop(-30);
-        f.Form.Command3Click();
-        QCOMPARE(f.C().Text1.Text(), std::string("12-15,-30,3\r\n"));
-        QCOMPARE(NodeCount(f.C()), std::int16_t {1});
-    }
-
-    void speedSelectorShowsItsValue()
-    {
-        FormFixture f;
-        QCOMPARE(f.C().Label1.Caption(), std::string("设置速度为：3"));
-        f.Form.SetHScroll2(10);
-        QCOMPARE(f.C().Label1.Caption(), std::string("设置速度为：10"));
-        f.Form.SetHScroll2(11); // refused: outside 1..10
-        QCOMPARE(f.C().HScroll2.Value(), 10);
-        QCOMPARE(f.C().Label1.Caption(), std::string("设置速度为：10"));
-    }
-
-    void lineServices_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("lineCount");
-        QTest::addColumn<int>("nodeCount");
-        QTest::addColumn<QString>("lastLine");
-        QTest::newRow("empty box") << "" << 1 << 0 << "";
-        QTest::newRow("no final break") << "0,0,3\r\n1,1,3" << 2 << 2 << "1,1,3";
-        QTest::newRow("only one empty last line dropped") << "0,0,3\r\n\r\n" << 3 << 2 << "";
-        QTest::newRow("typed line feeds") << "0,0,3\n-9,-9,3\n" << 3 << 2 << "";
-        QTest::newRow("lone carriage return") << "0,0,3\r5,5,5" << 2 << 2 << "5,5,5";
-    }
-    void lineServices()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, lineCount);
-        QFETCH(int, nodeCount);
-        QFETCH(QString, lastLine);
-        FormFixture f;
-        f.Form.Text1Change(text.toStdString());
-        QCOMPARE(TextLineCount(f.C().Text1), lineCount);
-        QCOMPARE(NodeCount(f.C()), std::int16_t(nodeCount));
-        QCOMPARE(QString::fromStdString(TextLineAt(f.C().Text1, lineCount - 1)), lastLine);
-        QCOMPARE(TextLineAt(f.C().Text1, lineCount), std::string());
-        QCOMPARE(TextLineAt(f.C().Text1, -1), std::string());
-    }
-
-    void longLinesAreCutAt255BytesOnACharacterBoundary()
-    {
-        FormFixture f;
-        f.Form.Text1Change(std::string(300, '7'));
-        QCOMPARE(TextLineAt(f.C().Text1, 0), std::string(255, '7'));
-
-        // 254 ASCII bytes then a three-byte character: cutting at 255 would split it.
-        f.Form.Text1Change(std::string(254, 'a') + "节点");
-        QCOMPARE(TextLineAt(f.C().Text1, 0), std::string(254, 'a'));
-        f.Form.Text1Change(std::string(252, 'a') + "节点");
-        QCOMPARE(TextLineAt(f.C().Text1, 0), std::string(252, 'a') + "节");
-
-        f.Form.Text1Change(std::string("5,5") + '\0' + ",9");
-        QCOMPARE(TextLineAt(f.C().Text1, 0), std::string("5,5"));
-    }
-
-    void shownLinesComeFromTheInstalledLayout()
-    {
-        FormFixture f;
-        // The window wraps long lines; each piece counts as a line.
-        f.C().Text1.SetLineLayout([](const std::string& text) {
-            std::vector<std::string> pieces;
-            for (const auto& line : TextBox::SplitAtLineBreaks(text))
-                for (std::size_t i = 0; i == 0 || i < line.size(); i += 4)
-                    pieces.push_back(line.substr(i, 4));
-            return pieces;
-        });
-        f.Form.Text1Change("-900,-4\r\n");
-        QCOMPARE(TextLineCount(f.C().Text1), 3);
-        QCOMPARE(TextLineAt(f.C().Text1, 1), std::string(",-4"));
-        QCOMPARE(NodeCount(f.C()), std::int16_t {2});
-    }
-
-    // The shown lines are laid out once per text, however many lines are
-    // read: playback reads one per segment, and laying out a long list each
-    // time made large lists slow (the render of 32,767 nodes grew with the
-    // square of their count).
-    void linesAreLaidOutOncePerText()
-    {
-        FormFixture f;
-        int layouts = 0;
-        f.C().Text1.SetLineLayout([&layouts](const std::string& text) {
-            ++layouts;
-            return TextBox::SplitAtLineBreaks(text);
-        });
-        std::string text;
-        for (int i = 0; i < 500; ++i)
-            text += std::to_string(-i) + ",0,3\r\n";
-        f.Form.Text1Change(text);
-        QCOMPARE(NodeCount(f.C()), std::int16_t {500});
-        for (int i = 0; i < 500; ++i)
-            QCOMPARE(TextLineAt(f.C().Text1, i), std::to_string(-i) + ",0,3");
-        QCOMPARE(layouts, 1);
-        f.Form.Text1Change(text); // the same text again
-        QCOMPARE(TextLineCount(f.C().Text1), 501);
-        QCOMPARE(layouts, 1);
-        f.Form.Text1Change(text + "7,7,7");
-        QCOMPARE(TextLineAt(f.C().Text1, 500), std::string("7,7,7"));
-        QCOMPARE(NodeCount(f.C()), std::int16_t {501});
-        QCOMPARE(layouts, 2);
-        f.C().Text1.ForgetShownLines(); // the window wraps anew
-        QCOMPARE(TextLineCount(f.C().Text1), 501);
-        QCOMPARE(layouts, 3);
-    }
-
-    void nodeCountAbove16BitsFails()
-    {
-        FormFixture f;
-        std::string text;
-        for (int i = 0; i < 32768; ++i)
-            text += "\n";
-        f.Form.Text1Change(text); // 32769 lines
-        QVERIFY_THROWS_EXCEPTION(Failure, NodeCount(f.C()));
-    }
-
-    void fieldExtraction_data()
-    {
-        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("line");
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("y");
-        QTest::addColumn<int>("speed");
-        QTest::newRow("node") << "-900,-450,5" << -900.0 << -450.0 << 5;
-        QTest::newRow("blanks around") << " -9 00 , -45 0 ,  5 " << -900.0 << -450.0 << 5;
-        QTest::newRow("empty line") << "" << 0.0 << 0.0 << 0;
-        QTest::newRow("no comma: Y and speed from X") << "12.5" << 12.5 << 12.5 << 12;
-        QTest::newRow("two fields: speed from Y") << "4,7" << 4.0 << 7.0 << 7;
-        QTest::newRow("speed rounds half to even") << "0,0,2.5" << 0.0 << 0.0 << 2;
-        QTest::newRow("characters before commas") << "移动-3,节-4,6" << 0.0 << 0.0 << 6;
+        QTest::addColumn<int>("speed"); // -99999: no speed
+        QTest::newRow("node") << QByteArray("-900,-450,5") << -900.0 << -450.0 << 5;
+        QTest::newRow("blanks inside numbers") << QByteArray(" -9 00 , -45 0 ,  5 ") << -900.0 << -450.0 << 5;
+        QTest::newRow("hexadecimal and exponent") << QByteArray("&H10,1.5D2,&O7") << 16.0 << 150.0 << 7;
+        QTest::newRow("no comma: Y and speed read from X") << QByteArray("12.5") << 12.5 << 12.5 << 12;
+        QTest::newRow("speed rounds half to even") << QByteArray("0,0,3.5") << 0.0 << 0.0 << 4;
+        QTest::newRow("speed beyond 16 bits") << QByteArray("0,0,32767.5") << 0.0 << 0.0 << -99999;
+        QTest::newRow("commas counted in characters") << QByteArray("节点,甲,9") << 0.0 << 0.0 << 9;
+        QTest::newRow("too large for a 64-bit real") << QByteArray("1e999,-1e999,1") << HUGE_VAL << -HUGE_VAL << 1;
     }
-    void fieldExtraction()
+    void lineGivesNumbers()
     {
-        QFETCH(QString, line);
+        QFETCH(QByteArray, line);
         QFETCH(double, x);
         QFETCH(double, y);
         QFETCH(int, speed);
-        const std::string text = line.toStdString();
-        const NodeFields fields = ReadPosition(text);
-        QCOMPARE(fields.X, x);
-        QCOMPARE(fields.Y, y);
-        QCOMPARE(int(ReadSpeed(text, fields.Comma1, fields.Comma2)), speed);
+        const NodeReading node = ReadNode(line.toStdString());
+        QCOMPARE(node.X, x);
+        QCOMPARE(node.Y, y);
+        QCOMPARE(node.Speed.has_value(), speed != -99999);
+        if (node.Speed)
+            QCOMPARE(int(*node.Speed), speed);
     }
 
-    void commaPositionsCountCharacters()
+    void listGivesFaultsWithLineAndField_data()
     {
-        const NodeFields fields = ReadPosition("节点,甲乙,9");
-        QCOMPARE(int(fields.Comma1), 3);
-        QCOMPARE(int(fields.Comma2), 3);
-        QVERIFY_THROWS_EXCEPTION(Failure, ReadSpeed("0,0,40000", 2, 2));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<QString>("faults");
+        QTest::newRow("sound") << "0,0,3\r\n-900,-450,5\r\n" << 2 << "";
+        QTest::newRow("empty") << "" << 0 << "0:too few nodes:";
+        QTest::newRow("an empty line inside is a node at 0,0") << "-30,0,3\n\n-60,0,3" << 3 << "1:unusable speed:speed";
+        QTest::newRow("speed 0 and interval below 1 ms")
+            << "0,0,0\n-30,0,-5\n-60,0,3\n" << 3 << "0:unusable speed:speed 1:unusable speed:speed";
+        QTest::newRow("speed beyond 16 bits") << "0,0,40000\n-30,0,3\n" << 2 << "0:unusable speed:speed";
+        QTest::newRow("last node's speed is never read") << "0,0,3\n-30,0,0\n" << 2 << "";
+        QTest::newRow("same place twice") << "0,0,3\n-30,0,3\n-30,0,3\n" << 3 << "2:same place twice:";
+        QTest::newRow("distance rounds to zero") << "0,0,3\n1e-300,0,3\n" << 2 << "1:zero length:";
+        QTest::newRow("X beyond 32-bit places") << "0,0,3\n1e39,0,3\n" << 2 << "1:position out of range:X";
+        QTest::newRow("Y beyond 32-bit places") << "0,-1e39,3\n0,0,3\n" << 2 << "0:position out of range:Y";
+        QTest::newRow("one node") << "0,0,3\r\n" << 1 << "0:too few nodes:";
+    }
+    void listGivesFaultsWithLineAndField()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, nodes);
+        QFETCH(QString, faults);
+        const NodeList list = NodeList::Read(FixedLines::FromText(text.toStdString()));
+        QCOMPARE(int(list.Nodes().size()), nodes);
+        QCOMPARE(FaultList(list.Faults()), faults);
+    }
+
+    // One line more than the 16-bit counter counts gives no nodes at all;
+    // the limit itself still reads, with an empty last line dropped.
+    void lineCountLimit()
+    {
+        std::vector<std::string> lines(NodeLimits::MaxLineCount, "0,0,3");
+        lines.back().clear();
+        QCOMPARE(NodeCount(FixedLines(lines)), std::int16_t(NodeLimits::MaxLineCount - 1));
+        lines.emplace_back();
+        const NodeList list = NodeList::Read(FixedLines(lines));
+        QVERIFY(list.Nodes().empty());
+        QCOMPARE(FaultList(list.Faults()), QString("0:too many lines:"));
+    }
+
+    void fixedLinesSplitAndCutAsTheBoxDoes_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("empty text is one empty line") << QByteArray("") << 1 << 0 << QByteArray("");
+        QTest::newRow("CR LF, LF and a lone CR") << QByteArray("a\r\nb\nc\rd") << 4 << 3 << QByteArray("d");
+        QTest::newRow("a final break leaves an empty line") << QByteArray("a\n") << 2 << 1 << QByteArray("");
+        QTest::newRow("beyond the last line") << QByteArray("a\n") << 2 << 2 << QByteArray("");
+        QTest::newRow("before the first line") << QByteArray("a\n") << 2 << -1 << QByteArray("");
+        QTest::newRow("cut at 255 bytes") << QByteArray(300, '7') << 1 << 0 << QByteArray(255, '7');
+        QTest::newRow("the cut never splits a character")
+            << QByteArray(254, 'a') + QByteArray("节") << 1 << 0 << QByteArray(254, 'a');
+        QTest::newRow("a zero byte ends the line") << QByteArray("5,5\0,9", 6) << 1 << 0 << QByteArray("5,5");
+    }
+    void fixedLinesSplitAndCutAsTheBoxDoes()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, lineCount);
+        QFETCH(int, index);
+        QFETCH(QByteArray, line);
+        const FixedLines lines = FixedLines::FromText(text.toStdString());
+        QCOMPARE(lines.LineCount(), lineCount);
+        QCOMPARE(QByteArray::fromStdString(lines.Line(index)), line);
     }
 };
 

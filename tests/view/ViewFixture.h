@@ -41,7 +41,6 @@ struct ViewFixture {
 
     std::string Path() const { return QDir(Directory.path()).canonicalPath().toStdString(); }
     FormControls& C() { return Window->Form().Controls(); }
-    PlaybackState& S() { return Window->Form().State(); }
 
     template <class W> W* Get(const char* name) const
     {

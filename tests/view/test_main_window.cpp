@@ -5,8 +5,8 @@
 #include "ViewFixture.h"
 
 #include "frame/FramePainter.h"
-#include "path/Module1.h"
-#include "path/Path.h"
+#include "form/NodeListBox.h"
+#include "path/NodeLine.h"
 #include "resources/Resources.h"
 #include "view/Fonts.h"
 #include "view/FrameView.h"
@@ -419,8 +419,8 @@ private slots:
         SendMouse(frame, QEvent::MouseMove, {301, 200}, Qt::NoButton, Qt::LeftButton);
         QCOMPARE(f.C().Picture2.DragState(), PictureBox::Drag::Anchored);
         // The anchor: the pointer in the holder's own twips.
-        QCOMPARE(f.S().TargetX, 301 * 15 - static_cast<double>(startLeft));
-        QCOMPARE(f.S().TargetY, 200 * 15 - static_cast<double>(startTop));
+        QCOMPARE(f.Window->Form().Anchor().PointerX, 301 * 15 - static_cast<double>(startLeft));
+        QCOMPARE(f.Window->Form().Anchor().PointerY, 200 * 15 - static_cast<double>(startTop));
 
         SendMouse(frame, QEvent::MouseMove, {201.5, 150.25}, Qt::NoButton, Qt::LeftButton);
         const QRectF holder(static_cast<double>(startLeft) / 15, static_cast<double>(startTop) / 15, 700, 500);
@@ -475,7 +475,7 @@ private slots:
         QCOMPARE(f.C().Picture2.Top(), 0.f);
     }
 
-    // During playback the ticks move the holder and the anchor with it; the
+    // During playback the ticks move the holder, not the drag's anchor; the
     // outline still shows where the release will put the picture.
     void outlineShowsWhereTheReleaseLandsDuringPlayback()
     {
@@ -542,18 +542,18 @@ private slots:
         TypeInto(text, {longLine, QStringLiteral("0,0,3")});
 
         const TextBox& box = f.C().Text1;
-        const std::int32_t count = TextLineCount(box);
+        const std::int32_t count = TextBoxLines(box).LineCount();
         QVERIFY2(count >= 4, qPrintable(QString::number(count))); // two or more pieces, "0,0,3", the empty last
         std::string joined;
         for (std::int32_t i = 0; i < count - 2; ++i) {
-            const std::string piece = TextLineAt(box, i);
+            const std::string piece = TextBoxLines(box).Line(i);
             QVERIFY(!piece.empty());
             QVERIFY(text->fontMetrics().horizontalAdvance(QString::fromStdString(piece)) <= text->viewport()->width());
             joined += piece;
         }
         QCOMPARE(QString::fromStdString(joined), longLine);
-        QCOMPARE(TextLineAt(box, count - 2), std::string("0,0,3"));
-        QCOMPARE(TextLineAt(box, count - 1), std::string());
+        QCOMPARE(TextBoxLines(box).Line(count - 2), std::string("0,0,3"));
+        QCOMPARE(TextBoxLines(box).Line(count - 1), std::string());
         // The cursor is left where the typing goes on.
         QCOMPARE(text->textCursor().position(), static_cast<int>(text->toPlainText().size()));
     }
@@ -563,8 +563,8 @@ private slots:
         ViewFixture f;
         // A handler changes the text and reads it back before any redraw.
         f.C().Text1.SetText("1,2,3\r4,5,6\r\n");
-        QCOMPARE(TextLineCount(f.C().Text1), 3);
-        QCOMPARE(TextLineAt(f.C().Text1, 1), std::string("4,5,6"));
+        QCOMPARE(TextBoxLines(f.C().Text1).LineCount(), 3);
+        QCOMPARE(TextBoxLines(f.C().Text1).Line(1), std::string("4,5,6"));
         QCOMPARE(f.Get<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("1,2,3\n4,5,6\n"));
     }
 

@@ -1,7 +1,9 @@
 // Playback driven tick by tick: positions, timer interval and state, and the
 // window caption at each step; the step mode; Stop; and every failure.
 #include "FormFixture.h"
+#include "path/NodeLine.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -78,14 +80,14 @@ struct Playing : FormFixture {
                 expectedTop = static_cast<float>(major);
             }
             const QString caption = QString::fromStdString(C().Form1.Caption());
-            if (!C().Timer1.Enabled() || S().MajorCoord != major || Left() != expectedLeft || Top() != expectedTop
+            if (!C().Timer1.Enabled() || Pan().MajorCoord != major || Left() != expectedLeft || Top() != expectedTop
                 || caption != DistanceCaption(moves - tick)) {
                 QFAIL(qPrintable(QString("tick %1: holder at %2, %3 (major %4), caption %5; expected %6, %7 (major "
                                          "%8), caption %9")
                                      .arg(tick)
                                      .arg(double(Left()), 0, 'g', 9)
                                      .arg(double(Top()), 0, 'g', 9)
-                                     .arg(S().MajorCoord, 0, 'g', 17)
+                                     .arg(Pan().MajorCoord, 0, 'g', 17)
                                      .arg(caption)
                                      .arg(double(expectedLeft), 0, 'g', 9)
                                      .arg(double(expectedTop), 0, 'g', 9)
@@ -158,7 +160,8 @@ private slots:
         FormFixture f;
         f.Form.Command4Click();
         QCOMPARE(f.C().Command4.Caption(), std::string("高速"));
-        QCOMPARE(f.S().StepLength, std::int16_t {45});
+        QCOMPARE(f.Form.Mode(), StepMode::High);
+        QCOMPARE(StepLengthOf(f.Form.Mode()), std::int16_t {45});
         f.Form.Text1Change("0,0,10\r\n-300,-900,1\r\n");
         f.Form.Command1Click();
         QCOMPARE(f.C().Timer1.Interval(), 20);
@@ -195,7 +198,7 @@ private slots:
         QFETCH(double, y1);
         Playing p(TwoNodes(x0, y0, x1, y1));
         p.Form.Timer1Timer();
-        QCOMPARE(float(p.S().MajorCoord), p.Left());
+        QCOMPARE(float(p.Pan().MajorCoord), p.Left());
         QVERIFY(p.Left() < float(x0));
 
         // 450 * sqrt(2) twips = 42.4 pixels: 42 steps, then the arrival.
@@ -282,7 +285,7 @@ private slots:
         QCOMPARE(p.C().Timer1.Interval(), 20);
         QVERIFY(p.C().Timer1.Enabled());
         QVERIFY(p.C().Timer1.Arming() > armed); // a new interval begins at the node
-        QCOMPARE(p.S().NodeIndex, std::int16_t {2});
+        QCOMPARE(p.Pan().NodeIndex, std::int16_t {2});
         p.RunTicks(100);
         QCOMPARE(p.Top(), -60.0f);
         QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
@@ -309,7 +312,7 @@ private slots:
         QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
         p.Form.Command4Click();
         QCOMPARE(p.C().Command4.Caption(), std::string("常速"));
-        QCOMPARE(p.S().StepLength, std::int16_t {15});
+        QCOMPARE(p.Form.Mode(), StepMode::Normal);
     }
 
     void stopAndRestartBeginsAtNodeZero()
@@ -323,7 +326,7 @@ private slots:
         p.Form.Command1Click();
         QCOMPARE(p.Left(), -15.0f);
         QVERIFY(p.Left() != stoppedAt);
-        QCOMPARE(p.S().NodeIndex, std::int16_t {1});
+        QCOMPARE(p.Pan().NodeIndex, std::int16_t {1});
         QVERIFY(p.C().Timer1.Enabled());
     }
 
@@ -343,7 +346,7 @@ private slots:
     {
         Playing p("-300,-150,3\r\n");
         QCOMPARE(p.Left(), -300.0f);
-        QCOMPARE(p.S().NodeCount, std::int16_t {1});
+        QCOMPARE(p.Pan().NodeCount, std::int16_t {1});
         p.RunTicks(1000);
         QCOMPARE(p.Left(), 0.0f);
         QCOMPARE(p.Top(), 0.0f);
@@ -426,6 +429,39 @@ private slots:
         QVERIFY(!p.C().Timer1.Enabled());
         QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
         QCOMPARE(p.Left(), 300000000.0f);
+    }
+
+    // Playback reads a node's line from the box when the segment to it
+    // begins: an edit of a later node while the picture moves is played, an
+    // edit of the node being approached waits for the next start.
+    void editDuringPlaybackActsWhenItsSegmentBegins()
+    {
+        Playing p("0,0,10\r\n-30,0,10\r\n-60,0,10\r\n");
+        p.Form.Timer1Timer();
+        QCOMPARE(p.Left(), -15.0f);
+        p.Form.Text1Change("0,0,10\r\n-300,0,10\r\n-30,-60,10\r\n");
+        p.RunTicks(2); // the second step, then the arrival at node 1 as it was read
+        QCOMPARE(p.Left(), -30.0f);
+        QVERIFY(p.C().Timer1.Enabled());
+        p.RunTicks(100);
+        QCOMPARE(p.Left(), -30.0f);
+        QCOMPARE(p.Top(), -60.0f);
+        QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
+    }
+
+    // A list that refuses to start or stops on the way leaves its reason in
+    // the log once, with the line it met.
+    void faultsAreLoggedOnce()
+    {
+        QTest::ignoreMessage(QtInfoMsg,
+            QRegularExpression("^playback does not start at line 1 \\(unusable speed, speed\\): division by zero$"));
+        Playing refused("-30,-15,0\r\n0,0,3\r\n");
+        QTest::ignoreMessage(QtInfoMsg,
+            QRegularExpression("^playback stopped at line 3 \\(same place twice\\): division by zero$"));
+        Playing stopped("0,0,3\r\n-30,0,3\r\n-30,0,3\r\n");
+        stopped.RunTicks(100);
+        QTest::failOnWarning(QRegularExpression("."));
+        QCOMPARE(stopped.Left(), -30.0f);
     }
 };
 
