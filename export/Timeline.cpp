@@ -44,7 +44,8 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode)
     for (;;) {
         time += interval;
         if (time > MaxDurationMs)
-            throw TimelineError({PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
+            throw TimelineError(
+                {PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
         const PanTick tick = StepPan(state, lines, mode, holder);
         holder = tick.Place;
         if (tick.Interval)

@@ -17,8 +17,7 @@ struct NodeLimits {
     static constexpr std::int32_t MaxLineCount = std::numeric_limits<std::int16_t>::max();
     // The largest node list file worth reading: every line full, each with
     // its CR LF.
-    static constexpr std::uint64_t MaxListFileBytes
-        = static_cast<std::uint64_t>(MaxLineCount) * (LineBufferBytes + 2);
+    static constexpr std::uint64_t MaxListFileBytes = static_cast<std::uint64_t>(MaxLineCount) * (LineBufferBytes + 2);
 
     // Twips the holder moves per tick in normal and in high step mode.
     static constexpr std::int16_t NormalStepLength = 15;

@@ -4,7 +4,6 @@
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 
-
 namespace lumivex {
 
 namespace {

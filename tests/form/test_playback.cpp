@@ -453,14 +453,14 @@ private slots:
     // the log once, with the line it met.
     void faultsAreLoggedOnce()
     {
+        QTest::failOnWarning(QRegularExpression(".")); // nothing escapes to the event dispatch
         QTest::ignoreMessage(QtInfoMsg,
             QRegularExpression("^playback does not start at line 1 \\(unusable speed, speed\\): division by zero$"));
         Playing refused("-30,-15,0\r\n0,0,3\r\n");
-        QTest::ignoreMessage(QtInfoMsg,
-            QRegularExpression("^playback stopped at line 3 \\(same place twice\\): division by zero$"));
+        QTest::ignoreMessage(
+            QtInfoMsg, QRegularExpression("^playback stopped at line 3 \\(same place twice\\): division by zero$"));
         Playing stopped("0,0,3\r\n-30,0,3\r\n-30,0,3\r\n");
         stopped.RunTicks(100);
-        QTest::failOnWarning(QRegularExpression("."));
         QCOMPARE(stopped.Left(), -30.0f);
     }
 };

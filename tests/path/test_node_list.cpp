@@ -64,8 +64,8 @@ private slots:
         QTest::newRow("sound") << "0,0,3\r\n-900,-450,5\r\n" << 2 << "";
         QTest::newRow("empty") << "" << 0 << "0:too few nodes:";
         QTest::newRow("an empty line inside is a node at 0,0") << "-30,0,3\n\n-60,0,3" << 3 << "1:unusable speed:speed";
-        QTest::newRow("speed 0 and interval below 1 ms")
-            << "0,0,0\n-30,0,-5\n-60,0,3\n" << 3 << "0:unusable speed:speed 1:unusable speed:speed";
+        QTest::newRow("speed 0 and interval below 1 ms") << "0,0,0\n-30,0,-5\n-60,0,3\n"
+                                                         << 3 << "0:unusable speed:speed 1:unusable speed:speed";
         QTest::newRow("speed beyond 16 bits") << "0,0,40000\n-30,0,3\n" << 2 << "0:unusable speed:speed";
         QTest::newRow("last node's speed is never read") << "0,0,3\n-30,0,0\n" << 2 << "";
         QTest::newRow("same place twice") << "0,0,3\n-30,0,3\n-30,0,3\n" << 3 << "2:same place twice:";

@@ -81,14 +81,14 @@ private slots:
             << "0,0,10\n-150,0,0\n-300,0,3" << false << 11 << false << K::UnusableSpeed << 1 << F::Speed << -150.0f;
         QTest::newRow("interval below 1 ms at node 1")
             << "0,0,10\n-150,0,-8\n-300,0,3" << false << 11 << false << K::UnusableSpeed << 1 << F::Speed << -150.0f;
-        QTest::newRow("nodes 1 and 2 equal") << "0,0,10\n-150,0,10\n-150,0,10" << false << 11 << false
-                                             << K::SameTwice << 2 << F::None << -150.0f;
-        QTest::newRow("node 2's distance rounds to zero") << "0,0,10\n-150,0,10\n-150,1e-300,10" << false << 11
-                                                          << false << K::ZeroLength << 2 << F::None << -150.0f;
+        QTest::newRow("nodes 1 and 2 equal")
+            << "0,0,10\n-150,0,10\n-150,0,10" << false << 11 << false << K::SameTwice << 2 << F::None << -150.0f;
+        QTest::newRow("node 2's distance rounds to zero")
+            << "0,0,10\n-150,0,10\n-150,1e-300,10" << false << 11 << false << K::ZeroLength << 2 << F::None << -150.0f;
         QTest::newRow("node 2 beyond every distance") << "0,0,10\n-150,0,10\n1e308,1e308,10" << false << 11 << false
                                                       << K::PositionOutOfRange << 2 << F::X << -150.0f;
-        QTest::newRow("step lost far from the frame") << "300000000,0,10\n300001000,0,10" << false << 1 << false
-                                                      << K::StepLost << 1 << F::None << 300000000.0f;
+        QTest::newRow("step lost far from the frame")
+            << "300000000,0,10\n300001000,0,10" << false << 1 << false << K::StepLost << 1 << F::None << 300000000.0f;
     }
     void listsPlayToTheirEnd()
     {
@@ -131,14 +131,13 @@ private slots:
         QTest::addColumn<float>("top");
         using K = PanFault::Kind;
         using F = PanFault::Field;
-        QTest::newRow("speed 0") << "-30,-15,0\n0,0,3" << K::UnusableSpeed << 0 << F::Speed << false << -7.0f
-                                 << -7.0f;
-        QTest::newRow("speed beyond 16 bits") << "-30,-15,40000\n0,0,3" << K::UnusableSpeed << 0 << F::Speed
-                                              << false << -7.0f << -7.0f;
+        QTest::newRow("speed 0") << "-30,-15,0\n0,0,3" << K::UnusableSpeed << 0 << F::Speed << false << -7.0f << -7.0f;
+        QTest::newRow("speed beyond 16 bits")
+            << "-30,-15,40000\n0,0,3" << K::UnusableSpeed << 0 << F::Speed << false << -7.0f << -7.0f;
         QTest::newRow("X out of range") << "1e39,-15,3\n0,0,3" << K::PositionOutOfRange << 0 << F::X << true << -7.0f
                                         << -7.0f;
-        QTest::newRow("Y out of range") << "-30,-1e39,3\n0,0,3" << K::PositionOutOfRange << 0 << F::Y << true
-                                        << -30.0f << -7.0f;
+        QTest::newRow("Y out of range") << "-30,-1e39,3\n0,0,3" << K::PositionOutOfRange << 0 << F::Y << true << -30.0f
+                                        << -7.0f;
         QTest::newRow("first segment without length")
             << "-30,-15,3\n-30,-15,3" << K::SameTwice << 1 << F::None << true << -30.0f << -15.0f;
         QTest::newRow("too many lines") << QString("\n").repeated(32767) << K::TooManyLines << 0 << F::None << false

@@ -7,10 +7,10 @@
 // the list emptied and playback stopped, and a held picture whose pixels
 // match its size (with Check1 checked, a large one scaled to its fitted size).
 
+#include "controls/ControlTexts.h"
 #include "controls/PictureBox.h"
 #include "form/Form1.h"
 #include "frame/Loading.h"
-#include "controls/ControlTexts.h"
 
 #include <cstddef>
 #include <string>

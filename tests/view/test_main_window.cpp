@@ -4,8 +4,8 @@
 // services and the timer.
 #include "ViewFixture.h"
 
-#include "frame/FramePainter.h"
 #include "form/NodeListBox.h"
+#include "frame/FramePainter.h"
 #include "path/NodeLine.h"
 #include "resources/Resources.h"
 #include "view/Fonts.h"
