@@ -143,8 +143,10 @@ bool AnEdgeInView(const SceneLayout& l)
 // (a widget's update region) stays the only one.
 void DrawFromHolderCopy(QPainter& painter, const FrameScene& scene, const SceneLayout& l)
 {
-    if (l.Scaled)
+    if (l.Scaled) {
         painter.scale(l.Kx, l.Ky);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    }
     const double left = l.Holder.left();
     const double top = l.Holder.top();
     QTransform place = QTransform::fromTranslate(left, top);
