@@ -5,8 +5,6 @@
 #include "app/RenderOptions.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/FileJob.h"
-#include "resources/Resources.h"
 
 #include <QCoreApplication>
 
@@ -159,38 +157,27 @@ int main(int argc, char* argv[])
         return ExitDone;
     }
 
-    const auto format = FormatOfPath(options.Output);
-    if (!format) {
-        Say(EnglishText(ExportProblem {ExportProblem::Kind::UnknownFormat, options.Output, {}, {}}));
-        return ExitBadOptions;
+    // The picture is loaded by the export, as the window loads it.
+    ExportRequest request;
+    request.PicturePath = options.Picture;
+    request.Fit = options.Fit;
+    request.HighMode = options.High;
+    request.SetFrameSize(options.Preset);
+    if (options.VideoWidth > 0)
+        request.VideoSize = QSize(options.VideoWidth, options.VideoHeight);
+    request.Fps = options.Fps;
+    request.OutputPath = options.Output;
+    request.InputPaths = {options.Picture, options.Nodes};
+    if (auto problem = request.Validate()) {
+        Say(EnglishText(*problem));
+        return ExitCodeOf(*problem);
     }
-    if (!FpsFits(*format, options.Fps)) {
-        Say(EnglishText(
-            ExportProblem {ExportProblem::Kind::FrameRateTooHigh, options.Output, std::to_string(options.Fps), {}}));
-        return ExitBadOptions;
-    }
-    std::string nodeText;
     try {
-        nodeText = ReadNodeListFile(options.Nodes);
+        request.NodeText = ReadNodeListFile(options.Nodes);
     } catch (const NodeListFileError& error) {
         Say(error.what());
         return ExitBadInput;
     }
-
-    ExportJob job;
-    try {
-        job = JobForFiles(options.Picture, nodeText, options.Preset, options.High, options.Fit);
-    } catch (const ExportFailure& failure) {
-        Say(EnglishText(failure.Problem()));
-        return ExitCodeOf(failure.Problem());
-    }
-    job.Title = TitleImage();
-    job.Fps = options.Fps;
-    job.Format = *format;
-    job.OutputPath = options.Output;
-    job.InputPaths.push_back(options.Nodes);
-    if (options.VideoWidth > 0)
-        job.VideoSize = QSize(options.VideoWidth, options.VideoHeight);
 
     // An interruption stops the export cleanly, without a partial file: from
     // the keyboard, a kill, or the terminal closing. A mask inherited from
@@ -203,7 +190,7 @@ int main(int argc, char* argv[])
     }
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     ProgressLine progress(options.Quiet);
-    const ExportOutcome outcome = RunExport(job, std::ref(progress));
+    const ExportOutcome outcome = RunExport(request, std::ref(progress));
     progress.End();
     if (outcome.Problem) {
         Say(EnglishText(*outcome.Problem));

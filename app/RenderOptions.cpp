@@ -2,8 +2,8 @@
 
 #include "export/OutputFormat.h"
 #include "export/VideoSize.h"
-#include "frame/Frame.h"
 #include "path/NodeLimits.h"
+#include "scene/Scene.h"
 
 #include <charconv>
 #include <cmath>
@@ -18,7 +18,7 @@ constexpr int MaxFps = 120;
 int PresetOf(const std::string& size)
 {
     for (int i = 0; i < 4; ++i) {
-        std::string caption = FramePresets[i].Caption; // "576X432"
+        std::string caption = FrameSizes[i].Caption; // "576X432"
         if (size == caption)
             return i;
         caption[caption.find('X')] = 'x';
@@ -75,8 +75,7 @@ int ShapedHeight(QSize frame, int width, bool mp4)
 // The video size must suit the frame (and, for MP4, the encoder).
 void CheckSize(const RenderOptions& options, const std::string& text)
 {
-    const FramePreset& preset = FramePresets[options.Preset];
-    const QSize frame(static_cast<int>(preset.Width / 15), static_cast<int>(preset.Height / 15));
+    const QSize frame(FrameSizes[options.Preset].Width, FrameSizes[options.Preset].Height);
     const auto format = FormatOfPath(options.Output);
     const bool mp4 = format == OutputFormat::Mp4;
     const QSize size(options.VideoWidth, options.VideoHeight);

@@ -18,7 +18,7 @@ struct RenderOptions {
     std::string Picture;
     std::string Nodes;
     std::string Output;
-    int Preset = 3; // index of the frame preset: 576x432
+    int Preset = 3; // index of the frame size (FrameSizes): 576x432
     int Fps = 30;
     bool High = false;
     bool Help = false;

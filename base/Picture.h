@@ -18,13 +18,12 @@ struct Picture {
     int Width = 0;
     int Height = 0;
     std::vector<std::uint32_t> Pixels;
-    // Holder pixels per picture pixel: 1 when the picture is held at full
-    // detail, the factor it was fitted by otherwise. Each side of a fitted
-    // picture is rounded to whole pixels (and is at least 1), so the exact
-    // factor of each side is ScaleX()/ScaleY().
-    double Scale = 1.0;
     bool Fitted = false;
 
+    // The one scale from file pixels to holder pixels, derived from the sizes:
+    // 1 when the picture is held at full detail; for a fitted picture each
+    // side's own factor (each side is rounded to whole pixels, so the two
+    // may differ by a hair).
     double ScaleX() const { return Fitted && FullWidth > 0 ? static_cast<double>(Width) / FullWidth : 1.0; }
     double ScaleY() const { return Fitted && FullHeight > 0 ? static_cast<double>(Height) / FullHeight : 1.0; }
     // The size in pixels a holder that sizes itself to its picture takes.

@@ -121,7 +121,7 @@ Row Bench(const QString& path, const QString& name, lumivex::LargePicture large,
                                    .arg(picture->FullHeight)
                                    .arg(picture->Width)
                                    .arg(picture->Height)
-            + (picture->Fitted ? QString(", scale %1").arg(picture->Scale, 0, 'f', 4) : QString());
+            + (picture->Fitted ? QString(", scale %1").arg(picture->ScaleX(), 0, 'f', 4) : QString());
         picture.reset();
         const Measure f = Run(fullReadUnlimited);
         whole = QImage();

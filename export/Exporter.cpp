@@ -1,9 +1,11 @@
 #include "export/Exporter.h"
 
+#include "export/ExportLog.h"
 #include "export/FrameRenderer.h"
 #include "export/FrameWriter.h"
 #include "export/OutputGuard.h"
 #include "export/VideoSize.h"
+#include "export/ExportTexts.h"
 #include "export/VideoSource.h"
 
 #include "base/Failure.h"
@@ -31,19 +33,18 @@ std::vector<QImage> PaletteSamplesOf(const Timeline& timeline, FrameRenderer& re
     return samples;
 }
 
-std::unique_ptr<FrameWriter> OpenWriter(
-    const ExportJob& job, const Timeline& timeline, FrameRenderer& renderer, std::int64_t frames, int fps)
+std::unique_ptr<FrameWriter> OpenWriter(const std::string& output, OutputFormat format, const Timeline& timeline,
+    FrameRenderer& renderer, std::int64_t frames, int fps)
 {
-    switch (job.Format) {
+    switch (format) {
     case OutputFormat::Mp4:
-        return OpenMp4Writer(job.OutputPath, renderer.Size(), fps);
+        return OpenMp4Writer(output, renderer.Size(), fps);
     case OutputFormat::Gif:
-        return OpenGifWriter(
-            job.OutputPath, renderer.Size(), fps, frames, PaletteSamplesOf(timeline, renderer, frames, fps));
+        return OpenGifWriter(output, renderer.Size(), fps, frames, PaletteSamplesOf(timeline, renderer, frames, fps));
     case OutputFormat::PngSequence:
-        return OpenPngSequenceWriter(job.OutputPath, frames);
+        return OpenPngSequenceWriter(output, frames);
     }
-    throw ExportFailure({ExportProblem::Kind::UnknownFormat, job.OutputPath, {}, {}});
+    throw ExportFailure({ExportProblem::Kind::UnknownFormat, output, {}, {}});
 }
 
 ExportProblem::SizeAdvice AdviceFor(QSize video)
@@ -56,132 +57,128 @@ ExportProblem::SizeAdvice AdviceFor(QSize video)
 
 // The picture file's facts; a file gone or changed since it was loaded
 // stops the export as a picture that cannot be read.
-PictureFacts FactsOf(const ExportJob& job)
+PictureFacts FactsOf(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(job.PicturePath, error))
-        throw ExportFailure({ExportProblem::Kind::PictureMissing, job.PicturePath, {}, {}});
+    if (!std::filesystem::is_regular_file(path, error))
+        throw ExportFailure({ExportProblem::Kind::PictureMissing, path, {}, {}});
     try {
-        return ReadPictureFacts(job.PicturePath);
-    } catch (const Failure&) {
-        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, job.PicturePath, {}, {}});
+        return ReadPictureFacts(path);
+    } catch (const Failure& failure) {
+        qCInfo(ExportLog) << "cannot read" << path.c_str() << ":" << failure.what();
+        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, path, {}, {}});
     }
 }
 
 // The largest offered size below `video` whose export fits in memory; the
 // frame's own size always does, since it draws from the holder's copy.
-std::int64_t PlannedBytes(const ExportJob& job, const Timeline& timeline, const PictureFacts& facts,
-    const HolderMapping& mapping, QSize video)
+std::int64_t PlannedBytes(const FrameScene& scene, OutputFormat format, const Timeline& timeline,
+    const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
-    const SourcePlan plan = PlanSource(timeline, job.Scene, mapping, video);
+    const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
     const std::int64_t decode = plan.Region.Width > 0 && plan.Region.Height > 0
         ? DecodeRegionBytes(facts, plan.Region, plan.Decoded.width(), plan.Decoded.height())
         : 0;
-    return WorkingBytes(plan, video, job.Format, decode);
+    return WorkingBytes(plan, video, format, decode);
 }
 
-QSize SizeThatWorks(const ExportJob& job, const Timeline& timeline, const PictureFacts& facts,
+QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline& timeline, const PictureFacts& facts,
     const HolderMapping& mapping, QSize video)
 {
-    const QSize frame = FramePixels(job.Scene);
+    const QSize frame = FramePixels(scene);
     const auto offered = OfferedVideoSizes(frame);
     for (auto size = offered.rbegin(); size != offered.rend(); ++size) {
         if (*size == frame)
             return frame;
         if (size->width() >= video.width())
             continue;
-        if (PlannedBytes(job, timeline, facts, mapping, *size) <= ExportWorkingLimit)
+        if (PlannedBytes(scene, format, timeline, facts, mapping, *size) <= ExportWorkingLimit)
             return *size;
     }
     return frame;
 }
 
-// A renderer for a video of another size than the frame: the region of the
-// picture file the pan shows, decoded at the detail the video needs.
-FrameRenderer ScaledRenderer(const ExportJob& job, const Timeline& timeline, QSize video)
+// The scene of a video of another size than the frame: the region of the
+// picture file the pan shows, decoded at the detail the video needs. The
+// video's shape was checked by Validate.
+FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFormat format, const Timeline& timeline)
 {
-    const QSize frame = FramePixels(job.Scene);
-    if (CheckVideoSize(frame, video, job.Format) != VideoSizeFault::None) {
-        ExportProblem problem {ExportProblem::Kind::VideoSize, job.OutputPath, "not the frame's shape", {}};
-        problem.Size = AdviceFor(video);
-        throw ExportFailure(problem);
-    }
-    const PictureFacts facts = FactsOf(job);
+    const QSize video = request.VideoSize;
+    const PictureFacts facts = FactsOf(request.PicturePath);
     // A file changed since it was loaded would not match the holder's copy.
-    const Picture& held = *job.Scene.HolderPicture;
+    const Picture& held = *scene.HolderPicture;
     if (held.FullWidth != facts.UprightWidth || held.FullHeight != facts.UprightHeight)
-        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, job.PicturePath, {}, {}});
-    const HolderMapping mapping = MappingOf(job.Scene, facts.UprightWidth, facts.UprightHeight);
-    const SourcePlan plan = PlanSource(timeline, job.Scene, mapping, video);
-    const std::int64_t bytes = PlannedBytes(job, timeline, facts, mapping, video);
+        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
+    const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
+    const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
+    const std::int64_t bytes = PlannedBytes(scene, format, timeline, facts, mapping, video);
     if (bytes > ExportWorkingLimit) {
-        ExportProblem problem {ExportProblem::Kind::TooLarge, job.OutputPath, {}, {}};
+        ExportProblem problem {ExportProblem::Kind::TooLarge, request.OutputPath, {}, {}};
         problem.Size = AdviceFor(video);
         problem.Size.NeededBytes = bytes;
-        const QSize works = SizeThatWorks(job, timeline, facts, mapping, video);
+        const QSize works = SizeThatWorks(scene, format, timeline, facts, mapping, video);
         problem.Size.WorksWidth = works.width();
         problem.Size.WorksHeight = works.height();
         throw ExportFailure(problem);
     }
-    SourcePixels source;
-    source.Region = plan.Region;
-    source.ScaleX = mapping.ScaleX;
-    source.ScaleY = mapping.ScaleY;
-    source.ShownWidth = mapping.ShownWidth;
-    source.ShownHeight = mapping.ShownHeight;
+    PictureHandle pixels;
     if (plan.Region.Width > 0 && plan.Region.Height > 0) {
         try {
-            source.Pixels = DecodeRegion(job.PicturePath, plan.Region, plan.Decoded.width(), plan.Decoded.height());
-        } catch (const Failure&) {
-            throw ExportFailure({ExportProblem::Kind::PictureUnreadable, job.PicturePath, {}, {}});
+            pixels = DecodeRegion(request.PicturePath, plan.Region, plan.Decoded.width(), plan.Decoded.height());
+        } catch (const Failure& failure) {
+            qCInfo(ExportLog) << "cannot decode" << request.PicturePath.c_str() << ":" << failure.what();
+            throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
         }
     }
-    return FrameRenderer(job.Scene, job.Title, video, std::move(source));
+    scene.FileSource = MakeFilePixels(std::move(pixels), plan.Region);
+    return scene;
 }
 
-FrameRenderer RendererFor(const ExportJob& job, const Timeline& timeline)
+FrameRenderer RendererFor(const ExportRequest& request, OutputFormat format, const Timeline& timeline)
 {
-    const QSize frame = FramePixels(job.Scene);
-    if (job.VideoSize.isEmpty() || job.VideoSize == frame)
-        return FrameRenderer(job.Scene, job.Title);
-    return ScaledRenderer(job, timeline, job.VideoSize);
+    FrameScene scene = ExportScene(request);
+    if (request.VideoSize.isEmpty() || request.VideoSize == FramePixels(scene))
+        return FrameRenderer(std::move(scene));
+    return FrameRenderer(ScaledScene(std::move(scene), request, format, timeline), request.VideoSize);
 }
 
 } // namespace
 
-Timeline PlayJob(const ExportJob& job)
+Timeline PlayRequest(const ExportRequest& request)
 {
-    if (!job.Scene.HolderPicture)
+    if (!request.Picture)
         throw ExportFailure({ExportProblem::Kind::NoPicture, {}, {}, {}});
     try {
-        return Timeline::Play(job.NodeText, job.HighMode);
+        return Timeline::Play(request.NodeText, request.HighMode);
     } catch (const TimelineError& error) {
         throw ExportFailure({ExportProblem::Kind::NodeList, {}, {}, error.Fault()});
     }
 }
 
-ExportOutcome RunExport(const ExportJob& job, const ExportProgress& progress)
+ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progress)
 {
     ExportOutcome outcome;
     try {
-        if (!FpsFits(job.Format, job.Fps))
-            throw ExportFailure({ExportProblem::Kind::FrameRateTooHigh, job.OutputPath, std::to_string(job.Fps), {}});
-        if (auto refusal = OutputOverwritesInput(job.OutputPath, job.Format, job.InputPaths))
-            throw ExportFailure(std::move(*refusal));
-        const Timeline timeline = PlayJob(job);
+        if (auto problem = given.Validate())
+            throw ExportFailure(std::move(*problem));
+        ExportRequest request = given;
+        if (!request.Picture)
+            request.Picture = LoadExportPicture(request.PicturePath, request.Fit);
+        const OutputFormat format = *request.FormatOf();
+        const Timeline timeline = PlayRequest(request);
         outcome.EndedEarly = timeline.EndedEarly();
         outcome.EarlyEnd = timeline.EarlyEnd();
-        outcome.Fps = job.Fps;
+        outcome.Fps = request.Fps;
         outcome.Frames = timeline.FrameCount(outcome.Fps);
 
         // Cancel is heard before the picture is decoded, which may take a while.
         if (progress && !progress(0, outcome.Frames))
-            throw ExportFailure({ExportProblem::Kind::Cancelled, job.OutputPath, {}, {}});
-        FrameRenderer renderer = RendererFor(job, timeline);
-        auto writer = OpenWriter(job, timeline, renderer, outcome.Frames, outcome.Fps);
+            throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+        FrameRenderer renderer = RendererFor(request, format, timeline);
+        auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps);
         for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
             if (progress && !progress(frame, outcome.Frames))
-                throw ExportFailure({ExportProblem::Kind::Cancelled, job.OutputPath, {}, {}});
+                throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
             writer->Write(renderer.Render(timeline.PlaceOfFrame(frame, outcome.Fps)));
         }
         writer->Finish();
@@ -189,9 +186,11 @@ ExportOutcome RunExport(const ExportJob& job, const ExportProgress& progress)
             progress(outcome.Frames, outcome.Frames);
     } catch (const ExportFailure& failure) {
         outcome.Problem = failure.Problem();
+        qCInfo(ExportLog) << "export to" << given.OutputPath.c_str() << "ended:" << EnglishText(*outcome.Problem).c_str();
     } catch (const std::exception& error) {
         // Out of memory and the like: the export ends, the program goes on.
-        outcome.Problem = ExportProblem {ExportProblem::Kind::EncoderFailed, job.OutputPath, error.what(), {}};
+        outcome.Problem = ExportProblem {ExportProblem::Kind::EncoderFailed, given.OutputPath, error.what(), {}};
+        qCWarning(ExportLog) << "export to" << given.OutputPath.c_str() << "failed:" << error.what();
     }
     return outcome;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "export/ExportJob.h"
 #include "export/ExportProblem.h"
+#include "export/ExportRequest.h"
+#include "export/Timeline.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,13 +22,15 @@ struct ExportOutcome {
     TimelineFault EarlyEnd;
 };
 
-// Plays the job's node list headless, draws every frame with the live
-// frame's drawing code and writes them in the job's format. A cancelled or
-// failed export leaves no output behind. Safe to run on a worker thread.
-ExportOutcome RunExport(const ExportJob& job, const ExportProgress& progress);
+// Checks the request (ExportRequest::Validate), loads its picture when it
+// holds none, plays its node list headless, draws every frame of its scene
+// with the live frame's drawing function and writes them in its format. A
+// cancelled or failed export leaves no output behind; its failure is logged
+// (lumivex.export) and returned. Safe to run on a worker thread.
+ExportOutcome RunExport(const ExportRequest& request, const ExportProgress& progress);
 
-// Playback of the job's node list: the frames it gives, or why it gives none.
-// Throws ExportFailure.
-Timeline PlayJob(const ExportJob& job);
+// Playback of the request's node list: the frames it gives, or why it gives
+// none (also when it holds no picture). Throws ExportFailure.
+Timeline PlayRequest(const ExportRequest& request);
 
 } // namespace lumivex

@@ -36,17 +36,12 @@ HolderMapping MappingOf(const FrameScene& scene, int pictureWidth, int pictureHe
     const Picture* held = scene.HolderPicture.get();
     if (!held || held->Width <= 0 || held->Height <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
         return m;
-    if (held->Fitted) {
-        // The holder's copy is the whole picture in whole pixels: the exact
-        // scale per axis is its size over the picture's.
-        m.ScaleX = static_cast<double>(held->Width) / pictureWidth;
-        m.ScaleY = static_cast<double>(held->Height) / pictureHeight;
-    }
+    m.Held = scene.HolderPicture;
     m.ShownWidth = std::min<double>(PixelsOf(scene.HolderWidth), held->Width);
     m.ShownHeight = std::min<double>(PixelsOf(scene.HolderHeight), held->Height);
     // A picture shown at its own size holds only what it shows.
-    m.ShownWidth = std::min(m.ShownWidth, pictureWidth * m.ScaleX);
-    m.ShownHeight = std::min(m.ShownHeight, pictureHeight * m.ScaleY);
+    m.ShownWidth = std::min(m.ShownWidth, pictureWidth * m.ScaleX());
+    m.ShownHeight = std::min(m.ShownHeight, pictureHeight * m.ScaleY());
     return m;
 }
 
@@ -84,12 +79,12 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     // Picture pixels per video pixel decides the detail the video needs; the
     // margin covers the neighbours that interpolation at the edges reads.
     const VideoScale k = ScaleOf(frame, video);
-    const double needX = k.X * mapping.ScaleX;
-    const double needY = k.Y * mapping.ScaleY;
+    const double needX = k.X * mapping.ScaleX();
+    const double needY = k.Y * mapping.ScaleY();
     const auto [left, right]
-        = WholeSpan(x.From / mapping.ScaleX, x.To / mapping.ScaleX, 2 / std::min(needX, 1.0), mapping.PictureWidth);
+        = WholeSpan(x.From / mapping.ScaleX(), x.To / mapping.ScaleX(), 2 / std::min(needX, 1.0), mapping.PictureWidth);
     const auto [top, bottom]
-        = WholeSpan(y.From / mapping.ScaleY, y.To / mapping.ScaleY, 2 / std::min(needY, 1.0), mapping.PictureHeight);
+        = WholeSpan(y.From / mapping.ScaleY(), y.To / mapping.ScaleY(), 2 / std::min(needY, 1.0), mapping.PictureHeight);
     if (right <= left || bottom <= top)
         return plan;
     plan.Region = {left, top, right - left, bottom - top};

@@ -6,7 +6,7 @@
 
 #include "export/OutputFormat.h"
 #include "export/Timeline.h"
-#include "frame/FramePainter.h"
+#include "scene/Scene.h"
 #include "picture/PictureRegion.h"
 
 #include <QSize>
@@ -17,19 +17,22 @@
 namespace lumivex {
 
 // How the holder's picture lies on the picture file: holder pixel = picture
-// pixel x Scale, from the picture's top-left corner.
+// pixel x scale, from the picture's top-left corner. The scale is the held
+// picture's own (Picture::ScaleX/ScaleY), not kept twice.
 struct HolderMapping {
-    double ScaleX = 1; // holder pixels per picture pixel
-    double ScaleY = 1;
+    PictureHandle Held; // none when the holder shows no picture
+    double ScaleX() const { return Held ? Held->ScaleX() : 1.0; } // holder pixels per picture pixel
+    double ScaleY() const { return Held ? Held->ScaleY() : 1.0; }
     double ShownWidth = 0; // holder pixels that show the picture: its picture, cut to the holder
     double ShownHeight = 0;
     int PictureWidth = 0; // the upright picture file's own size
     int PictureHeight = 0;
 };
 
-// The mapping of the scene's holder onto an upright picture of this size: a
-// picture the holder shows fitted spans the whole picture; one shown at its
-// own size is its top-left corner.
+// The mapping of the scene's holder onto an upright picture of this size,
+// the size the held picture was loaded from: a picture the holder shows
+// fitted spans the whole picture; one shown at its own size is its top-left
+// corner.
 HolderMapping MappingOf(const FrameScene& scene, int pictureWidth, int pictureHeight);
 
 struct SourcePlan {

@@ -1,15 +1,11 @@
 #pragma once
 
-// Draws what the frame shows: its blue ground, the title picture at its
-// corner, the picture holder with its picture at its exact (possibly
-// fractional) place, and the centre marker inside the holder. Only QImage and
-// QPainter are used, so a worker thread can draw frames into a QImage too.
+// The window's frame as a scene (scene/Scene.h): what the controls show at
+// one moment, drawn by the one scene drawing function.
 
-#include "base/Picture.h"
+#include "scene/Scene.h"
 
 #include <QImage>
-
-#include <cstdint>
 
 class QPainter;
 
@@ -17,34 +13,12 @@ namespace lumivex {
 
 struct FormControls;
 
-// Everything a frame drawing needs, in twips, taken from the controls at one
-// moment.
-struct FrameScene {
-    float FrameWidth = 0;
-    float FrameHeight = 0;
-    std::uint32_t FrameColor = 0xFF0000FFu; // 0xAARRGGBB
-    bool HolderVisible = true;
-    float HolderLeft = 0;
-    float HolderTop = 0;
-    float HolderWidth = 0;
-    float HolderHeight = 0;
-    std::uint32_t HolderColor = 0xFF0000FFu;
-    PictureHandle HolderPicture;
-    bool MarkerVisible = false;
-    float MarkerLeft = 0; // relative to the holder's corner
-    float MarkerTop = 0;
-    float MarkerWidth = 150;
-    float MarkerHeight = 150;
-};
-
+// The frame, the holder and the marker as the controls have them; the title
+// and marker pictures are left null for the caller to give.
 FrameScene SceneOf(const FormControls& c);
 
-// A QImage over the picture's own pixels, without copying; valid while the
-// picture lives.
-QImage ImageOf(const Picture& picture);
-
-// Paints the frame with its top-left corner at the painter's origin, one
-// device pixel per 15 twips, clipped to the frame.
+// The controls' frame with this title and marker, at the frame's own size:
+// DrawScene of SceneOf(c) with the two pictures.
 void PaintFrame(QPainter& painter, const FrameScene& scene, const QImage& title, const QImage& marker);
 
 } // namespace lumivex

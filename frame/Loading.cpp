@@ -13,36 +13,6 @@
 
 namespace lumivex {
 
-FittedSize FittedHolderSize(int uprightWidth, int uprightHeight)
-{
-    const std::int64_t w = uprightWidth;
-    const std::int64_t h = uprightHeight;
-    if (w <= HolderShownLimits.WidthLimit && h <= HolderShownLimits.HeightLimit)
-        return {uprightWidth, uprightHeight, 1.0, false};
-    const std::int64_t boxWidth = HolderShownLimits.WidthCut;
-    const std::int64_t boxHeight = HolderShownLimits.HeightCut;
-    // The side that meets the box first takes its length; the other is
-    // rounded from the exact ratio in whole numbers (halves up).
-    const auto rounded = [](std::int64_t side, std::int64_t num, std::int64_t den) {
-        return static_cast<int>(std::max<std::int64_t>(1, (2 * side * num + den) / (2 * den)));
-    };
-    if (boxWidth * h <= boxHeight * w)
-        return {
-            static_cast<int>(boxWidth), rounded(h, boxWidth, w), static_cast<double>(boxWidth) / uprightWidth, true};
-    return {
-        rounded(w, boxHeight, h), static_cast<int>(boxHeight), static_cast<double>(boxHeight) / uprightHeight, true};
-}
-
-PictureHandle DecodeHolderPicture(const std::string& path, LargePicture large)
-{
-    if (large == LargePicture::ShowPart)
-        return DecodePicture(path, HolderShownLimits);
-    return DecodePicture(path, HolderShownLimits, [](int uprightWidth, int uprightHeight) {
-        const FittedSize size = FittedHolderSize(uprightWidth, uprightHeight);
-        return HeldSize {size.Width, size.Height, size.Scale, size.Fitted};
-    });
-}
-
 namespace {
 
 void ReadDirectory(FormControls& c)
@@ -75,13 +45,13 @@ bool LoadPicture(FormControls& c, LoadingState& s, const PictureDecoder& decode,
         c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + RefusalNote(failure));
         return false;
     }
+    // The holder takes the size the export gives it too.
+    const HolderTwips size = HolderSizeFor(*picture);
     c.Picture2.SetPicture(std::move(picture));
     c.Picture2.SetLeft(0);
     c.Picture2.SetTop(0);
-    if (c.Picture2.Width() > HolderWidthLimit)
-        c.Picture2.SetWidth(HolderWidthCut);
-    if (c.Picture2.Height() > HolderHeightLimit)
-        c.Picture2.SetHeight(HolderHeightCut);
+    c.Picture2.SetWidth(size.Width);
+    c.Picture2.SetHeight(size.Height);
     c.HScroll1.SetValue(0);
     c.VScroll1.SetValue(0);
     c.Text1.SetText("");

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "base/Picture.h"
-#include "base/Units.h"
-#include "picture/PictureRegion.h"
+#include "scene/Holder.h"
 
 #include <functional>
 #include <string>
@@ -19,46 +18,9 @@ struct LoadingState {
     std::string PicturePath;
 };
 
-// What a load does with a picture larger than the holder's limits: show its
-// top-left part at full detail, or the whole picture scaled down.
-enum class LargePicture { ShowPart, ShowWhole };
-
-// Decodes the picture file at a path; throws Failure when it cannot.
+// Decodes the picture file at a path; throws Failure when it cannot. The
+// window's own is DecodeHolderPicture (scene/Holder.h).
 using PictureDecoder = std::function<PictureHandle(const std::string& path, LargePicture large)>;
-
-// Holder size limits after loading, in twips: a larger picture shows only its
-// top-left part.
-inline constexpr float HolderWidthLimit = 20505; // 1367 pixels
-inline constexpr float HolderWidthCut = 18570; // 1238 pixels
-inline constexpr float HolderHeightLimit = 22020; // 1468 pixels
-inline constexpr float HolderHeightCut = 17910; // 1194 pixels
-
-// The same limits in pixels, as the decoder takes them: it decodes only what
-// the holder can ever show.
-inline constexpr ShownLimits HolderShownLimits {static_cast<int>(HolderWidthLimit / TwipsPerPixel),
-    static_cast<int>(HolderWidthCut / TwipsPerPixel), static_cast<int>(HolderHeightLimit / TwipsPerPixel),
-    static_cast<int>(HolderHeightCut / TwipsPerPixel)};
-static_assert(HolderShownLimits.WidthLimit == 1367 && HolderShownLimits.WidthCut == 1238
-    && HolderShownLimits.HeightLimit == 1468 && HolderShownLimits.HeightCut == 1194);
-
-// The size in pixels the holder shows a picture of this upright size at when
-// large pictures are shown whole: its own size when the holder would not cut
-// it (at most HolderWidthLimit x HolderHeightLimit twips), else scaled down
-// keeping its aspect to the largest size that fits HolderWidthCut x
-// HolderHeightCut twips, each side rounded to the nearest pixel and at least
-// 1. Scale is the factor applied (holder pixels per picture pixel), 1 for a
-// picture that fits.
-struct FittedSize {
-    int Width = 0;
-    int Height = 0;
-    double Scale = 1.0;
-    bool Fitted = false;
-};
-FittedSize FittedHolderSize(int uprightWidth, int uprightHeight);
-
-// Decodes the part of a picture file the holder can ever show, or the whole
-// picture scaled down to its FittedHolderSize; throws Failure when it cannot.
-PictureHandle DecodeHolderPicture(const std::string& path, LargePicture large = LargePicture::ShowPart);
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory);
 // Reads the new directory's rows and files into the lists.

@@ -144,7 +144,6 @@ PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits, con
         if (size.Scaled) {
             auto whole
                 = DecodeOpenRegion(picture, {0, 0, facts.UprightWidth, facts.UprightHeight}, size.Width, size.Height);
-            whole->Scale = size.Scale;
             whole->Fitted = true;
             return whole;
         }

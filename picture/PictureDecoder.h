@@ -68,18 +68,17 @@ std::int64_t DecodeRegionBytes(const PictureFacts& facts, PixelRect uprightRegio
 PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int outWidth, int outHeight);
 
 // The size a whole picture is held at, chosen from its upright size: Scaled
-// with Width x Height and Scale (held pixels per picture pixel), or not
-// scaled at all.
+// to Width x Height, or not scaled at all. The scale itself is derived from
+// the sizes (Picture::ScaleX/ScaleY).
 struct HeldSize {
     int Width = 0;
     int Height = 0;
-    double Scale = 1.0;
     bool Scaled = false;
 };
 using HeldSizeRule = std::function<HeldSize(int uprightWidth, int uprightHeight)>;
 
 // As DecodePicture, except that a picture the rule scales is decoded whole
-// at the rule's size as DecodeRegion does, and marked Fitted with its Scale.
+// at the rule's size as DecodeRegion does, and marked Fitted.
 // The file is opened and inspected once.
 PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits, const HeldSizeRule& rule);
 

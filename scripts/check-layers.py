@@ -21,7 +21,7 @@ import tempfile
 from collections import defaultdict
 from pathlib import Path
 
-LAYERS = ["base", "picture", "resources", "path", "controls", "frame", "form", "export", "view", "app", "tools"]
+LAYERS = ["base", "picture", "resources", "path", "scene", "export", "controls", "frame", "form", "view", "app", "tools"]
 STANDARD_ONLY = {"base", "controls", "path"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)

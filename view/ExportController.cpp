@@ -1,10 +1,9 @@
 #include "view/ExportController.h"
 
+#include "base/Units.h"
 #include "export/ExportTexts.h"
-#include "export/FrameRenderer.h"
-#include "export/OutputGuard.h"
 #include "form/Form1.h"
-#include "resources/Resources.h"
+#include "form/NodeListBox.h"
 #include "view/Geometry.h"
 #include "view/OutputDialog.h"
 #include "view/Utf8.h"
@@ -17,14 +16,39 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <cmath>
+
 namespace lumivex {
 
 namespace {
 
-const QString NoPictureText = Text(ChineseText(ExportProblem {ExportProblem::Kind::NoPicture, {}, {}, {}}));
 const QString TooFewNodesText = Text(ChineseText(TimelineFault {TimelineFault::Kind::TooFewNodes, 0}));
 
 } // namespace
+
+ExportRequest RequestOfWindow(const Form1& form)
+{
+    const FormControls& c = form.Controls();
+    ExportRequest request;
+    request.Picture = c.Picture2.GetPicture();
+    if (request.Picture) {
+        request.PicturePath = form.PicturePath();
+        request.Fit = request.Picture->Fitted;
+        request.InputPaths.push_back(form.PicturePath());
+    }
+    // The lines as the box shows them (wrapped where the window wraps), so
+    // that playback without the window reads the very same lines.
+    const auto& lines = c.Text1.ShownLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            request.NodeText += '\n';
+        request.NodeText += lines[i];
+    }
+    request.HighMode = form.Mode() == StepMode::High;
+    request.Frame = QSize(static_cast<int>(std::lround(PixelsOf(c.Picture1.Width()))),
+        static_cast<int>(std::lround(PixelsOf(c.Picture1.Height()))));
+    return request;
+}
 
 ExportController::Dialogs ExportController::StandardDialogs()
 {
@@ -64,15 +88,12 @@ void ExportController::Command6Click()
 {
     if (Running())
         return;
-    const FormControls& c = form_.Controls();
-    if (!c.Picture2.GetPicture()) {
-        dialogs_.Tell(window_, NoPictureText);
-        emit Finished(false, NoPictureText);
-        return;
-    }
+    ExportRequest request = RequestOfWindow(form_);
+    if (auto problem = request.Validate())
+        return Refuse(*problem);
     bool tooFew = false;
     try {
-        tooFew = NodeCount(TextBoxLines(c.Text1)) < 2;
+        tooFew = NodeCount(TextBoxLines(form_.Controls().Text1)) < 2;
     } catch (const std::exception&) {
         // More lines than playback counts: the export says so when it plays.
     }
@@ -82,31 +103,32 @@ void ExportController::Command6Click()
         return;
     }
 
-    ExportJob job = SnapshotForExport(c, form_.Mode(), form_.PicturePath());
-    const QFileInfo picture(Text(form_.PicturePath()));
-    const std::optional<Choice> choice = dialogs_.ChooseOutput(
-        window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"), job.InputPaths, FramePixels(job.Scene));
+    const QFileInfo picture(Text(request.PicturePath));
+    const std::optional<Choice> choice
+        = dialogs_.ChooseOutput(window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"), request);
     if (!choice)
         return;
+    request.OutputPath = choice->Path.toStdString();
+    request.Format = choice->Format;
+    request.Fps = choice->Fps;
+    request.VideoSize = choice->Size;
     // The loaded picture is never offered for replacing.
-    if (auto refusal = OutputOverwritesInput(choice->Path.toStdString(), choice->Format, job.InputPaths)) {
-        const QString text = Text(ChineseText(*refusal));
-        dialogs_.Tell(window_, text);
-        emit Finished(false, text);
-        return;
-    }
-    if (choice->Format == OutputFormat::PngSequence && HoldsPngFrames(choice->Path.toStdString())
+    if (auto problem = request.Validate())
+        return Refuse(*problem);
+    if (choice->Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
         && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice->Path)))
         return;
-    job.Title = TitleImage();
-    job.Fps = choice->Fps;
-    job.Format = choice->Format;
-    job.OutputPath = choice->Path.toStdString();
-    job.VideoSize = choice->Size;
-    Begin(std::move(job));
+    Begin(std::move(request));
 }
 
-void ExportController::Begin(ExportJob job)
+void ExportController::Refuse(const ExportProblem& problem)
+{
+    const QString text = Text(ChineseText(problem));
+    dialogs_.Tell(window_, text);
+    emit Finished(false, text);
+}
+
+void ExportController::Begin(ExportRequest request)
 {
     cancel_ = false;
     shownPercent_ = -1;
@@ -124,9 +146,9 @@ void ExportController::Begin(ExportJob job)
     connect(progress_, &QProgressDialog::canceled, this, &ExportController::Cancel);
     progress_->show();
 
-    const QString path = QString::fromStdString(job.OutputPath);
-    thread_ = QThread::create([this, job = std::move(job), path] {
-        const ExportOutcome outcome = RunExport(job, [this](std::int64_t done, std::int64_t total) {
+    const QString path = QString::fromStdString(request.OutputPath);
+    thread_ = QThread::create([this, request = std::move(request), path] {
+        const ExportOutcome outcome = RunExport(request, [this](std::int64_t done, std::int64_t total) {
             // Only whole percents cross to the window's thread.
             const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
             if (shownPercent_.exchange(percent) != percent)

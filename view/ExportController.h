@@ -23,6 +23,10 @@ namespace lumivex {
 
 class Form1;
 
+// The export of what the window shows: its picture, its node list as the
+// text box shows its lines, its step mode and its frame. No output yet.
+ExportRequest RequestOfWindow(const Form1& form);
+
 // The window's "导出视频" button: asks where to and at what frame rate,
 // renders the pan of the current node list in a worker thread while a
 // progress dialog offers Cancel, and says how it ended. It only reads the
@@ -39,11 +43,10 @@ public:
     // The dialogs it shows; tests put their own in place.
     struct Dialogs {
         // Where to, in which format, at what rate and size; none when the
-        // user cancels. `suggested` is a file name next to the picture; `keep`
-        // the files the export reads, which the dialog refuses to replace;
-        // `frame` the frame's size in pixels.
-        std::function<std::optional<Choice>(
-            QWidget& parent, const QString& suggested, const std::vector<std::string>& keep, QSize frame)>
+        // user cancels. `suggested` is a file name next to the picture;
+        // `request` the export so far (its frame, the files it reads), whose
+        // Validate() the dialog asks about each answer.
+        std::function<std::optional<Choice>(QWidget& parent, const QString& suggested, const ExportRequest& request)>
             ChooseOutput;
         std::function<bool(QWidget& parent, const QString& question)> Confirm;
         std::function<void(QWidget& parent, const QString& text)> Tell;
@@ -67,7 +70,9 @@ signals:
     void Finished(bool done, const QString& text);
 
 private:
-    void Begin(ExportJob job);
+    void Begin(ExportRequest request);
+    // Tells a problem that stops the export before it begins.
+    void Refuse(const ExportProblem& problem);
     void ShowProgress(std::int64_t done, std::int64_t total);
     void End(const ExportOutcome& outcome, const QString& path);
 

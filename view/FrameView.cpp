@@ -106,7 +106,10 @@ void FrameView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
-    PaintFrame(painter, SceneOf(form_.Controls()), title_, marker_);
+    FrameScene scene = SceneOf(form_.Controls());
+    scene.Title = title_;
+    scene.Marker = marker_;
+    DrawScene(painter, scene);
     const QRectF outline = DragOutline();
     if (outline.isEmpty())
         return;

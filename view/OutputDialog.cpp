@@ -1,7 +1,6 @@
 #include "view/OutputDialog.h"
 
 #include "export/ExportTexts.h"
-#include "export/OutputGuard.h"
 #include "export/VideoSize.h"
 #include "view/Utf8.h"
 #include "view/ViewTexts.h"
@@ -61,10 +60,11 @@ ExportController::Choice ChoiceFor(const QString& typed, int filter)
 
 class OutputFileDialog : public QFileDialog {
 public:
-    OutputFileDialog(QWidget& parent, const QString& suggested, std::vector<std::string> keep, QSize frame)
+    OutputFileDialog(QWidget& parent, const QString& suggested, ExportRequest request)
         : QFileDialog(&parent, texts::ExportTitle)
-        , keep_(std::move(keep))
+        , request_(std::move(request))
     {
+        const QSize frame = request_.Frame;
         // Qt's own dialog, so that the frame rate can sit in it.
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
@@ -114,7 +114,12 @@ public:
         // Before any question about replacing: the loaded picture is not
         // to be replaced at all.
         const ExportController::Choice choice = ChoiceFor(typed, Filter());
-        if (auto refusal = OutputOverwritesInput(choice.Path.toStdString(), choice.Format, keep_)) {
+        ExportRequest asked = request_;
+        asked.OutputPath = choice.Path.toStdString();
+        asked.Format = choice.Format;
+        asked.Fps = Fps();
+        asked.VideoSize = Size();
+        if (auto refusal = asked.Validate()) {
             QMessageBox::warning(this, windowTitle(), Text(ChineseText(*refusal)));
             return;
         }
@@ -154,16 +159,16 @@ private:
     }
 
     QComboBox* rate_ = nullptr;
-    std::vector<std::string> keep_;
+    ExportRequest request_;
     QComboBox* size_ = nullptr;
 };
 
 } // namespace
 
 std::optional<ExportController::Choice> AskOutput(
-    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep, QSize frame)
+    QWidget& parent, const QString& suggested, const ExportRequest& request)
 {
-    OutputFileDialog dialog(parent, suggested, keep, frame);
+    OutputFileDialog dialog(parent, suggested, request);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     ExportController::Choice choice = ChoiceFor(dialog.selectedFiles().front(), dialog.Filter());

@@ -6,8 +6,6 @@
 #include <QString>
 
 #include <optional>
-#include <string>
-#include <vector>
 
 class QWidget;
 
@@ -19,10 +17,11 @@ namespace lumivex {
 // format's ending gets it; when that makes the name of a file that exists,
 // the dialog asks before replacing it, as it does for a name typed whole. For
 // PNG frames an existing folder can be chosen; whether to replace the frames
-// in it is asked afterwards. A name that would replace one of `keep` (the
-// loaded picture) is refused with a message and never offered for replacing.
-// None when the user cancels.
+// in it is asked afterwards. An answer that `request` with it would not
+// pass Validate() for (a name that would replace the loaded picture) is
+// refused with a message and never offered for replacing. None when the
+// user cancels.
 std::optional<ExportController::Choice> AskOutput(
-    QWidget& parent, const QString& suggested, const std::vector<std::string>& keep, QSize frame);
+    QWidget& parent, const QString& suggested, const ExportRequest& request);
 
 } // namespace lumivex

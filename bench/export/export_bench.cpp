@@ -18,7 +18,6 @@
 #include "BenchFigures.h"
 #include "PhotoLike.h"
 #include "export/Exporter.h"
-#include "export/FileJob.h"
 #include "path/NodeLine.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #pragma once
 
-// A picture on disk and export jobs over it, the expected frames drawn with
-// the live frame's painter, and videos read back with the ffmpeg program.
+// A picture on disk and export requests over it, the expected frames drawn
+// with the live frame's drawing function, and videos read back with the
+// ffmpeg program.
 
-#include "export/ExportJob.h"
-#include "export/FileJob.h"
+#include "export/ExportRequest.h"
 #include "export/FrameRenderer.h"
 #include "resources/Resources.h"
 
@@ -47,25 +47,40 @@ struct ExportFixture {
     // arrival, 960 ms.
     static constexpr const char* ShortPan = "0,0,10\r\n-645,-300,10\r\n";
 
-    ExportJob Job(OutputFormat format, const QString& name, int fps = 30, const std::string& nodes = ShortPan) const
+    // The request of the picture loaded as the window loads it, at frame
+    // size `preset`, the list in normal step mode.
+    static ExportRequest RequestFor(const std::string& picture, const std::string& nodes, int preset = 0,
+        bool highMode = false, bool fit = false)
     {
-        ExportJob job = JobForFiles(PicturePath, nodes, 0, false);
-        job.Title = TitleImage();
-        job.Fps = fps;
-        job.Format = format;
-        job.OutputPath = Dir.filePath(name).toStdString();
-        return job;
+        ExportRequest request;
+        request.Picture = LoadExportPicture(picture, fit);
+        request.PicturePath = picture;
+        request.Fit = fit;
+        request.InputPaths = {picture};
+        request.NodeText = nodes;
+        request.HighMode = highMode;
+        request.SetFrameSize(preset);
+        return request;
     }
 
-    // The live frame's drawing of the job's scene with the holder at a place.
-    static QImage Expected(const ExportJob& job, float left, float top)
+    ExportRequest Job(OutputFormat format, const QString& name, int fps = 30, const std::string& nodes = ShortPan) const
     {
-        FrameScene scene = job.Scene;
+        ExportRequest request = RequestFor(PicturePath, nodes);
+        request.Fps = fps;
+        request.Format = format;
+        request.OutputPath = Dir.filePath(name).toStdString();
+        return request;
+    }
+
+    // The live frame's drawing of the request's scene with the holder at a place.
+    static QImage Expected(const ExportRequest& request, float left, float top)
+    {
+        FrameScene scene = ExportScene(request);
         scene.HolderLeft = left;
         scene.HolderTop = top;
         QImage image(FramePixels(scene), QImage::Format_RGB32);
         QPainter painter(&image);
-        PaintFrame(painter, scene, job.Title, QImage());
+        DrawScene(painter, scene);
         return image;
     }
 

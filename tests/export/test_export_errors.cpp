@@ -36,18 +36,95 @@ QByteArray ReadText(const QString& path)
 class ExportErrorsTest : public QObject {
     Q_OBJECT
 private slots:
+    // The one check every front end asks before an export: the first thing
+    // wrong, in its order, or nothing. `picture` is "held" (the holder's
+    // copy), a file name in the folder, or empty; `format` -1 goes by the
+    // output's name; Cancelled stands for no problem.
+    void validate_data()
+    {
+        using K = ExportProblem::Kind;
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("fps");
+        QTest::addColumn<QSize>("video");
+        QTest::addColumn<ExportProblem::Kind>("expected");
+        const QSize own;
+        QTest::newRow("all good") << "held" << "pan.mp4" << -1 << 30 << own << K::Cancelled;
+        QTest::newRow("a picture file not loaded yet") << "picture.png" << "pan.gif" << -1 << 50 << own << K::Cancelled;
+        QTest::newRow("no output chosen yet") << "held" << "" << -1 << 500 << own << K::Cancelled;
+        QTest::newRow("larger video of the frame's shape")
+            << "held" << "pan.mp4" << -1 << 30 << QSize(1280, 960) << K::Cancelled;
+        QTest::newRow("no picture") << "" << "pan.mp4" << -1 << 30 << own << K::NoPicture;
+        QTest::newRow("no picture comes before the output") << "" << "pan.avi" << -1 << 30 << own << K::NoPicture;
+        QTest::newRow("picture missing") << "absent.png" << "pan.mp4" << -1 << 30 << own << K::PictureMissing;
+        QTest::newRow("picture is a folder") << "folder" << "pan.mp4" << -1 << 30 << own << K::PictureIsFolder;
+        QTest::newRow("format unknown by name") << "held" << "pan.avi" << -1 << 30 << own << K::UnknownFormat;
+        QTest::newRow("format given beats the name")
+            << "held" << "pan.avi" << static_cast<int>(OutputFormat::Gif) << 30 << own << K::Cancelled;
+        QTest::newRow("gif too fast") << "held" << "pan.gif" << -1 << GifMaxFps + 1 << own << K::FrameRateTooHigh;
+        QTest::newRow("mp4 at 60") << "held" << "pan.mp4" << -1 << 60 << own << K::Cancelled;
+        QTest::newRow("video not the frame's shape")
+            << "held" << "pan.mp4" << -1 << 30 << QSize(1280, 720) << K::VideoSize;
+        QTest::newRow("odd sides for mp4") << "held" << "pan.mp4" << -1 << 30 << QSize(1001, 751) << K::VideoSize;
+        QTest::newRow("odd sides for gif") << "held" << "pan.gif" << -1 << 30 << QSize(1001, 751) << K::Cancelled;
+        QTest::newRow("output is the picture") << "held" << "picture.png" << static_cast<int>(OutputFormat::Gif) << 30
+                                               << own << K::OutputIsInput;
+        QTest::newRow("fps checked before the output's place")
+            << "held" << "picture.gif" << -1 << 60 << own << K::FrameRateTooHigh;
+    }
+    void validate()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QString, output);
+        QFETCH(int, format);
+        QFETCH(int, fps);
+        QFETCH(QSize, video);
+        QFETCH(ExportProblem::Kind, expected);
+        ExportFixture f;
+        QVERIFY(QDir(f.Dir.path()).mkdir("folder"));
+        QVERIFY(QFile::copy(f.Dir.filePath("picture.png"), f.Dir.filePath("picture.gif")));
+        ExportRequest request; // frame 576 x 432
+        if (picture == "held") {
+            request = ExportFixture::RequestFor(f.PicturePath, ExportFixture::ShortPan, 3);
+        } else if (!picture.isEmpty()) {
+            request.PicturePath = f.Dir.filePath(picture).toStdString();
+            request.InputPaths = {request.PicturePath};
+        }
+        request.InputPaths.push_back(f.Dir.filePath("picture.gif").toStdString());
+        if (!output.isEmpty())
+            request.OutputPath = f.Dir.filePath(output).toStdString();
+        if (format >= 0)
+            request.Format = static_cast<OutputFormat>(format);
+        request.Fps = fps;
+        request.VideoSize = video;
+        const auto problem = request.Validate();
+        if (expected == ExportProblem::Kind::Cancelled) {
+            QVERIFY2(!problem, problem ? EnglishText(*problem).c_str() : "");
+            return;
+        }
+        QVERIFY(problem);
+        QCOMPARE(problem->What, expected);
+        // RunExport asks the same and stops there, before any file is made.
+        const QStringList before = QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const ExportOutcome outcome = RunExport(request, {});
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, expected);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
     void missingOrUndecodablePicture()
     {
         ExportFixture f;
         try {
-            JobForFiles(f.Dir.filePath("absent.jpg").toStdString(), ExportFixture::ShortPan, 3, false);
+            LoadExportPicture(f.Dir.filePath("absent.jpg").toStdString(), false);
             QFAIL("no error");
         } catch (const ExportFailure& failure) {
             QCOMPARE(failure.Problem().What, ExportProblem::Kind::PictureMissing);
         }
         QVERIFY(WriteText(f.Dir.filePath("text.jpg"), "not a picture"));
         try {
-            JobForFiles(f.Dir.filePath("text.jpg").toStdString(), ExportFixture::ShortPan, 3, false);
+            LoadExportPicture(f.Dir.filePath("text.jpg").toStdString(), false);
             QFAIL("no error");
         } catch (const ExportFailure& failure) {
             QCOMPARE(failure.Problem().What, ExportProblem::Kind::PictureUnreadable);
@@ -57,8 +134,9 @@ private slots:
     void noPictureLoaded()
     {
         ExportFixture f;
-        ExportJob job = f.Job(OutputFormat::Mp4, "pan.mp4");
-        job.Scene.HolderPicture.reset();
+        ExportRequest job = f.Job(OutputFormat::Mp4, "pan.mp4");
+        job.Picture.reset();
+        job.PicturePath.clear();
         const ExportOutcome outcome = RunExport(job, {});
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::NoPicture);
@@ -69,7 +147,7 @@ private slots:
     void faultyListWritesNothing()
     {
         ExportFixture f;
-        const ExportJob job = f.Job(OutputFormat::Mp4, "pan.mp4", 30, "0,0,0\n-150,0,3\n");
+        const ExportRequest job = f.Job(OutputFormat::Mp4, "pan.mp4", 30, "0,0,0\n-150,0,3\n");
         const ExportOutcome outcome = RunExport(job, {});
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::NodeList);

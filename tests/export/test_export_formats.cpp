@@ -135,7 +135,7 @@ private slots:
         QFETCH(int, frames);
         QFETCH(double, tolerance);
         ExportFixture f;
-        const ExportJob job = f.Job(format, name, fps);
+        const ExportRequest job = f.Job(format, name, fps);
         std::int64_t reported = -1;
         const ExportOutcome outcome = RunExport(job, [&](std::int64_t done, std::int64_t total) {
             reported = done;
@@ -182,7 +182,7 @@ private slots:
         QFETCH(int, fps);
         QFETCH(QList<int>, firstDelays);
         ExportFixture f;
-        const ExportJob job = f.Job(OutputFormat::Gif, "pan.gif", fps);
+        const ExportRequest job = f.Job(OutputFormat::Gif, "pan.gif", fps);
         const ExportOutcome outcome = RunExport(job, {});
         QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
         const QStringList lines
@@ -210,7 +210,7 @@ private slots:
     void gifAboveFiftyIsRefused()
     {
         ExportFixture f;
-        const ExportJob job = f.Job(OutputFormat::Gif, "pan.gif", GifMaxFps + 1);
+        const ExportRequest job = f.Job(OutputFormat::Gif, "pan.gif", GifMaxFps + 1);
         const ExportOutcome outcome = RunExport(job, {});
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::FrameRateTooHigh);
@@ -233,8 +233,8 @@ private slots:
                     qRgb(40 + x * 180 / 700, 30 + y * 200 / 500,
                         static_cast<int>(128 + 100 * std::sin(x / 40.0) * std::cos(y / 55.0))));
         QVERIFY(smooth.save(QString::fromStdString(f.PicturePath)));
-        const ExportJob gif = f.Job(OutputFormat::Gif, "pan.gif", 25);
-        const ExportJob png = f.Job(OutputFormat::PngSequence, "frames", 25);
+        const ExportRequest gif = f.Job(OutputFormat::Gif, "pan.gif", 25);
+        const ExportRequest png = f.Job(OutputFormat::PngSequence, "frames", 25);
         QVERIFY(!RunExport(gif, {}).Problem);
         QVERIFY(!RunExport(png, {}).Problem);
         const auto gifFrames = ReadBack(OutputFormat::Gif, QString::fromStdString(gif.OutputPath), QSize(320, 240));
@@ -252,7 +252,7 @@ private slots:
     void pngSequenceIsNumberedFromOne()
     {
         ExportFixture f;
-        const ExportJob job = f.Job(OutputFormat::PngSequence, "seq");
+        const ExportRequest job = f.Job(OutputFormat::PngSequence, "seq");
         QVERIFY(!RunExport(job, {}).Problem);
         const QStringList names = QDir(QString::fromStdString(job.OutputPath)).entryList(QDir::Files, QDir::Name);
         QCOMPARE(names.size(), 30);
@@ -264,7 +264,7 @@ private slots:
     void pngSequenceReplacesAnEarlierOne()
     {
         ExportFixture f;
-        ExportJob job = f.Job(OutputFormat::PngSequence, "seq");
+        ExportRequest job = f.Job(OutputFormat::PngSequence, "seq");
         QVERIFY(!RunExport(job, {}).Problem);
         QFile other(QDir(QString::fromStdString(job.OutputPath)).filePath("notes.txt"));
         QVERIFY(other.open(QIODevice::WriteOnly));
@@ -279,7 +279,7 @@ private slots:
     void mp4IsH264Yuv420pWithTheIndexFirst()
     {
         ExportFixture f;
-        const ExportJob job = f.Job(OutputFormat::Mp4, "pan.mp4");
+        const ExportRequest job = f.Job(OutputFormat::Mp4, "pan.mp4");
         QVERIFY(!RunExport(job, {}).Problem);
         const QString path = QString::fromStdString(job.OutputPath);
         const QString probe = QString::fromUtf8(RunTool("ffprobe",
@@ -298,7 +298,7 @@ private slots:
     void middleFrameIsAtItsTime()
     {
         ExportFixture f;
-        const ExportJob job = f.Job(OutputFormat::PngSequence, "seq");
+        const ExportRequest job = f.Job(OutputFormat::PngSequence, "seq");
         QVERIFY(!RunExport(job, {}).Problem);
         const Timeline timeline = Timeline::Play(job.NodeText, false);
         const HolderPlace place = timeline.PlaceOfFrame(13, 30);
@@ -319,19 +319,18 @@ private slots:
         const QString smallPath = f.Dir.filePath("small.png");
         QVERIFY(small.save(smallPath));
         // Frame 320 x 240; the holder 150 x 100 at 100, 60 moves to 80, 40.
-        ExportJob job = JobForFiles(smallPath.toStdString(), "1500,900,10\r\n1200,600,10\r\n", 0, false);
-        job.Title = TitleImage();
+        ExportRequest job = ExportFixture::RequestFor(smallPath.toStdString(), "1500,900,10\r\n1200,600,10\r\n", 0);
         job.Format = OutputFormat::PngSequence;
         job.OutputPath = f.Dir.filePath("uncovered").toStdString();
-        QCOMPARE(job.Scene.HolderWidth, 150.0f * 15);
-        QCOMPARE(job.Scene.HolderHeight, 100.0f * 15);
+        QCOMPARE(ExportScene(job).HolderWidth, 150.0f * 15);
+        QCOMPARE(ExportScene(job).HolderHeight, 100.0f * 15);
         const ExportOutcome outcome = RunExport(job, {});
         QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
         const std::vector<QImage> read
             = ReadBack(OutputFormat::PngSequence, QString::fromStdString(job.OutputPath), QSize(320, 240));
         QVERIFY(read.size() >= 2);
 
-        const QImage title = job.Title.convertToFormat(QImage::Format_RGB32);
+        const QImage title = TitleImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(title.size(), QSize(576, 432)); // it covers the whole frame
         const struct {
             const QImage& Read;
@@ -362,21 +361,6 @@ private slots:
         }
         // The title is not the frame's plain blue, so a frame without it differs.
         QVERIFY(title.pixel(0, 0) != qRgb(0, 0, 255) && title.pixel(319, 239) != qRgb(0, 0, 255));
-    }
-
-    // What the window hands over: its lines as shown, its step mode, the
-    // frame and picture as shown, the marker left out.
-    void snapshotOfTheWindow()
-    {
-        ExportFixture f;
-        const ExportJob job = JobForFiles(f.PicturePath, "0,0,3\r\n-150,0,3\r\n", 1, true);
-        QCOMPARE(job.NodeText, std::string("0,0,3\n-150,0,3\n"));
-        QVERIFY(job.HighMode);
-        QCOMPARE(FramePixels(job.Scene), QSize(400, 300));
-        QCOMPARE(job.Scene.HolderWidth, 700.0f * 15);
-        QCOMPARE(job.Scene.HolderHeight, 500.0f * 15);
-        QVERIFY(job.Scene.HolderPicture);
-        QVERIFY(!job.Scene.MarkerVisible);
     }
 };
 

@@ -36,31 +36,31 @@ QImage DetailedPicture(int width, int height)
     return image;
 }
 
-// The job the window gives after loading the picture at `path` with
-// "缩小大图以显示全图" checked: the holder shows the whole picture, scaled to
-// fit 1238 x 1194.
-ExportJob FittedJob(const std::string& path, const std::string& nodes, int preset)
+// The request after loading the picture at `path` with "缩小大图以显示全图"
+// checked (lumivex-render --fit): the holder shows the whole picture, scaled
+// to fit 1238 x 1194.
+ExportRequest FittedJob(const std::string& path, const std::string& nodes, int preset)
 {
-    return JobForFiles(path, nodes, preset, false, true);
+    return ExportFixture::RequestFor(path, nodes, preset, false, true);
 }
 
 // The video frame drawn independently with Qt's own painter: the frame's
 // ground and title scaled by k, then `picture` drawn where the holder is,
 // `unit` video pixels per pixel of `picture`.
-QImage Independent(const ExportJob& job, QSize video, const QImage& picture, double unitX, double unitY)
+QImage Independent(const FrameScene& scene, QSize video, const QImage& picture, double unitX, double unitY)
 {
-    const QSize frame = FramePixels(job.Scene);
+    const QSize frame = FramePixels(scene);
     const double kx = static_cast<double>(video.width()) / frame.width();
     const double ky = static_cast<double>(video.height()) / frame.height();
     QImage image(video, QImage::Format_RGB32);
-    image.fill(QColor::fromRgba(job.Scene.FrameColor));
+    image.fill(QColor::fromRgba(scene.FrameColor));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.save();
     painter.scale(kx, ky);
-    painter.drawImage(QPointF(0, 0), job.Title);
+    painter.drawImage(QPointF(0, 0), scene.Title);
     painter.restore();
-    painter.translate(kx * job.Scene.HolderLeft / 15, ky * job.Scene.HolderTop / 15);
+    painter.translate(kx * scene.HolderLeft / 15, ky * scene.HolderTop / 15);
     painter.scale(unitX, unitY);
     painter.drawImage(QPointF(0, 0), picture);
     return image;
@@ -126,8 +126,7 @@ private slots:
         const QImage picture = DetailedPicture(2400, 1800);
         const std::string path = f.Dir.filePath("detailed.png").toStdString();
         QVERIFY(picture.save(QString::fromStdString(path)));
-        ExportJob job = FittedJob(path, nodes.toStdString(), 2);
-        job.Title = TitleImage();
+        ExportRequest job = FittedJob(path, nodes.toStdString(), 2);
         job.Format = OutputFormat::Mp4;
         job.OutputPath = f.Dir.filePath("hd.mp4").toStdString();
         job.VideoSize = QSize(1920, 1080);
@@ -137,15 +136,16 @@ private slots:
         QCOMPARE(static_cast<std::int64_t>(frames.size()), outcome.Frames);
 
         const NodeFields start = ReadPosition(nodes.split('\n').front().toStdString());
-        job.Scene.HolderLeft = static_cast<float>(start.X);
-        job.Scene.HolderTop = static_cast<float>(start.Y);
+        FrameScene scene = ExportScene(job);
+        scene.HolderLeft = static_cast<float>(start.X);
+        scene.HolderTop = static_cast<float>(start.Y);
         const double k = 1920.0 / 576;
-        QVERIFY(job.Scene.HolderPicture->Fitted);
-        QCOMPARE(QSize(job.Scene.HolderPicture->Width, job.Scene.HolderPicture->Height), QSize(1238, 929));
-        const double scale = job.Scene.HolderPicture->Scale;
-        const QImage expected = Independent(job, QSize(1920, 1080), picture, k * 1238 / 2400, k * 929 / 1800);
-        const QImage held = ImageOf(*job.Scene.HolderPicture).copy();
-        const QImage heldScaledUp = Independent(job, QSize(1920, 1080), held, k, k);
+        QVERIFY(scene.HolderPicture->Fitted);
+        QCOMPARE(QSize(scene.HolderPicture->Width, scene.HolderPicture->Height), QSize(1238, 929));
+        const double scale = scene.HolderPicture->ScaleX();
+        const QImage expected = Independent(scene, QSize(1920, 1080), picture, k * 1238 / 2400, k * 929 / 1800);
+        const QImage held = ImageOf(*scene.HolderPicture).copy();
+        const QImage heldScaledUp = Independent(scene, QSize(1920, 1080), held, k, k);
         const double difference = MeanGrayDifference(frames.front(), expected);
         const double heldDifference = MeanGrayDifference(heldScaledUp, expected);
         QVERIFY2(difference < 3 && heldDifference > 4 * difference,
@@ -168,26 +168,26 @@ private slots:
         QVERIFY(picture.save(QString::fromStdString(path)));
         // The 576 x 324 frame's corner moves from holder pixel (100, 50) to
         // (300, 60): it shows holder pixels 100..876 x 50..384.
-        const ExportJob job = FittedJob(path, "-1500,-750,10\n-4500,-900,10\n", 2);
-        const Timeline timeline = PlayJob(job);
-        const HolderMapping mapping = MappingOf(job.Scene, 2400, 1800);
-        QCOMPARE(mapping.ScaleX, 1238.0 / 2400);
-        QCOMPARE(mapping.ScaleY, 929.0 / 1800);
+        const ExportRequest job = FittedJob(path, "-1500,-750,10\n-4500,-900,10\n", 2);
+        const Timeline timeline = PlayRequest(job);
+        const HolderMapping mapping = MappingOf(ExportScene(job), 2400, 1800);
+        QCOMPARE(mapping.ScaleX(), 1238.0 / 2400);
+        QCOMPARE(mapping.ScaleY(), 929.0 / 1800);
         // 1080p needs 1.72 video pixels per picture pixel: the picture's own.
-        const SourcePlan hd = PlanSource(timeline, job.Scene, mapping, QSize(1920, 1080));
+        const SourcePlan hd = PlanSource(timeline, ExportScene(job), mapping, QSize(1920, 1080));
         const auto expect = [](double holderFrom, double holderTo, double scale, int margin) {
             const int from = static_cast<int>(std::floor(holderFrom / scale)) - margin;
             const int to = static_cast<int>(std::ceil(holderTo / scale)) + margin;
             return std::pair {from, to - from};
         };
-        QCOMPARE(std::pair(hd.Region.X, hd.Region.Width), expect(100, 876, mapping.ScaleX, 2));
-        QCOMPARE(std::pair(hd.Region.Y, hd.Region.Height), expect(50, 384, mapping.ScaleY, 2));
+        QCOMPARE(std::pair(hd.Region.X, hd.Region.Width), expect(100, 876, mapping.ScaleX(), 2));
+        QCOMPARE(std::pair(hd.Region.Y, hd.Region.Height), expect(50, 384, mapping.ScaleY(), 2));
         QCOMPARE(hd.Decoded, QSize(hd.Region.Width, hd.Region.Height));
         // 576 x 324 on its own needs 0.52: the region decoded smaller.
-        const SourcePlan small = PlanSource(timeline, job.Scene, mapping, QSize(576, 324));
+        const SourcePlan small = PlanSource(timeline, ExportScene(job), mapping, QSize(576, 324));
         QVERIFY(small.Region.Width > hd.Region.Width && small.Region.Height > hd.Region.Height);
-        QCOMPARE(small.Decoded.width(), static_cast<int>(std::ceil(small.Region.Width * mapping.ScaleX)));
-        QCOMPARE(small.Decoded.height(), static_cast<int>(std::ceil(small.Region.Height * mapping.ScaleY)));
+        QCOMPARE(small.Decoded.width(), static_cast<int>(std::ceil(small.Region.Width * mapping.ScaleX())));
+        QCOMPARE(small.Decoded.height(), static_cast<int>(std::ceil(small.Region.Height * mapping.ScaleY())));
     }
 
     // A fitted 8000 x 6000 picture panned over whole at 7680 x 5760 from the
@@ -201,7 +201,7 @@ private slots:
         const std::string path = f.Dir.filePath("big.png").toStdString();
         QVERIFY(big.save(QString::fromStdString(path), "PNG", 0));
         const std::string nodes = "0,0,10\n-13770,-10335,10\n"; // the fitted holder is 1238 x 929
-        ExportJob job = FittedJob(path, nodes, 0);
+        ExportRequest job = FittedJob(path, nodes, 0);
         job.Format = OutputFormat::Mp4;
         job.OutputPath = f.Dir.filePath("huge.mp4").toStdString();
         job.VideoSize = QSize(7680, 5760);
@@ -218,8 +218,8 @@ private slots:
         QVERIFY(!QFile::exists(QString::fromStdString(job.OutputPath)));
         QVERIFY(!QFile::exists(QString::fromStdString(job.OutputPath + ".part")));
         // The size named does fit.
-        const HolderMapping mapping = MappingOf(job.Scene, 8000, 6000);
-        const SourcePlan works = PlanSource(PlayJob(job), job.Scene, mapping, QSize(2880, 2160));
+        const HolderMapping mapping = MappingOf(ExportScene(job), 8000, 6000);
+        const SourcePlan works = PlanSource(PlayRequest(job), ExportScene(job), mapping, QSize(2880, 2160));
         QCOMPARE(works.Decoded, QSize(8000, 6000));
         QVERIFY(WorkingBytes(works, QSize(2880, 2160), OutputFormat::Mp4, 0) <= ExportWorkingLimit);
     }

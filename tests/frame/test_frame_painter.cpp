@@ -66,11 +66,14 @@ QImage Render(const FrameScene& scene, const QImage& title = Title())
     QImage image(Canvas, QImage::Format_ARGB32_Premultiplied);
     image.fill(Untouched);
     QPainter painter(&image);
-    PaintFrame(painter, scene, title, Marker());
+    FrameScene drawn = scene;
+    drawn.Title = title;
+    drawn.Marker = Marker();
+    DrawScene(painter, drawn);
     return image;
 }
 
-int Px(float twips)
+int Px(double twips)
 {
     return static_cast<int>(twips / 15);
 }
@@ -330,8 +333,8 @@ private slots:
         const FrameScene s = SceneOf(c);
         QCOMPARE(s.FrameWidth, 4800.f);
         QCOMPARE(s.FrameHeight, 3600.f);
-        QCOMPARE(s.HolderLeft, -112.5f);
-        QCOMPARE(s.HolderTop, 30.f);
+        QCOMPARE(s.HolderLeft, -112.5);
+        QCOMPARE(s.HolderTop, 30.0);
         QCOMPARE(s.HolderWidth, 45.f);
         QCOMPARE(s.HolderHeight, 30.f);
         QCOMPARE(s.HolderPicture, picture);

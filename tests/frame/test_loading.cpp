@@ -182,7 +182,9 @@ private slots:
         QCOMPARE(loaded->FullHeight, picture.height());
         QCOMPARE(QSize(loaded->Width, loaded->Height), held);
         QCOMPARE(loaded->Fitted, held != picture);
-        QVERIFY2(std::abs(loaded->Scale - scale) < 1e-9, qPrintable(QString::number(loaded->Scale, 'g', 12)));
+        // The factor of the side that meets the box (the other side is rounded).
+        const double fitted = held.width() == 1238 ? loaded->ScaleX() : loaded->ScaleY();
+        QVERIFY2(std::abs(fitted - scale) < 1e-9, qPrintable(QString::number(fitted, 'g', 12)));
         QCOMPARE(f.C().Picture2.Width(), static_cast<float>(held.width() * 15));
         QCOMPARE(f.C().Picture2.Height(), static_cast<float>(held.height() * 15));
         // The scaled picture shows the file's colour throughout.
@@ -240,7 +242,8 @@ private slots:
         f.Form.File1Click("stripes.png");
 
         const PictureHandle loaded = f.C().Picture2.GetPicture();
-        QCOMPARE(loaded->Scale, 0.25);
+        QCOMPARE(loaded->ScaleX(), 0.25);
+        QCOMPARE(loaded->ScaleY(), 0.25);
         QCOMPARE(QSize(loaded->Width, loaded->Height), QSize(1238, 2));
         for (const std::uint32_t p : loaded->Pixels)
             QVERIFY2(std::abs(qRed(p) - 128) <= 1 && std::abs(qGreen(p) - 128) <= 1 && std::abs(qBlue(p) - 128) <= 1,

@@ -71,8 +71,7 @@ inline std::string LoadedProblem(const Form1& form)
         return "the pixels do not match the held size";
     if (picture.Fitted) {
         const FittedSize fitted = FittedHolderSize(picture.FullWidth, picture.FullHeight);
-        if (!c.Check1.Value() || !fitted.Fitted || picture.Width != fitted.Width || picture.Height != fitted.Height
-            || picture.Scale != fitted.Scale)
+        if (!c.Check1.Value() || !fitted.Fitted || picture.Width != fitted.Width || picture.Height != fitted.Height)
             return "a picture was scaled down other than the fitting rule says";
         if (c.Picture2.Width() != static_cast<float>(picture.Width * TwipsPerPixel)
             || c.Picture2.Height() != static_cast<float>(picture.Height * TwipsPerPixel))

@@ -37,7 +37,7 @@ struct ScriptedDialogs {
     ExportController::Dialogs Make()
     {
         ExportController::Dialogs d;
-        d.ChooseOutput = [this](QWidget&, const QString&, const std::vector<std::string>&, QSize) {
+        d.ChooseOutput = [this](QWidget&, const QString&, const ExportRequest&) {
             ++Chosen;
             return Answer;
         };
@@ -49,6 +49,16 @@ struct ScriptedDialogs {
         return d;
     }
 };
+
+// What the save dialog is given: a request holding a picture, at the
+// 576 x 432 frame, that reads `keep`.
+ExportRequest HeldRequest(const std::vector<std::string>& keep = {})
+{
+    ExportRequest request;
+    request.Picture = std::make_shared<Picture>();
+    request.InputPaths = keep;
+    return request;
+}
 
 struct ControllerFixture : ExportFixture {
     ControllerFixture()
@@ -218,8 +228,8 @@ private slots:
             if (dialog->isVisible())
                 dialog->reject();
         });
-        const auto choice = ExportController::StandardDialogs().ChooseOutput(
-            window, dir.filePath("picture.mp4"), {}, QSize(576, 432));
+        const auto choice
+            = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"), HeldRequest());
         QVERIFY(driven);
         // A GIF is offered no rate above 50 frames per second.
         QCOMPARE(offered, filter == 1 ? (QList<int> {25, 30, 50}) : (QList<int> {25, 30, 50, 60}));
@@ -424,6 +434,36 @@ private slots:
         QCOMPARE(picture.readAll(), before);
     }
 
+    // What the window hands over: its lines as shown, its step mode, the
+    // frame and picture as shown, the holder at the size the window gave
+    // it, the marker left out.
+    void requestOfTheWindow()
+    {
+        ControllerFixture f;
+        f.LoadPicture();
+        f.Form.Form.OptionClick(1);
+        f.SetNodes("0,0,3\r\n-150,0,3\r\n");
+        f.Form.Form.Command4Click();
+        const FormControls& c = f.Form.Form.Controls();
+        QVERIFY(c.Image1.Visible());
+
+        const ExportRequest request = RequestOfWindow(f.Form.Form);
+        QCOMPARE(request.NodeText, std::string("0,0,3\n-150,0,3\n"));
+        QVERIFY(request.HighMode);
+        QCOMPARE(request.Frame, QSize(400, 300));
+        QCOMPARE(request.Picture, c.Picture2.GetPicture());
+        QCOMPARE(request.InputPaths, std::vector<std::string> {request.PicturePath});
+        QVERIFY(QString::fromStdString(request.PicturePath).endsWith("/picture.png"));
+        const FrameScene scene = ExportScene(request);
+        QCOMPARE(FramePixels(scene), QSize(400, 300));
+        QCOMPARE(scene.HolderWidth, 700.0f * 15);
+        QCOMPARE(scene.HolderHeight, 500.0f * 15);
+        QCOMPARE(scene.HolderWidth, c.Picture2.Width());
+        QCOMPARE(scene.HolderHeight, c.Picture2.Height());
+        QVERIFY(scene.HolderPicture);
+        QVERIFY(!scene.MarkerVisible);
+    }
+
     // The save dialog refuses the loaded picture's name with its own message
     // and offers no replacing.
     void saveDialogRefusesTheLoadedPicture()
@@ -460,7 +500,7 @@ private slots:
                 dialog->reject();
         });
         const auto choice = ExportController::StandardDialogs().ChooseOutput(
-            window, dir.filePath("x.mp4"), {loaded.toStdString()}, QSize(576, 432));
+            window, dir.filePath("x.mp4"), HeldRequest({loaded.toStdString()}));
         QVERIFY(!choice);
         QVERIFY2(told.contains("已装载的图像"), qPrintable(told));
         QVERIFY(!offeredYes);

@@ -1,4 +1,4 @@
-#include "export/Resampler.h"
+#include "scene/Resampler.h"
 
 #include <algorithm>
 #include <cmath>

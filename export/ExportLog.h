@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Where the export logs a failure, once, where it is caught.
+Q_DECLARE_LOGGING_CATEGORY(ExportLog)

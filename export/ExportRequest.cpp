@@ -1,0 +1,94 @@
+#include "export/ExportRequest.h"
+
+#include "base/Failure.h"
+#include "export/ExportLog.h"
+#include "export/OutputGuard.h"
+#include "export/VideoSize.h"
+#include "resources/Resources.h"
+#include "scene/Holder.h"
+
+#include <filesystem>
+
+namespace lumivex {
+
+namespace {
+
+// No picture held and none usable at PicturePath, if so.
+std::optional<ExportProblem> PictureProblem(const ExportRequest& r)
+{
+    if (r.Picture)
+        return std::nullopt;
+    if (r.PicturePath.empty())
+        return ExportProblem {ExportProblem::Kind::NoPicture, {}, {}, {}};
+    std::error_code error;
+    if (std::filesystem::is_directory(r.PicturePath, error))
+        return ExportProblem {ExportProblem::Kind::PictureIsFolder, r.PicturePath, {}, {}};
+    if (!std::filesystem::is_regular_file(r.PicturePath, error))
+        return ExportProblem {ExportProblem::Kind::PictureMissing, r.PicturePath, {}, {}};
+    return std::nullopt;
+}
+
+} // namespace
+
+void ExportRequest::SetFrameSize(int index)
+{
+    const FrameSize& size = FrameSizes[index];
+    Frame = QSize(size.Width, size.Height);
+}
+
+std::optional<OutputFormat> ExportRequest::FormatOf() const
+{
+    return Format ? Format : FormatOfPath(OutputPath);
+}
+
+std::optional<ExportProblem> ExportRequest::Validate() const
+{
+    if (auto problem = PictureProblem(*this))
+        return problem;
+    if (OutputPath.empty())
+        return std::nullopt;
+    const std::optional<OutputFormat> format = FormatOf();
+    if (!format)
+        return ExportProblem {ExportProblem::Kind::UnknownFormat, OutputPath, {}, {}};
+    if (!FpsFits(*format, Fps))
+        return ExportProblem {ExportProblem::Kind::FrameRateTooHigh, OutputPath, std::to_string(Fps), {}};
+    if (!VideoSize.isEmpty() && VideoSize != Frame && CheckVideoSize(Frame, VideoSize, *format) != VideoSizeFault::None) {
+        ExportProblem problem {ExportProblem::Kind::VideoSize, OutputPath, "not the frame's shape", {}};
+        problem.Size.Width = VideoSize.width();
+        problem.Size.Height = VideoSize.height();
+        return problem;
+    }
+    return OutputOverwritesInput(OutputPath, *format, InputPaths);
+}
+
+PictureHandle LoadExportPicture(const std::string& path, bool fit)
+{
+    ExportRequest request;
+    request.PicturePath = path;
+    if (auto problem = PictureProblem(request))
+        throw ExportFailure(*problem);
+    try {
+        return DecodeHolderPicture(path, fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
+    } catch (const Failure& failure) {
+        qCInfo(ExportLog) << "cannot load" << path.c_str() << ":" << failure.what();
+        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, path, {}, {}});
+    }
+}
+
+FrameScene ExportScene(const ExportRequest& request)
+{
+    FrameScene scene;
+    scene.FrameWidth = static_cast<float>(request.Frame.width() * TwipsPerPixel);
+    scene.FrameHeight = static_cast<float>(request.Frame.height() * TwipsPerPixel);
+    scene.Title = TitleImage();
+    scene.HolderPicture = request.Picture;
+    if (request.Picture) {
+        const HolderTwips size = HolderSizeFor(*request.Picture);
+        scene.HolderWidth = size.Width;
+        scene.HolderHeight = size.Height;
+    }
+    scene.MarkerVisible = false;
+    return scene;
+}
+
+} // namespace lumivex

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "base/Picture.h"
+#include "export/ExportProblem.h"
+#include "export/OutputFormat.h"
+#include "scene/Scene.h"
+
+#include <QSize>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumivex {
+
+// Everything an export needs, given once by the window or by lumivex-render,
+// so that a worker thread never touches the window. The picture handle is
+// shared, read-only.
+struct ExportRequest {
+    // The holder's copy of the picture. When none, the export loads the file
+    // at PicturePath as the window loads a picture (Fit: large pictures shown
+    // whole, as with "缩小大图以显示全图" checked).
+    PictureHandle Picture;
+    std::string PicturePath; // a video of another size than the frame draws from this file
+    bool Fit = false;
+    std::string NodeText; // the node list, one shown line per line
+    bool HighMode = false;
+    QSize Frame {FrameSizes[DefaultFrameSize].Width, FrameSizes[DefaultFrameSize].Height}; // pixels
+    QSize VideoSize; // empty for the frame's own
+    // None: told by the output's name (FormatOfPath).
+    std::optional<OutputFormat> Format;
+    int Fps = 30;
+    // Empty while the output is not chosen yet: Validate then checks only
+    // what comes before it.
+    std::string OutputPath;
+    // The files the export reads (the picture, a node list file): the output
+    // never replaces them.
+    std::vector<std::string> InputPaths;
+
+    // The request for frame size `index` of FrameSizes.
+    void SetFrameSize(int index);
+    // The format asked for, or the one the output's name gives.
+    std::optional<OutputFormat> FormatOf() const;
+
+    // The first thing that keeps this request from being exported, in this
+    // order: no picture (none held and no file at PicturePath, or a folder
+    // there); then, once an output is chosen: no format, a frame rate the
+    // format cannot run, a video size without the frame's shape, and an
+    // output that would replace one of InputPaths. None when it can go on.
+    // What only the export itself finds (a node list that gives no pan, a
+    // picture file that cannot be decoded, a disk that fills up) is told by
+    // RunExport.
+    std::optional<ExportProblem> Validate() const;
+};
+
+// Loads the picture file at `path` as the window loads it into the holder.
+// Throws ExportFailure when it is missing, a folder or cannot be decoded.
+PictureHandle LoadExportPicture(const std::string& path, bool fit);
+
+// The scene the export draws: the request's frame, the holder at the frame's
+// corner with its picture and the size the window gives it, the title
+// picture, and no marker (playback hides it). The request must hold a picture.
+FrameScene ExportScene(const ExportRequest& request);
+
+} // namespace lumivex

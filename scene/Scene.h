@@ -1,0 +1,90 @@
+#pragma once
+
+// What one frame shows, and the one function that draws it at any size: the
+// blue ground, the title picture at its corner, the picture holder with its
+// picture at its exact (possibly fractional) place, and the centre marker
+// inside the holder. Only QImage and QPainter are used, so a worker thread
+// can draw frames into a QImage too.
+
+#include "base/Picture.h"
+#include "picture/PictureRegion.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <memory>
+
+class QPainter;
+
+namespace lumivex {
+
+// The frame sizes the window offers (Option1 to Option4), in pixels.
+struct FrameSize {
+    const char* Caption;
+    int Width;
+    int Height;
+};
+inline constexpr FrameSize FrameSizes[4] = {
+    {"320X240", 320, 240},
+    {"400X300", 400, 300},
+    {"576X324", 576, 324},
+    {"576X432", 576, 432},
+};
+inline constexpr int DefaultFrameSize = 3;
+
+// A region of the upright picture file decoded at some size: what a frame
+// drawn larger than the frame's own size shows instead of the holder's copy.
+struct FilePixels {
+    PictureHandle Pixels; // the region decoded; none when the picture never shows
+    PixelRect Region; // upright picture pixels
+    bool Opaque = true; // every decoded pixel's alpha is 255
+};
+// The pixels of a decoded region, with their opacity found once.
+std::shared_ptr<const FilePixels> MakeFilePixels(PictureHandle pixels, PixelRect region);
+
+// Everything a frame drawing needs, places and sizes in twips.
+struct FrameScene {
+    float FrameWidth = 0;
+    float FrameHeight = 0;
+    std::uint32_t FrameColor = 0xFF0000FFu; // 0xAARRGGBB
+    QImage Title; // drawn at the frame's corner; may be null
+    bool HolderVisible = true;
+    // The holder's place: the window keeps it in 32-bit reals; a video
+    // larger than the frame places it as exactly as the pan's time gives.
+    double HolderLeft = 0;
+    double HolderTop = 0;
+    float HolderWidth = 0;
+    float HolderHeight = 0;
+    std::uint32_t HolderColor = 0xFF0000FFu;
+    // The holder's copy of the picture: what the frame shows at its own
+    // size, and (Picture::ScaleX/ScaleY) how holder pixels lie on the file.
+    PictureHandle HolderPicture;
+    // When set, the holder's picture is drawn from these pixels of the
+    // picture file instead of the holder's copy.
+    std::shared_ptr<const FilePixels> FileSource;
+    bool MarkerVisible = false;
+    float MarkerLeft = 0; // relative to the holder's corner
+    float MarkerTop = 0;
+    float MarkerWidth = 150;
+    float MarkerHeight = 150;
+    QImage Marker; // stretched over the marker's rectangle; may be null
+};
+
+// The frame size in whole pixels of a scene's frame (its twips / 15).
+QSize FramePixels(const FrameScene& scene);
+
+// A QImage over the picture's own pixels, without copying; valid while the
+// picture lives.
+QImage ImageOf(const Picture& picture);
+
+// Draws the scene with the frame's top-left corner at the painter's origin,
+// the frame scaled to `size` device pixels (its own size when empty),
+// clipped to the frame. From the holder's copy the picture is sampled by
+// Qt's painter at its sub-pixel place; from the picture file's pixels
+// (scene.FileSource) by the Resampler, which needs the painter to draw on a
+// 32-bit QImage. Either way the ground, the title, the holder, its cut and
+// the marker lie where SceneLayout puts them.
+void DrawScene(QPainter& painter, const FrameScene& scene, QSize size = {});
+
+} // namespace lumivex
