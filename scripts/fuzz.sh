@@ -7,11 +7,18 @@
 #
 #   scripts/fuzz.sh                 each fuzzer for 60 s
 #   scripts/fuzz.sh 3600 fuzz_picture   one fuzzer for an hour
+#   scripts/fuzz.sh --build-only    build the fuzzers, run none
+#   scripts/fuzz.sh --no-build 60   run the fuzzers built before
 #
 # The corpus grows in build-fuzz/fuzz/corpus/ and is reused by the next run.
 # To replay one input: build-fuzz/fuzz/fuzz_picture FILE
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build_step=yes run_step=yes
+case "${1:-}" in
+    --build-only) run_step=no; shift ;;
+    --no-build) build_step=no; shift ;;
+esac
 seconds="${1:-60}"
 shift || true
 fuzzers=("$@")
@@ -25,10 +32,14 @@ if ! command -v clang++ >/dev/null || ! echo 'int main(){}' | clang++ -x c++ -fs
     exit 1
 fi
 
-echo "== build the fuzzers with clang"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DLUMIVEX_FUZZ=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}" make_picture_seeds
+if [[ $build_step == yes ]]; then
+    echo "== build the fuzzers with clang"
+    unset CMAKE_CXX_COMPILER_LAUNCHER
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_CXX_COMPILER_LAUNCHER= -DLUMIVEX_FUZZ=ON >/dev/null
+    cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}" make_picture_seeds
+fi
+[[ $run_step == yes ]] || exit 0
 
 rm -rf "$out/seeds/picture"
 mkdir -p "$out/seeds/picture" "$out/findings"

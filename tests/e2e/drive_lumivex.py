@@ -59,10 +59,18 @@ def clean_up(program, xvfb, work):
 
 
 def start_display():
-    """Starts Xvfb on a display number it picks itself; returns (process, ':N')."""
+    """Starts Xvfb on a display number it picks itself; returns (process, ':N').
+
+    -noreset: by default the server resets whenever its last client leaves,
+    and refuses a client that connects during that reset. Every start of the
+    program follows a client that has just left (xdotool probing the display,
+    or the program's previous run), so on a busy machine the program could
+    meet the reset and end with "could not connect to display". Without the
+    reset the display stays open from start to end."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        [need("Xvfb"), "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        [need("Xvfb"), "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+         "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

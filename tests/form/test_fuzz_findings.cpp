@@ -4,7 +4,7 @@
 // that build too).
 
 #include "FormFixture.h"
-#include "picture/LoadOutcome.h"
+#include "form/LoadOutcome.h"
 
 #include <QFile>
 #include <QImage>

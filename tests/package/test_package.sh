@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh, a Release build in BUILD_DIR),
+# Builds the Debian package (scripts/package.sh: BUILD_DIR as it is when it is
+# a configured Release build, else a Release build of its own there),
 # unpacks it into a scratch root and checks it as an installed program:
 # its control fields, its files, the hardening of both programs, that no path
 # of the source or build tree is compiled into them, that the installed

@@ -1,7 +1,7 @@
 #include "base/Failure.h"
-#include "frame/Loading.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFiles.h"
+#include "scene/Holder.h"
 
 #include <QImageWriter>
 #include <QPainter>
