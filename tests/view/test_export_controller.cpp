@@ -19,6 +19,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 using namespace lumivex;
 using namespace lumivex::testing;
 
@@ -391,6 +394,55 @@ private slots:
         QCOMPARE(QDir(f.Dir.filePath("frames")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList {"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
         QCOMPARE(QImage(f.Dir.filePath("frames/frame-00003.png")).size(), QSize(8, 8));
+    }
+
+    // A picture file replaced after it was loaded is not used for a video of
+    // another size than the frame, which reads the file again: the window
+    // says so and writes nothing. Untouched, the same export completes.
+    void changedPictureIsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged") << "none";
+        QTest::newRow("other pixels, same size") << "retouched";
+        QTest::newRow("same bytes written again") << "touched";
+    }
+    void changedPictureIsRefused()
+    {
+        QFETCH(QString, change);
+        ControllerFixture f;
+        f.LoadPicture();
+        QVERIFY(f.Form.C().Picture2.GetPicture());
+        f.SetNodes(ExportFixture::ShortPan);
+        const QString picture = f.Dir.filePath("picture.png");
+        const QByteArray path = QFile::encodeName(picture);
+        struct stat loaded { };
+        QVERIFY(::stat(path.constData(), &loaded) == 0);
+        if (change == "retouched") {
+            QImage other = TestPicture();
+            other.invertPixels();
+            QVERIFY(other.save(picture, "PNG"));
+        } else if (change == "touched") {
+            QFile file(picture);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            file.close();
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            file.close();
+            const timespec times[2] = {loaded.st_atim, {loaded.st_mtim.tv_sec + 1, loaded.st_mtim.tv_nsec}};
+            QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, 0) == 0);
+        }
+        f.Dialogs.Answer = f.Output("pan.mp4", OutputFormat::Mp4);
+        f.Dialogs.Answer->Size = QSize(960, 720);
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+        const bool refused = change != "none";
+        QCOMPARE(finished.front().at(0).toBool(), !refused);
+        QCOMPARE(QFile::exists(f.Dir.filePath("pan.mp4")), !refused);
+        QCOMPARE(f.Dialogs.Told.size(), 1);
+        if (refused)
+            QCOMPARE(f.Dialogs.Told.front(), "图像文件在装载后被修改，请重新装载：" + picture);
     }
 
     // The loaded picture is never the output: the controller says so and
