@@ -8,10 +8,12 @@
 #include "view/MainWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -443,6 +446,80 @@ private slots:
         QCOMPARE(f.Dialogs.Told.size(), 1);
         if (refused)
             QCOMPARE(f.Dialogs.Told.front(), "图像文件在装载后被修改，请重新装载：" + picture);
+    }
+
+    // A picture in a folder whose name is not UTF-8 (byte 0xE9, as an old
+    // Latin-1 "café"): the name proposed reaches that folder, and the video is
+    // saved there, through a dialog that takes the proposal as it is and
+    // through the window's own save dialog.
+    void folderNamedInAnotherEncoding_data()
+    {
+        QTest::addColumn<bool>("windowsDialog");
+        QTest::newRow("the name proposed, taken") << false;
+        QTest::newRow("the window's save dialog") << true;
+    }
+    void folderNamedInAnotherEncoding()
+    {
+        QFETCH(bool, windowsDialog);
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(QDir(dir.path()).canonicalPath()).toStdString() + "/caf\xE9";
+        QVERIFY(::mkdir(folder.c_str(), 0700) == 0);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && TestPicture().save(&buffer, "PNG"));
+        const std::string picture = folder + "/picture.png";
+        {
+            const int fd = ::open(picture.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            const bool written = ::write(fd, png.constData(), static_cast<std::size_t>(png.size())) == png.size();
+            ::close(fd);
+            QVERIFY(written);
+        }
+        FormFixture form(DecodeHolderPicture, folder);
+        form.Form.File1Click("picture.png");
+        QVERIFY(form.C().Picture2.GetPicture());
+        QCOMPARE(form.Form.PicturePath(), picture);
+        form.Form.Text1Change(ExportFixture::ShortPan);
+
+        QWidget window;
+        ScriptedDialogs scripted;
+        ExportController::Dialogs dialogs = scripted.Make();
+        QString suggested;
+        bool reachable = false;
+        const auto standard = ExportController::StandardDialogs().ChooseOutput;
+        dialogs.ChooseOutput = [&](QWidget& parent, const QString& proposed, const ExportRequest& request) {
+            suggested = proposed;
+            reachable = QFileInfo(proposed).isAbsolute() && QFileInfo(proposed).dir().exists();
+            if (!windowsDialog)
+                return std::optional<ExportController::Choice>({proposed, OutputFormat::Mp4, 30});
+            // The user saves under the name proposed.
+            QTimer::singleShot(0, [] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    QMetaObject::invokeMethod(dialog, "accept");
+                    if (dialog->isVisible())
+                        dialog->reject();
+                }
+            });
+            return standard(parent, proposed, request);
+        };
+        ExportController controller(window, form.Form, dialogs);
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+
+        // The proposal names a folder that exists, under the picture's name.
+        QVERIFY2(reachable, qPrintable(suggested));
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("picture.mp4"));
+        QVERIFY2(finished.front().at(0).toBool(), qPrintable(finished.front().at(1).toString()));
+        struct stat video { };
+        QVERIFY(::stat((folder + "/picture.mp4").c_str(), &video) == 0 && S_ISREG(video.st_mode));
+        // The video is whole: ffmpeg reads it through a descriptor of the folder.
+        const int opened = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(opened >= 0);
+        const auto frames
+            = DecodeVideo(QStringLiteral("/proc/%1/fd/%2/picture.mp4").arg(::getpid()).arg(opened), QSize(576, 432));
+        ::close(opened);
+        QCOMPARE(static_cast<int>(frames.size()), 30);
     }
 
     // The loaded picture is never the output: the controller says so and
