@@ -101,7 +101,8 @@ std::shared_ptr<Picture> DecodeClipped(
 
 // A PNG that is not interlaced is read row by row down to the last needed
 // row, keeping only the needed columns.
-std::shared_ptr<Picture> DecodePngRows(QIODevice& file, const PictureSourceFacts& facts, Orientation o, const ShownLimits& limits)
+std::shared_ptr<Picture> DecodePngRows(
+    QIODevice& file, const PictureSourceFacts& facts, Orientation o, const ShownLimits& limits)
 {
     PngRowReader png(file);
     if (png.Width() != facts.Width || png.Height() != facts.Height || png.Interlaced())

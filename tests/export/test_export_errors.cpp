@@ -177,8 +177,10 @@ private slots:
         const QSize larger(960, 720);
         QTest::newRow("unchanged") << "none" << larger << K::Cancelled;
         QTest::newRow("moved away and back") << "moved back" << larger << K::Cancelled;
-        QTest::newRow("other pixels, same size, written in place") << "retouched in place" << larger << K::PictureChanged;
-        QTest::newRow("other pixels, same size, renamed over") << "retouched renamed over" << larger << K::PictureChanged;
+        QTest::newRow("other pixels, same size, written in place")
+            << "retouched in place" << larger << K::PictureChanged;
+        QTest::newRow("other pixels, same size, renamed over")
+            << "retouched renamed over" << larger << K::PictureChanged;
         QTest::newRow("other pixels, same size and time") << "retouched, old time" << larger << K::PictureChanged;
         QTest::newRow("other size") << "smaller" << larger << K::PictureChanged;
         QTest::newRow("same bytes written again") << "touched" << larger << K::PictureChanged;
