@@ -111,6 +111,8 @@ std::string EnglishText(const ExportProblem& p)
         return "the picture " + p.Path + " is a folder, not a file";
     case K::PictureUnreadable:
         return "cannot decode the picture " + p.Path;
+    case K::PictureChanged:
+        return "the picture file " + p.Path + " changed since it was loaded; load it again";
     case K::NodeList:
         return "faulty node list: " + EnglishText(p.Fault);
     case K::UnknownFormat:
@@ -158,6 +160,8 @@ std::string ChineseText(const ExportProblem& p)
         return "“" + p.Path + "”是文件夹，不是图像文件。";
     case K::PictureUnreadable:
         return "无法读取图像文件：" + p.Path;
+    case K::PictureChanged:
+        return "图像文件在装载后被修改，请重新装载：" + p.Path;
     case K::NodeList:
         return ChineseText(p.Fault);
     case K::UnknownFormat:

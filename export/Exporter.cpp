@@ -70,6 +70,18 @@ PictureFacts FactsOf(const std::string& path)
     }
 }
 
+// The file at the picture's path must still be the one the holder's copy was
+// loaded from, or the video would show other pixels than playback: the same
+// identity (see FileIdentity), or, for a picture not read from a file, the
+// same size.
+void CheckLoadedFile(const Picture& held, const FileIdentity& file, int width, int height, const std::string& path)
+{
+    if (held.FullWidth != width || held.FullHeight != height || (held.Source.Known() && !(held.Source == file))) {
+        qCInfo(ExportLog) << "the picture file" << path.c_str() << "changed since it was loaded";
+        throw ExportFailure({ExportProblem::Kind::PictureChanged, path, {}, {}});
+    }
+}
+
 // The largest offered size below `video` whose export fits in memory; the
 // frame's own size always does, since it draws from the holder's copy.
 std::int64_t PlannedBytes(const FrameScene& scene, OutputFormat format, const Timeline& timeline,
@@ -107,8 +119,7 @@ FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFor
     const PictureFacts facts = FactsOf(request.PicturePath);
     // A file changed since it was loaded would not match the holder's copy.
     const Picture& held = *scene.HolderPicture;
-    if (held.FullWidth != facts.UprightWidth || held.FullHeight != facts.UprightHeight)
-        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
+    CheckLoadedFile(held, facts.Identity, facts.UprightWidth, facts.UprightHeight, request.PicturePath);
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
     const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
     const std::int64_t bytes = PlannedBytes(scene, format, timeline, facts, mapping, video);
@@ -129,6 +140,9 @@ FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFor
             qCInfo(ExportLog) << "cannot decode" << request.PicturePath.c_str() << ":" << failure.what();
             throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
         }
+        // Once more on the file just decoded, whose identity was read when it
+        // was opened: it may have been replaced since the check above.
+        CheckLoadedFile(held, pixels->Source, pixels->FullWidth, pixels->FullHeight, request.PicturePath);
     }
     scene.FileSource = MakeFilePixels(std::move(pixels), plan.Region);
     return scene;

@@ -13,6 +13,12 @@ inline constexpr const char* NotLoadedCaptionPrefix = "无法装载文件：";
 
 inline constexpr const char* UndecodableText = "无法解码";
 
+// What is at a path that is no file at all, for the caption's note.
+inline constexpr const char* FolderNotPictureText = "不是图像文件：是文件夹";
+inline constexpr const char* DeviceNotPictureText = "不是图像文件：是设备";
+inline constexpr const char* PipeNotPictureText = "不是图像文件：是管道";
+inline constexpr const char* SocketNotPictureText = "不是图像文件：是套接字";
+
 // Why a picture file was refused, in plain words, for the caption.
 constexpr const char* RefusalText(PictureRefusal refusal)
 {
@@ -35,12 +41,18 @@ constexpr const char* RefusalText(PictureRefusal refusal)
     return UndecodableText;
 }
 
+// A reason in the caption's full-width brackets.
+inline std::string CaptionNote(const char* reason)
+{
+    return std::string("（") + reason + "）";
+}
+
 // A failed load's reason as the caption shows it, in full-width brackets: a
 // picture file's refusal in plain words, any other failure as undecodable.
 inline std::string RefusalNote(const Failure& failure)
 {
     const bool refused = failure.Kind() == FailureKind::Picture;
-    return std::string("（") + (refused ? RefusalText(failure.Refusal()) : UndecodableText) + "）";
+    return CaptionNote(refused ? RefusalText(failure.Refusal()) : UndecodableText);
 }
 
 } // namespace lumivex

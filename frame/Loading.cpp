@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace lumivex {
 
 namespace {
@@ -29,10 +31,40 @@ void ReadFiles(FormControls& c)
         c.File1.Path().empty() ? std::vector<std::string>() : ListFiles(c.File1.Path(), c.File1.Pattern()));
 }
 
+// What is at the path when it is there but is no file: a folder, a device,
+// a pipe or a socket, in the caption's words and the log's. Told by stat
+// alone, which neither opens it (a pipe without a writer would block an
+// open) nor reads it (a device never ends).
+struct NotAFile {
+    const char* Caption = nullptr;
+    const char* Log = nullptr;
+};
+
+NotAFile NotAFileAt(const std::string& path)
+{
+    struct stat status { };
+    if (path.empty() || ::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    if (S_ISDIR(status.st_mode))
+        return {FolderNotPictureText, "a folder, not a picture file"};
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return {DeviceNotPictureText, "a device, not a picture file"};
+    if (S_ISFIFO(status.st_mode))
+        return {PipeNotPictureText, "a pipe, not a picture file"};
+    if (S_ISSOCK(status.st_mode))
+        return {SocketNotPictureText, "a socket, not a picture file"};
+    return {};
+}
+
 bool LoadPicture(FormControls& c, LoadingState& s, const PictureDecoder& decode, const std::string& path)
 {
     s.PicturePath = path;
     c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
+    if (const NotAFile what = NotAFileAt(s.PicturePath); what.Caption) {
+        qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << what.Log;
+        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + CaptionNote(what.Caption));
+        return false;
+    }
     PictureHandle picture;
     try {
         picture = decode(s.PicturePath, c.Check1.Value() ? LargePicture::ShowWhole : LargePicture::ShowPart);

@@ -75,7 +75,7 @@ void FillPicture(QImage source, PixelRect area, const Layout& layout, Picture& p
 
 // A JPEG is clipped while it is decoded: the reader stops after the last
 // needed row and keeps only the needed columns.
-PictureHandle DecodeClipped(
+std::shared_ptr<Picture> DecodeClipped(
     QImageReader& reader, const PictureSourceFacts& facts, Orientation o, const ShownLimits& limits)
 {
     const QSize stored = reader.size();
@@ -101,7 +101,8 @@ PictureHandle DecodeClipped(
 
 // A PNG that is not interlaced is read row by row down to the last needed
 // row, keeping only the needed columns.
-PictureHandle DecodePngRows(QIODevice& file, const PictureSourceFacts& facts, Orientation o, const ShownLimits& limits)
+std::shared_ptr<Picture> DecodePngRows(
+    QIODevice& file, const PictureSourceFacts& facts, Orientation o, const ShownLimits& limits)
 {
     PngRowReader png(file);
     if (png.Width() != facts.Width || png.Height() != facts.Height || png.Interlaced())
@@ -124,7 +125,7 @@ PictureHandle DecodePngRows(QIODevice& file, const PictureSourceFacts& facts, Or
 // BMP and GIF readers cannot clip, nor can an interlaced PNG be read row by
 // row (each of its seven passes spans the whole picture): the whole picture
 // is decoded, then the region is cut from it.
-PictureHandle DecodeWhole(QImageReader& reader, Orientation o, const ShownLimits& limits)
+std::shared_ptr<Picture> DecodeWhole(QImageReader& reader, Orientation o, const ShownLimits& limits)
 {
     QImage whole;
     if (!reader.read(&whole))
@@ -135,9 +136,8 @@ PictureHandle DecodeWhole(QImageReader& reader, Orientation o, const ShownLimits
     return picture;
 }
 
-PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits, const HeldSizeRule* rule)
+std::shared_ptr<Picture> DecodeOpenFile(PictureFile& picture, const ShownLimits& limits, const HeldSizeRule* rule)
 {
-    PictureFile picture(path);
     if (rule) {
         const PictureFacts facts = FactsOf(picture);
         const HeldSize size = (*rule)(facts.UprightWidth, facts.UprightHeight);
@@ -154,6 +154,14 @@ PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits, con
     }
     return picture.Facts.Kind == PictureKind::Jpeg ? DecodeClipped(picture.Reader, picture.Facts, picture.Turn, limits)
                                                    : DecodeWhole(picture.Reader, picture.Turn, limits);
+}
+
+PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits, const HeldSizeRule* rule)
+{
+    PictureFile file(path);
+    auto picture = DecodeOpenFile(file, limits, rule);
+    picture->Source = file.Identity;
+    return picture;
 }
 
 } // namespace

@@ -28,7 +28,8 @@ inline constexpr std::int64_t PicturePixelLimit = std::int64_t {1} << 28;
 // as its EXIF orientation says: Full* is the upright picture's size, Width x
 // Height its top-left region that is decoded. Throws Failure for a file that
 // is missing, of another kind, damaged, cut short or too large. Uses no
-// window-system resources: it may run on any thread.
+// window-system resources: it may run on any thread. The result's Source is
+// the identity of the file decoded.
 PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits);
 
 // What a picture file's header says, read without decoding a pixel.
@@ -41,6 +42,8 @@ struct PictureFacts {
     Orientation Turn;
     // Memory a decode takes besides its result: see PictureSourceFacts.
     std::int64_t WorkingBytes = 0;
+    // The file these facts were read from (see FileIdentity).
+    FileIdentity Identity;
 };
 
 // Reads the facts of the picture file at path. Throws Failure for a file that
@@ -63,8 +66,10 @@ std::int64_t DecodeRegionBytes(const PictureFacts& facts, PixelRect uprightRegio
 // picture's size, Width x Height the output; it is not marked Fitted. Throws
 // Failure as ReadPictureFacts does, for a region outside the picture or an
 // output size out of range, and when DecodeRegionBytes is more than
-// DecodeWorkingLimit. Uses no window-system resources: it may run on any
-// thread.
+// DecodeWorkingLimit. The result's Source is the identity of the file decoded,
+// read when it was opened: a caller that must decode the file a picture was
+// loaded from compares it with that picture's. Uses no window-system
+// resources: it may run on any thread.
 PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int outWidth, int outHeight);
 
 // The size a whole picture is held at, chosen from its upright size: Scaled

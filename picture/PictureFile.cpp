@@ -3,6 +3,9 @@
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFailures.h"
 
+#include <QCryptographicHash>
+
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -45,10 +48,25 @@ Orientation OrientationOf(QImageIOHandler::Transformations t)
         t.testFlag(QImageIOHandler::TransformationRotate90)};
 }
 
+// What is at a path that is no plain file, in words for a log.
+std::string NotAFileReason(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "the path is a folder, not a picture file";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "the path is a device, not a picture file";
+    if (S_ISFIFO(mode))
+        return "the path is a pipe, not a picture file";
+    if (S_ISSOCK(mode))
+        return "the path is a socket, not a picture file";
+    return "no picture file at this path";
+}
+
 // Opens the file by the path's own bytes, so that a name in any encoding
 // opens. The open does not block, so that a pipe at the path cannot hang it,
-// and only a plain file is read: a device could never end.
-void OpenPlainFile(const std::string& path, QFile& file)
+// and only a plain file is read: a device could never end. Returns what
+// fstat says of the open file.
+struct stat OpenPlainFile(const std::string& path, QFile& file)
 {
     if (path.empty() || path.find('\0') != std::string::npos)
         throw Failure(PictureRefusal::NotFound, "no picture file at this path");
@@ -59,21 +77,66 @@ void OpenPlainFile(const std::string& path, QFile& file)
         throw Failure(PictureRefusal::Unreadable, "the picture file cannot be opened");
     }
     struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0) {
         ::close(fd);
-        throw Failure(PictureRefusal::NotFound, "no picture file at this path");
+        throw Failure(PictureRefusal::Unreadable, "the picture file cannot be opened");
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw Failure(PictureRefusal::NotFound, NotAFileReason(status.st_mode));
     }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throw Failure(PictureRefusal::Unreadable, "the picture file cannot be opened");
     }
+    return status;
+}
+
+// Adds `length` bytes of the open file from `offset` to the hash, read
+// without moving the file's own position.
+void HashBlock(int fd, std::int64_t offset, std::int64_t length, QCryptographicHash& hash)
+{
+    char buffer[16 * 1024];
+    while (length > 0) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length, sizeof buffer));
+        const ssize_t got = ::pread(fd, buffer, wanted, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) // an error, or the file cut short since fstat
+            throw Failure(PictureRefusal::Unreadable, "the picture file cannot be read");
+        hash.addData(QByteArrayView(buffer, got));
+        offset += got;
+        length -= got;
+    }
 }
 
 } // namespace
 
+FileIdentity IdentityOf(int fd, const struct stat& status)
+{
+    FileIdentity identity;
+    identity.Device = static_cast<std::uint64_t>(status.st_dev);
+    identity.Inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.Size = static_cast<std::int64_t>(status.st_size);
+    identity.ModifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    identity.ModifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const std::int64_t block = FileIdentity::HashedBlock;
+    if (identity.Size <= 2 * block) {
+        HashBlock(fd, 0, identity.Size, hash);
+    } else {
+        HashBlock(fd, 0, block, hash);
+        HashBlock(fd, identity.Size - block, block, hash);
+    }
+    const QByteArray digest = hash.result();
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(digest.constData()),
+        std::min<std::size_t>(identity.Hash.size(), static_cast<std::size_t>(digest.size())), identity.Hash.begin());
+    return identity;
+}
+
 PictureFile::PictureFile(const std::string& path)
 {
-    OpenPlainFile(path, File);
+    Identity = IdentityOf(File.handle(), OpenPlainFile(path, File));
     Facts = InspectPictureSource(File);
     CheckLimits(Facts);
     Rewind();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Picture.h"
 #include "picture/PictureRegion.h"
 #include "picture/PictureRegionSource.h"
 
@@ -9,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace lumivex {
 
 // A picture file opened for decoding: the file, what its header says
@@ -16,7 +19,8 @@ namespace lumivex {
 // refused), how it turns upright, and an image reader told its kind, so that
 // neither the file's name nor any other format's reader plays a part.
 // Throws Failure when the file is missing, not a plain file, unreadable, of
-// another kind, damaged or too large.
+// another kind, damaged or too large. What identifies the file is read from
+// the very file descriptor that is decoded, before its header.
 class PictureFile {
 public:
     explicit PictureFile(const std::string& path);
@@ -27,13 +31,19 @@ public:
     void Rewind();
 
     QFile File;
+    FileIdentity Identity;
     PictureSourceFacts Facts;
     QImageReader Reader;
     Orientation Turn;
 };
 
-struct Picture;
 struct PictureFacts;
+
+// The identity of the open file `fd`, whose fstat is `status`: its first and
+// last FileIdentity::HashedBlock bytes are read (the whole file when it is
+// smaller than two blocks) without moving its position. Throws Failure
+// (Unreadable) when they cannot be read.
+FileIdentity IdentityOf(int fd, const struct stat& status);
 
 PictureFacts FactsOf(const PictureFile& file);
 

@@ -28,6 +28,7 @@ PictureFacts FactsOf(const PictureFile& file)
     facts.UprightWidth = upright.Width;
     facts.UprightHeight = upright.Height;
     facts.WorkingBytes = file.Facts.WorkingBytes;
+    facts.Identity = file.Identity;
     return facts;
 }
 
@@ -132,6 +133,7 @@ std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, i
     picture->FullHeight = facts.UprightHeight;
     picture->Width = outWidth;
     picture->Height = outHeight;
+    picture->Source = file.Identity;
     picture->Pixels.resize(static_cast<std::size_t>(outWidth) * static_cast<std::size_t>(outHeight));
 
     // Resampled as stored, then turned upright row by row.

@@ -9,8 +9,6 @@
 #include "view/Utf8.h"
 #include "view/ViewTexts.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -103,12 +101,21 @@ void ExportController::Command6Click()
         return;
     }
 
-    const QFileInfo picture(Text(request.PicturePath));
-    const std::optional<Choice> choice
-        = dialogs_.ChooseOutput(window_, picture.dir().filePath(picture.completeBaseName() + ".mp4"), request);
+    // Next to the picture, named after it; the names go as the file
+    // system's bytes to the dialog and back (see DialogFolder).
+    const std::string& picture = request.PicturePath;
+    const std::size_t slash = picture.rfind('/');
+    const std::string name = slash == std::string::npos ? picture : picture.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    const DialogFolder folder(slash == std::string::npos ? std::string(".")
+            : slash == 0                                 ? std::string("/")
+                                                         : picture.substr(0, slash));
+    const QString suggested = (folder.Text() == QLatin1String("/") ? QString() : folder.Text()) + QLatin1Char('/')
+        + NameText(dot == std::string::npos ? name : name.substr(0, dot)) + QStringLiteral(".mp4");
+    const std::optional<Choice> choice = dialogs_.ChooseOutput(window_, suggested, request);
     if (!choice)
         return;
-    request.OutputPath = choice->Path.toStdString();
+    request.OutputPath = folder.Bytes(choice->Path);
     request.Format = choice->Format;
     request.Fps = choice->Fps;
     request.VideoSize = choice->Size;
@@ -146,7 +153,7 @@ void ExportController::Begin(ExportRequest request)
     connect(progress_, &QProgressDialog::canceled, this, &ExportController::Cancel);
     progress_->show();
 
-    const QString path = QString::fromStdString(request.OutputPath);
+    const QString path = NameText(request.OutputPath);
     thread_ = QThread::create([this, request = std::move(request), path] {
         const ExportOutcome outcome = RunExport(request, [this](std::int64_t done, std::int64_t total) {
             // Only whole percents cross to the window's thread.

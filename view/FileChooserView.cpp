@@ -21,7 +21,7 @@ namespace {
 QString FolderName(const std::string& path)
 {
     const std::string name = std::filesystem::path(path).filename().string();
-    return Text(name.empty() ? path : name);
+    return NameText(name.empty() ? path : name);
 }
 
 QListWidgetItem* DirectoryRow(const std::string& path, int depth, QStyle::StandardPixmap icon)
@@ -29,7 +29,7 @@ QListWidgetItem* DirectoryRow(const std::string& path, int depth, QStyle::Standa
     auto* item = new QListWidgetItem(
         QApplication::style()->standardIcon(icon), QString(depth * 2, QLatin1Char(' ')) + FolderName(path));
     item->setData(FileChooserView::PathRole, FileChooserView::RowData(path));
-    item->setToolTip(Text(path));
+    item->setToolTip(NameText(path));
     return item;
 }
 
@@ -72,10 +72,10 @@ void FileChooserView::ShowDrive(const FormControls& c)
     const QSignalBlocker blocker(&drives_);
     drives_.clear();
     for (const auto& each : driveRows_)
-        drives_.addItem(Text(each), RowData(each));
+        drives_.addItem(NameText(each), RowData(each));
     int index = drives_.findData(RowData(drive_), PathRole);
     if (index < 0 && !drive_.empty()) {
-        drives_.addItem(Text(drive_), RowData(drive_));
+        drives_.addItem(NameText(drive_), RowData(drive_));
         index = drives_.count() - 1;
     }
     drives_.setCurrentIndex(index);
@@ -122,7 +122,7 @@ void FileChooserView::ShowFiles(const FormControls& c)
         const QSignalBlocker blocker(&files_);
         files_.clear();
         for (const auto& name : names_) {
-            auto* item = new QListWidgetItem(Text(name), &files_);
+            auto* item = new QListWidgetItem(NameText(name), &files_);
             item->setData(PathRole, RowData(name));
         }
     }

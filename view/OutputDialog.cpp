@@ -50,7 +50,7 @@ ExportController::Choice ChoiceFor(const QString& typed, int filter)
     choice.Format = Filters[filter].Format;
     if (choice.Format == OutputFormat::PngSequence)
         return choice;
-    const auto named = FormatOfPath(typed.toStdString());
+    const auto named = FormatOfPath(NameBytes(typed));
     if (named && *named != OutputFormat::PngSequence)
         choice.Format = *named;
     else
@@ -115,7 +115,7 @@ public:
         // to be replaced at all.
         const ExportController::Choice choice = ChoiceFor(typed, Filter());
         ExportRequest asked = request_;
-        asked.OutputPath = choice.Path.toStdString();
+        asked.OutputPath = NameBytes(choice.Path);
         asked.Format = choice.Format;
         asked.Fps = Fps();
         asked.VideoSize = Size();

@@ -5,11 +5,15 @@
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
 #include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -29,6 +33,33 @@ QByteArray ReadText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The picture file's times, or false.
+bool TimesOf(const QString& path, struct stat& status)
+{
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// Sets the file's modification time to `status`'s, moved by `seconds`.
+bool SetModified(const QString& path, const struct stat& status, int seconds)
+{
+    timespec times[2] = {status.st_atim, status.st_mtim};
+    times[1].tv_sec += seconds;
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// The test picture with a few of its pixels changed, encoded as PNG.
+QByteArray RetouchedPicture(QSize size)
+{
+    QImage image = TestPicture().copy(QRect(QPoint(0, 0), size));
+    for (int x = 100; x < 140; ++x)
+        image.setPixel(x, 100, qRgb(255, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 } // namespace
@@ -129,6 +160,86 @@ private slots:
         } catch (const ExportFailure& failure) {
             QCOMPARE(failure.Problem().What, ExportProblem::Kind::PictureUnreadable);
         }
+    }
+
+    // A video of another size than the frame reads the picture file again: it
+    // must be the file the holder's copy was loaded from, told by its
+    // identity (device, inode, size, modification time, a hash of its first
+    // and last blocks), or the video would show other pixels than playback.
+    // The same bytes written again count as a change: their time is new.
+    // Cancelled stands for an export that completes.
+    void changedPictureIsRefused_data()
+    {
+        using K = ExportProblem::Kind;
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QSize>("video"); // empty: the frame's own size, drawn from the holder's copy
+        QTest::addColumn<ExportProblem::Kind>("expected");
+        const QSize larger(960, 720);
+        QTest::newRow("unchanged") << "none" << larger << K::Cancelled;
+        QTest::newRow("moved away and back") << "moved back" << larger << K::Cancelled;
+        QTest::newRow("other pixels, same size, written in place")
+            << "retouched in place" << larger << K::PictureChanged;
+        QTest::newRow("other pixels, same size, renamed over")
+            << "retouched renamed over" << larger << K::PictureChanged;
+        QTest::newRow("other pixels, same size and time") << "retouched, old time" << larger << K::PictureChanged;
+        QTest::newRow("other size") << "smaller" << larger << K::PictureChanged;
+        QTest::newRow("same bytes written again") << "touched" << larger << K::PictureChanged;
+        QTest::newRow("same bytes and time, another file") << "copied over" << larger << K::PictureChanged;
+        QTest::newRow("removed") << "removed" << larger << K::PictureMissing;
+        QTest::newRow("other pixels at the frame's own size") << "retouched in place" << QSize() << K::Cancelled;
+    }
+    void changedPictureIsRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QSize, video);
+        QFETCH(ExportProblem::Kind, expected);
+        ExportFixture f;
+        ExportRequest job = f.Job(OutputFormat::Mp4, "pan.mp4");
+        job.VideoSize = video;
+        QVERIFY(job.Picture && job.Picture->Source.Known());
+        const QString picture = QString::fromStdString(f.PicturePath);
+        const QString aside = f.Dir.filePath("aside.png");
+        struct stat loaded { };
+        QVERIFY(TimesOf(picture, loaded));
+        const QByteArray bytes = ReadText(picture);
+        const QByteArray retouched = RetouchedPicture(QSize(700, 500));
+        QVERIFY(retouched.size() > 0 && retouched != bytes);
+        if (change == "moved back") {
+            QVERIFY(QFile::rename(picture, aside) && QFile::rename(aside, picture));
+        } else if (change == "retouched in place") {
+            QVERIFY(WriteText(picture, retouched));
+        } else if (change == "retouched renamed over") {
+            QVERIFY(WriteText(aside, retouched));
+            QVERIFY(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(picture).constData()) == 0);
+        } else if (change == "retouched, old time") {
+            QVERIFY(WriteText(picture, retouched) && SetModified(picture, loaded, 0));
+        } else if (change == "smaller") {
+            QVERIFY(WriteText(picture, RetouchedPicture(QSize(600, 500))));
+        } else if (change == "touched") {
+            QVERIFY(WriteText(picture, bytes) && SetModified(picture, loaded, 1));
+        } else if (change == "copied over") {
+            QVERIFY(WriteText(aside, bytes) && SetModified(aside, loaded, 0));
+            QVERIFY(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(picture).constData()) == 0);
+        } else if (change == "removed") {
+            QVERIFY(QFile::remove(picture));
+        }
+
+        const ExportOutcome outcome = RunExport(job, {});
+        const QString output = QString::fromStdString(job.OutputPath);
+        if (expected == ExportProblem::Kind::Cancelled) {
+            QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
+            QVERIFY(QFile::exists(output));
+            return;
+        }
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, expected);
+        QVERIFY(!QFile::exists(output));
+        QCOMPARE(QDir(f.Dir.path()).entryList({"pan*"}), QStringList());
+        if (expected != ExportProblem::Kind::PictureChanged)
+            return;
+        QCOMPARE(EnglishText(*outcome.Problem),
+            "the picture file " + f.PicturePath + " changed since it was loaded; load it again");
+        QCOMPARE(ChineseText(*outcome.Problem), "图像文件在装载后被修改，请重新装载：" + f.PicturePath);
     }
 
     void noPictureLoaded()

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 using namespace lumivex;
 using namespace lumivex::testing;
 
@@ -344,7 +346,7 @@ private slots:
         const QByteArray png = pictures::Encode(pictures::Pattern(40, 30), "png");
         const QByteArray jpeg = pictures::Encode(pictures::Pattern(40, 30), "jpeg");
         QTest::newRow("missing") << QByteArray() << false << "（找不到文件）";
-        QTest::newRow("a folder") << QByteArray() << true << "（找不到文件）";
+        QTest::newRow("a folder") << QByteArray() << true << "（不是图像文件：是文件夹）";
         QTest::newRow("text") << QByteArray("plain text, not a picture") << false << "（不是支持的图像格式）";
         QTest::newRow("cut short") << jpeg.left(jpeg.size() / 2) << false << "（文件不完整）";
         QByteArray header = png;
@@ -366,6 +368,53 @@ private slots:
         f.Form.File1Click("x.png");
         QCOMPARE(QString::fromStdString(f.C().Form1.Caption()), "无法装载文件：" + dir.filePath("x.png") + reason);
         QVERIFY(!f.C().Picture2.GetPicture());
+    }
+
+    // A path given to the window (a command-line argument, a drop) that holds
+    // no file is named for what it is, never opened: a pipe without a writer
+    // would block the window, a device would never end. A picture loaded
+    // before stays.
+    void notAFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("make"); // what to make in a fresh folder, or an absolute path
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder"
+                                  << "（不是图像文件：是文件夹）";
+        QTest::newRow("a link to a folder") << "link to folder"
+                                            << "（不是图像文件：是文件夹）";
+        QTest::newRow("a pipe") << "fifo"
+                                << "（不是图像文件：是管道）";
+        QTest::newRow("/dev/zero") << "/dev/zero"
+                                   << "（不是图像文件：是设备）";
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "（不是图像文件：是设备）";
+    }
+    void notAFileIsNamed()
+    {
+        QFETCH(QString, make);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        InDirectory f(dir);
+        f.Form.File1Click(WritePicture(dir, "good.png", 40, 30));
+        const auto loaded = f.C().Picture2.GetPicture();
+        QVERIFY(loaded);
+        QString path = dir.filePath("x.png");
+        const QByteArray bytes = QFile::encodeName(path);
+        if (make == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("x.png"));
+        } else if (make == "link to folder") {
+            QVERIFY(QDir(dir.path()).mkdir("album"));
+            QVERIFY(QFile::link(dir.filePath("album"), path));
+        } else if (make == "fifo") {
+            QVERIFY(::mkfifo(bytes.constData(), 0600) == 0);
+        } else {
+            path = make;
+        }
+
+        f.Form.OpenPicture(path.toStdString());
+
+        QCOMPARE(QString::fromStdString(f.C().Form1.Caption()), "无法装载文件：" + path + reason);
+        QCOMPARE(f.C().Picture2.GetPicture(), loaded);
     }
 
     void pathJoinsWithOneSeparator_data()

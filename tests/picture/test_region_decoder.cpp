@@ -4,13 +4,19 @@
 // facts read from a header alone, and the refusals.
 #include "base/Failure.h"
 #include "picture/PictureDecoder.h"
+#include "picture/PictureFile.h"
 #include "picture/PictureFiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <cmath>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumivex;
 
@@ -127,6 +133,18 @@ QString Refusal(const std::string& path, QRect region, int outWidth, int outHeig
         return QString::fromStdString(failure.what());
     }
     return {};
+}
+
+// The identity of the file at path, read from a descriptor of it.
+FileIdentity IdentityAt(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status { };
+    if (fd < 0 || ::fstat(fd, &status) != 0)
+        qFatal("cannot open a fixture file");
+    const FileIdentity identity = IdentityOf(fd, status);
+    ::close(fd);
+    return identity;
 }
 
 } // namespace
@@ -255,6 +273,76 @@ private slots:
         QCOMPARE(facts.StoredWidth, 40);
         QCOMPARE(facts.Kind, PictureKind::Jpeg);
         QVERIFY(facts.Turn.QuarterTurn);
+    }
+
+    // Every way of reading a picture file tells the same identity of it: the
+    // one a descriptor of the file gives.
+    void identityOfEveryRead()
+    {
+        Files files;
+        const std::string path = files.Write("pattern.png", pictures::Encode(pictures::Pattern(97, 61), "PNG"));
+        const FileIdentity identity = IdentityAt(path);
+        QVERIFY(identity.Known());
+        QCOMPARE(identity.Size, static_cast<std::int64_t>(QFileInfo(QString::fromStdString(path)).size()));
+        QVERIFY(ReadPictureFacts(path).Identity == identity);
+        QVERIFY(DecodePicture(path, {4096, 4096, 4096, 4096})->Source == identity);
+        QVERIFY(DecodeRegion(path, {10, 10, 40, 30}, 20, 15)->Source == identity);
+    }
+
+    // What the identity sees of a change to a file of 1 MiB (two hashed
+    // blocks of 64 KiB and the rest between them) and to one of 100 KiB
+    // (hashed whole), each written back with its time kept unless the row
+    // says otherwise; and what it does not see: a byte between the hashed
+    // blocks changed in place with the time set back.
+    void identityTellsAChange_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("same");
+        const int large = 1 << 20;
+        const int small = 100 * 1024;
+        QTest::newRow("read twice") << large << "none" << true;
+        QTest::newRow("a byte in the first block") << large << "byte 100" << false;
+        QTest::newRow("a byte in the last block") << large << "byte -100" << false;
+        QTest::newRow("a byte between the blocks, time set back") << large << "byte 500000" << true;
+        QTest::newRow("small file, a byte in its middle") << small << "byte 51200" << false;
+        QTest::newRow("same bytes, new time") << large << "time" << false;
+        QTest::newRow("one byte longer") << large << "append" << false;
+        QTest::newRow("same bytes and time, another file") << large << "copy" << false;
+    }
+    void identityTellsAChange()
+    {
+        QFETCH(int, size);
+        QFETCH(QString, change);
+        QFETCH(bool, same);
+        Files files;
+        QByteArray bytes(size, '\0');
+        for (int i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7919) >> 3);
+        const std::string path = files.Write("data.bin", bytes);
+        const QString name = QString::fromStdString(path);
+        const FileIdentity before = IdentityAt(path);
+        struct stat status { };
+        QVERIFY(::stat(path.c_str(), &status) == 0);
+        if (change.startsWith("byte ")) {
+            const int at = change.mid(5).toInt();
+            const int index = at < 0 ? size + at : at;
+            bytes[index] = static_cast<char>(bytes[index] ^ 0x5A);
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(index) && file.write(bytes.mid(index, 1)) == 1);
+        } else if (change == "append") {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::Append) && file.write("x") == 1);
+        } else if (change == "copy") {
+            const std::string copy = files.Write("copy.bin", bytes);
+            QVERIFY(::rename(copy.c_str(), path.c_str()) == 0);
+        }
+        // The time as it was, or one second later.
+        timespec times[2] = {status.st_atim, status.st_mtim};
+        if (change == "time")
+            times[1].tv_sec += 1;
+        QVERIFY(::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0);
+        QCOMPARE(IdentityAt(path) == before, same);
     }
 
     void refusals_data()

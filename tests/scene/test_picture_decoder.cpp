@@ -572,7 +572,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing file") << dir_.filePath("absent.jpg") << "no picture file";
-        QTest::newRow("folder") << dir_.path() << "no picture file";
+        QTest::newRow("folder") << dir_.path() << "is a folder, not a picture file";
+        QTest::newRow("device") << "/dev/zero"
+                                << "is a device, not a picture file";
         QTest::newRow("empty path") << QString() << "no picture file";
         QTest::newRow("empty file") << Write("empty.png", {}) << "not a JPEG";
         QTest::newRow("text") << Write("notes.jpg", "a picture of a cat") << "not a JPEG";
@@ -580,7 +582,7 @@ private slots:
         // Opening a pipe would wait for a writer that never comes.
         const QString pipe = dir_.filePath("pipe.jpg");
         QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        QTest::newRow("pipe") << pipe << "no picture file";
+        QTest::newRow("pipe") << pipe << "is a pipe, not a picture file";
 #endif
     }
 

@@ -8,16 +8,22 @@
 #include "view/MainWindow.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -391,6 +397,129 @@ private slots:
         QCOMPARE(QDir(f.Dir.filePath("frames")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             (QStringList {"frame-00001.png", "frame-00002.png", "frame-00003.png"}));
         QCOMPARE(QImage(f.Dir.filePath("frames/frame-00003.png")).size(), QSize(8, 8));
+    }
+
+    // A picture file replaced after it was loaded is not used for a video of
+    // another size than the frame, which reads the file again: the window
+    // says so and writes nothing. Untouched, the same export completes.
+    void changedPictureIsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged") << "none";
+        QTest::newRow("other pixels, same size") << "retouched";
+        QTest::newRow("same bytes written again") << "touched";
+    }
+    void changedPictureIsRefused()
+    {
+        QFETCH(QString, change);
+        ControllerFixture f;
+        f.LoadPicture();
+        QVERIFY(f.Form.C().Picture2.GetPicture());
+        f.SetNodes(ExportFixture::ShortPan);
+        const QString picture = f.Dir.filePath("picture.png");
+        const QByteArray path = QFile::encodeName(picture);
+        struct stat loaded { };
+        QVERIFY(::stat(path.constData(), &loaded) == 0);
+        if (change == "retouched") {
+            QImage other = TestPicture();
+            other.invertPixels();
+            QVERIFY(other.save(picture, "PNG"));
+        } else if (change == "touched") {
+            QFile file(picture);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            file.close();
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            file.close();
+            const timespec times[2] = {loaded.st_atim, {loaded.st_mtim.tv_sec + 1, loaded.st_mtim.tv_nsec}};
+            QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, 0) == 0);
+        }
+        f.Dialogs.Answer = f.Output("pan.mp4", OutputFormat::Mp4);
+        f.Dialogs.Answer->Size = QSize(960, 720);
+        ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+        const bool refused = change != "none";
+        QCOMPARE(finished.front().at(0).toBool(), !refused);
+        QCOMPARE(QFile::exists(f.Dir.filePath("pan.mp4")), !refused);
+        QCOMPARE(f.Dialogs.Told.size(), 1);
+        if (refused)
+            QCOMPARE(f.Dialogs.Told.front(), "图像文件在装载后被修改，请重新装载：" + picture);
+    }
+
+    // A picture in a folder whose name is not UTF-8 (byte 0xE9, as an old
+    // Latin-1 "café"): the name proposed reaches that folder, and the video is
+    // saved there, through a dialog that takes the proposal as it is and
+    // through the window's own save dialog.
+    void folderNamedInAnotherEncoding_data()
+    {
+        QTest::addColumn<bool>("windowsDialog");
+        QTest::newRow("the name proposed, taken") << false;
+        QTest::newRow("the window's save dialog") << true;
+    }
+    void folderNamedInAnotherEncoding()
+    {
+        QFETCH(bool, windowsDialog);
+        QTemporaryDir dir;
+        const std::string folder = QFile::encodeName(QDir(dir.path()).canonicalPath()).toStdString() + "/caf\xE9";
+        QVERIFY(::mkdir(folder.c_str(), 0700) == 0);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && TestPicture().save(&buffer, "PNG"));
+        const std::string picture = folder + "/picture.png";
+        {
+            const int fd = ::open(picture.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            QVERIFY(fd >= 0);
+            const bool written = ::write(fd, png.constData(), static_cast<std::size_t>(png.size())) == png.size();
+            ::close(fd);
+            QVERIFY(written);
+        }
+        FormFixture form(DecodeHolderPicture, folder);
+        form.Form.File1Click("picture.png");
+        QVERIFY(form.C().Picture2.GetPicture());
+        QCOMPARE(form.Form.PicturePath(), picture);
+        form.Form.Text1Change(ExportFixture::ShortPan);
+
+        QWidget window;
+        ScriptedDialogs scripted;
+        ExportController::Dialogs dialogs = scripted.Make();
+        QString suggested;
+        bool reachable = false;
+        const auto standard = ExportController::StandardDialogs().ChooseOutput;
+        dialogs.ChooseOutput = [&](QWidget& parent, const QString& proposed, const ExportRequest& request) {
+            suggested = proposed;
+            reachable = QFileInfo(proposed).isAbsolute() && QFileInfo(proposed).dir().exists();
+            if (!windowsDialog)
+                return std::optional<ExportController::Choice>({proposed, OutputFormat::Mp4, 30});
+            // The user saves under the name proposed.
+            QTimer::singleShot(0, [] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    QMetaObject::invokeMethod(dialog, "accept");
+                    if (dialog->isVisible())
+                        dialog->reject();
+                }
+            });
+            return standard(parent, proposed, request);
+        };
+        ExportController controller(window, form.Form, dialogs);
+        QSignalSpy finished(&controller, &ExportController::Finished);
+        controller.Command6Click();
+        QVERIFY(ControllerFixture::WaitForEnd(finished));
+
+        // The proposal names a folder that exists, under the picture's name.
+        QVERIFY2(reachable, qPrintable(suggested));
+        QCOMPARE(QFileInfo(suggested).fileName(), QStringLiteral("picture.mp4"));
+        QVERIFY2(finished.front().at(0).toBool(), qPrintable(finished.front().at(1).toString()));
+        struct stat video { };
+        QVERIFY(::stat((folder + "/picture.mp4").c_str(), &video) == 0 && S_ISREG(video.st_mode));
+        // The video is whole: ffmpeg reads it through a descriptor of the folder.
+        const int opened = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(opened >= 0);
+        const auto frames
+            = DecodeVideo(QStringLiteral("/proc/%1/fd/%2/picture.mp4").arg(::getpid()).arg(opened), QSize(576, 432));
+        ::close(opened);
+        QCOMPARE(static_cast<int>(frames.size()), 30);
     }
 
     // The loaded picture is never the output: the controller says so and
