@@ -283,6 +283,9 @@ private slots:
                 changed.wait(lock, [&] { return secondDone; });
                 return true;
             });
+            const std::lock_guard lock(mutex); // ended before it waited: no wait for it
+            firstWaiting = true;
+            changed.notify_all();
         });
         {
             std::unique_lock lock(mutex);
