@@ -104,6 +104,15 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(lumivex::AppIcon());
 
     lumivex::MainWindow* shown = nullptr;
+    // A logout, a closed terminal or the interrupt key ends the program as
+    // the window's close does, with the shell's status for the signal: an
+    // export that runs is cancelled when the window goes, and removes its
+    // temporary file.
+    lumivex::StopSignals stops([&shown](int signal) {
+        if (shown)
+            shown->End();
+        QCoreApplication::exit(128 + signal);
+    });
     lumivex::QtDesktopServices desktop(lumivex::HelpDocumentCandidates(), [&shown] {
         // Ends at once: no further event is handled.
         if (shown)

@@ -138,6 +138,9 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // A reader that goes away (`lumivex-render ... | true`) does not end the
+    // program: a write to it fails, and the exit status stays the export's.
+    std::signal(SIGPIPE, SIG_IGN);
     // Only pictures are read and drawn: no display and no fonts are needed.
     QCoreApplication app(argc, argv);
 
@@ -197,7 +200,9 @@ int main(int argc, char* argv[])
         Say(EnglishText(*outcome.Problem));
         return ExitCodeOf(*outcome.Problem);
     }
+    // Its failure (no reader) changes nothing of the video written.
     std::printf("%s\n", Quoted(options.Output).c_str());
+    std::fflush(stdout);
     if (!options.Quiet)
         Say("wrote " + std::to_string(outcome.Frames) + " frames at " + std::to_string(outcome.Fps) + " fps to "
             + Quoted(options.Output));

@@ -2,6 +2,8 @@
 
 // A video file written through FFmpeg's libraries: one encoder, one muxer.
 
+#include "export/LibraryMessages.h"
+
 #include <QSize>
 
 #include <functional>
@@ -17,6 +19,7 @@ extern "C" {
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
+struct AVIOContext;
 struct AVPacket;
 struct AVStream;
 
@@ -37,7 +40,9 @@ struct EncoderSettings {
 
 class AvEncoder {
 public:
-    // Opens the encoder and the file path + ".part"; throws ExportFailure.
+    // Opens the encoder and a new hidden temporary file beside `path`,
+    // which is a file's name as given, never read as a URL; throws
+    // ExportFailure.
     AvEncoder(std::string path, const EncoderSettings& settings);
     ~AvEncoder();
     AvEncoder(const AvEncoder&) = delete;
@@ -49,18 +54,26 @@ public:
     // next frame's time or at `pts` for `duration` (in TimeBase ticks).
     void SendFrame();
     void SendFrame(long long pts, long long duration);
-    // Drains the encoder, completes the file and gives it its name.
+    // Drains the encoder, completes the file and gives it its name,
+    // replacing whatever file had it.
     void Finish();
 
 private:
     void Encode(AVFrame* frame);
+    std::string Reason(int error) const;
     [[noreturn]] void FailIo(int error) const;
     [[noreturn]] void FailEncoder(int error) const;
+    void OpenOutput();
     void Close();
     void Abandon();
 
+    LibraryMessages messages_; // first made, last gone
     std::string path_;
-    std::string partPath_;
+    std::string name_; // the file's name in its folder
+    std::string partName_; // the temporary file's
+    int folder_ = -1; // the folder both are in
+    int file_ = -1; // the temporary file, open for reading and writing
+    AVIOContext* io_ = nullptr;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVStream* stream_ = nullptr;

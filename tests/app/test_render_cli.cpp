@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
+#include <unistd.h>
 #include <sys/resource.h>
 
 using namespace lumivex::testing;
@@ -23,19 +25,14 @@ struct Run {
     QString Err;
 };
 
-// The program in the folder `dir`; `fileLimit` > 0 caps the size of any file
-// it writes, as a full disk would, so that the write fails instead of
-// stopping the program.
-Run Render(const QString& dir, const QStringList& args, rlim_t fileLimit = 0)
+// The program in the folder `dir`, `inChild` run in its process before it
+// starts.
+Run RenderWith(const QString& dir, const QStringList& args, const std::function<void()>& inChild)
 {
     QProcess process;
     process.setWorkingDirectory(dir);
-    if (fileLimit > 0)
-        process.setChildProcessModifier([fileLimit] {
-            const rlimit limit {fileLimit, fileLimit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_IGN);
-        });
+    if (inChild)
+        process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(LUMIVEX_RENDER), args);
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -44,6 +41,26 @@ Run Render(const QString& dir, const QStringList& args, rlim_t fileLimit = 0)
     run.Out = QString::fromUtf8(process.readAllStandardOutput());
     run.Err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// `fileLimit` > 0 caps the size of any file it writes, as a full disk would,
+// so that the write fails instead of stopping the program.
+Run Render(const QString& dir, const QStringList& args, rlim_t fileLimit = 0)
+{
+    if (fileLimit == 0)
+        return RenderWith(dir, args, {});
+    return RenderWith(dir, args, [fileLimit] {
+        const rlimit limit {fileLimit, fileLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+// The number of frames the program says it wrote, or -1.
+int FramesWritten(const Run& run)
+{
+    const auto wrote = QRegularExpression("wrote (\\d+) frames").match(run.Err);
+    return wrote.hasMatch() ? wrote.captured(1).toInt() : -1;
 }
 
 bool WriteText(const QString& path, const QByteArray& text)
@@ -65,6 +82,7 @@ struct CliFixture : ExportFixture {
         QDir(Dir.path()).mkpath("held");
         QFile::copy(Dir.filePath("picture.png"), Dir.filePath("held/frame-00001.png"));
         QFile::copy(Dir.filePath("picture.png"), Dir.filePath("picture.mp4"));
+        QFile::copy(Dir.filePath("picture.png"), Dir.filePath("file:picture.gif"));
         QFile::link(Dir.filePath("picture.png"), Dir.filePath("link.gif"));
         // One byte more than any node list can usefully hold.
         WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
@@ -81,12 +99,13 @@ struct CliFixture : ExportFixture {
         }
         return contents;
     }
-    // Whatever is in the folder besides the inputs.
+    // Whatever is in the folder besides the inputs, hidden files included.
     QStringList Outputs() const
     {
-        QStringList names = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+        QStringList names
+            = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
-                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "wide.png", "across.txt"})
+                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "wide.png", "across.txt", "file:picture.gif"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -152,6 +171,12 @@ private slots:
             << QStringList {"picture.mp4", "nodes.txt", "picture.mp4"} << 4 << "would overwrite picture.mp4";
         QTest::newRow("output is the picture through a link")
             << QStringList {"picture.png", "nodes.txt", "link.gif"} << 4 << "would overwrite picture.png";
+        QTest::newRow("output is the picture, named like a URL")
+            << QStringList {"file:picture.gif", "nodes.txt", "file:picture.gif"} << 4
+            << "would overwrite file:picture.gif";
+        QTest::newRow("output is the picture by its plain name")
+            << QStringList {"file:picture.gif", "nodes.txt", "./file:picture.gif"} << 4
+            << "would overwrite file:picture.gif";
         QTest::newRow("output is the node list")
             << QStringList {"picture.png", "nodes.gif", "nodes.gif"} << 4 << "would overwrite nodes.gif";
         QTest::newRow("frames would replace the picture")
@@ -306,6 +331,115 @@ private slots:
         const Run run = Render(f.Dir.path(), {"picture.png", "nodes.txt", output}, 4096);
         QCOMPARE(run.ExitCode, 4);
         QVERIFY2(run.Err.contains("no room left to write"), qPrintable(run.Err));
+        QCOMPARE(f.Outputs(), QStringList {});
+    }
+
+    // An output is a file of the name given, never an FFmpeg URL, and any
+    // name the file system takes is taken: the named file (or folder of
+    // frames) holds the whole video and nothing else is left beside it.
+    void hostileOutputNames_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("shown"); // on standard output
+        const QString longest = QString(247, 'a') + ".mp4"; // 251 bytes: the temporary file's name must fit too
+        QTest::newRow("file: prefix, mp4") << "file:clip.mp4" << "file:clip.mp4\n";
+        QTest::newRow("pipe: prefix, gif") << "pipe:2.gif" << "pipe:2.gif\n";
+        QTest::newRow("pipe:1, gif") << "pipe:1" << "pipe:1\n"; // no extension: a folder of frames
+        QTest::newRow("a time, mp4") << "12:30.mp4" << "12:30.mp4\n";
+        QTest::newRow("a protocol's name, gif") << "http://x.gif" << "http://x.gif\n"; // folder "http:"
+        QTest::newRow("file: prefix, frames") << "file:frames" << "file:frames\n";
+        QTest::newRow("longest name, mp4") << longest << longest + "\n";
+        QTest::newRow("longest name, gif") << QString(247, 'g') + ".gif" << QString(247, 'g') + ".gif\n";
+        QTest::newRow("spaces, mp4") << " my pan .mp4" << " my pan .mp4\n";
+        QTest::newRow("line break, mp4") << "a\nb.mp4" << "$'a\\nb.mp4'\n";
+        QTest::newRow("leading dot, gif") << ".pan.gif" << ".pan.gif\n";
+    }
+    void hostileOutputNames()
+    {
+        QFETCH(QString, output);
+        QFETCH(QString, shown);
+        CliFixture f;
+        const QString topName = output.section('/', 0, 0);
+        if (output.contains('/'))
+            QVERIFY(QDir(f.Dir.path()).mkpath(output.section('/', 0, -2)));
+        const Run run = Render(f.Dir.path(), {"--frame", "320x240", "picture.png", "nodes.txt", output});
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
+        QCOMPARE(run.Out, shown);
+        const int frames = FramesWritten(run);
+        QVERIFY2(frames > 20, qPrintable(run.Err));
+        QCOMPARE(f.Outputs(), QStringList {topName});
+        const QString path = f.Dir.filePath(output);
+        const QFileInfo info(path);
+        if (output.endsWith(".mp4") || output.endsWith(".gif")) {
+            QVERIFY(info.isFile());
+            QCOMPARE(static_cast<int>(DecodeVideo(path, QSize(320, 240)).size()), frames);
+        } else {
+            QVERIFY(info.isDir());
+            QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), frames);
+        }
+        if (output.contains('/'))
+            QCOMPARE(QDir(f.Dir.filePath(output.section('/', 0, -2)))
+                         .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                QStringList {info.fileName()});
+    }
+
+    // Temporary files left by exports that were killed, and files of the
+    // user's named as they once were, never stop an export nor are touched.
+    void staleTemporaryFiles()
+    {
+        CliFixture f;
+        QStringList stale {"pan.mp4.part"};
+        for (int n = 1; n < 100; ++n)
+            stale << QString("pan.mp4.%1.part").arg(n);
+        for (int n = 0; n < 100; ++n)
+            stale << QString(".lumivex-%1.part").arg(n, 6, 36, QChar('0'));
+        for (const QString& name : stale)
+            QVERIFY(WriteText(f.Dir.filePath(name), name.toUtf8()));
+        const auto before = f.Contents();
+        const Run run = Render(f.Dir.path(), {"--frame", "320x240", "picture.png", "nodes.txt", "pan.mp4"});
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
+        auto after = f.Contents();
+        QVERIFY(after.remove(f.Dir.filePath("pan.mp4")) == 1);
+        QVERIFY(after == before);
+        QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(320, 240)).size()), FramesWritten(run));
+    }
+
+    // A reader that has gone (`lumivex-render ... | true`): the video is
+    // written and the exit status is the export's, not a broken pipe's.
+    void closedStandardOutput()
+    {
+        CliFixture f;
+        const Run run = RenderWith(f.Dir.path(), {"--frame", "320x240", "picture.png", "nodes.txt", "pan.mp4"}, [] {
+            int ends[2];
+            if (::pipe(ends) != 0)
+                ::_exit(99);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            std::signal(SIGPIPE, SIG_DFL); // as a shell starts it
+        });
+        QVERIFY2(run.ExitCode == 0, qPrintable(run.Err));
+        QCOMPARE(f.Outputs(), QStringList {"pan.mp4"});
+        QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(320, 240)).size()), FramesWritten(run));
+    }
+
+    // The encoder failing for want of memory (here: 400 MB of address space
+    // for a 1920x1080 video): the program's own lines only on standard error,
+    // the library's reason in its message, and nothing left behind.
+    void libraryMessagesStayOffStandardError()
+    {
+        CliFixture f;
+        const Run run
+            = RenderWith(f.Dir.path(), {"picture.png", "nodes.txt", "pan.mp4", "--frame", "576x324", "--size", "1920x1080"},
+                [] {
+                    const rlimit limit {400'000'000, 400'000'000};
+                    setrlimit(RLIMIT_AS, &limit);
+                });
+        QVERIFY2(run.ExitCode == 4, qPrintable(run.Err));
+        QVERIFY2(run.Err.contains(QRegularExpression("lumivex-render: the video encoder failed: .*\\(x264: .+\\)")),
+            qPrintable(run.Err));
+        for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith("lumivex-render: ") || line.startsWith("lumivex.export: "), qPrintable(line));
         QCOMPARE(f.Outputs(), QStringList {});
     }
 

@@ -8,9 +8,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,11 +141,11 @@ private slots:
         QVERIFY(problem);
         QCOMPARE(problem->What, expected);
         // RunExport asks the same and stops there, before any file is made.
-        const QStringList before = QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const QStringList before = QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         const ExportOutcome outcome = RunExport(request, {});
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, expected);
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     void missingOrUndecodablePicture()
@@ -263,7 +267,7 @@ private slots:
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::NodeList);
         QCOMPARE(outcome.Problem->Fault.What, TimelineFault::Kind::UnusableSpeed);
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList {"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"picture.png"});
     }
 
     void unwritableOutput_data()
@@ -285,7 +289,7 @@ private slots:
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::CannotWrite);
         QVERIFY(!outcome.Problem->Detail.empty());
         QVERIFY(QString::fromStdString(EnglishText(*outcome.Problem)).startsWith("cannot write"));
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"picture.png"});
     }
 
     // Cancelled part-way: nothing of the new output is left, and a file that
@@ -316,13 +320,14 @@ private slots:
         if (isFile)
             left << name;
         left.sort();
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), left);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
         if (isFile)
             QCOMPARE(ReadText(f.Dir.filePath(name)), QByteArray("an earlier video"));
     }
 
-    // The writer works in a part file beside the output; one the user already
-    // has under that name is neither truncated nor removed, done or not.
+    // The writer works in a temporary file beside the output; a file the user
+    // has under the name an earlier version used is neither truncated nor
+    // removed, done or not.
     void usersPartFileIsKept_data()
     {
         QTest::addColumn<OutputFormat>("format");
@@ -350,7 +355,73 @@ private slots:
         if (!cancel)
             left << name;
         left.sort();
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name), left);
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
+    }
+
+    // Two exports to one file at once: each writes a short hidden file of its
+    // own beside it, the output's name stays free until one is done, and the
+    // last to finish wins whole.
+    void twoExportsToOneFile_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("mp4") << OutputFormat::Mp4 << "pan.mp4";
+        QTest::newRow("gif, longest name") << OutputFormat::Gif << QString(251 - 4, 'g') + ".gif";
+    }
+    void twoExportsToOneFile()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(QString, name);
+        ExportFixture f;
+        const QRegularExpression temporary("^\\.lumivex-[A-Za-z0-9_-]{6}\\.part$");
+        const auto entries = [&f] {
+            return QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        };
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool secondDone = false;
+        bool firstWaiting = false;
+        QStringList seen;
+        ExportOutcome first;
+        // The first draws a longer pan and waits, part-way, for the second.
+        std::thread thread([&] {
+            first = RunExport(f.Job(format, name, 30, "0,0,10\n-1290,-600,10\n"), [&](std::int64_t done, std::int64_t) {
+                if (done != 5)
+                    return true;
+                std::unique_lock lock(mutex);
+                firstWaiting = true;
+                changed.notify_all();
+                changed.wait(lock, [&] { return secondDone; });
+                return true;
+            });
+            const std::lock_guard lock(mutex); // ended before it waited: no wait for it
+            firstWaiting = true;
+            changed.notify_all();
+        });
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return firstWaiting; });
+        }
+        const ExportOutcome second = RunExport(f.Job(format, name), [&](std::int64_t done, std::int64_t) {
+            if (done == 5)
+                seen = entries();
+            return true;
+        });
+        {
+            const std::lock_guard lock(mutex);
+            secondDone = true;
+        }
+        changed.notify_all();
+        thread.join();
+        QVERIFY(!second.Problem);
+        QVERIFY(!first.Problem);
+        QVERIFY(first.Frames > second.Frames);
+        QCOMPARE(seen.size(), 3);
+        QCOMPARE(seen.filter(temporary).size(), 2);
+        QCOMPARE(seen.filter(temporary).join(' ').size(), 2 * 20 + 1);
+        QCOMPARE(entries(), (QStringList {name, "picture.png"}));
+        const auto frames = DecodeVideo(f.Dir.filePath(name), QSize(320, 240));
+        QCOMPARE(static_cast<std::int64_t>(frames.size()), first.Frames);
     }
 
     void fileProblemsAreSorted_data()

@@ -325,7 +325,7 @@ private slots:
         QVERIFY(ControllerFixture::WaitForEnd(finished));
         QCOMPARE(finished.front().at(0).toBool(), false);
         QCOMPARE(f.Dialogs.Told, QStringList {});
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList {"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"picture.png"});
     }
 
     // Closing the window during an export stops it and removes its file.
@@ -339,7 +339,7 @@ private slots:
         controller->Command6Click();
         QVERIFY(controller->Running());
         controller.reset();
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), QStringList {"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {"picture.png"});
     }
 
     // A folder that holds frames is replaced only when the user agrees.
