@@ -5,6 +5,7 @@
 #include "app/RenderOptions.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "picture/DecodeStop.h"
 
 #include <QCoreApplication>
 
@@ -137,6 +138,20 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // An interruption stops the work cleanly, without a partial file: from
+    // the keyboard, a kill, or the terminal closing. Heard from the start, so
+    // that the picture's load is stopped too; a mask inherited from the
+    // starting process must not hold it back.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stop : StopSignals) {
+        std::signal(stop, OnInterrupt);
+        sigaddset(&stops, stop);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+    // Every long decode on this thread asks between its rows.
+    const DecodeStopScope decodeStop([] { return interrupted != 0; });
+
     // Only pictures are read and drawn: no display and no fonts are needed.
     QCoreApplication app(argc, argv);
 
@@ -179,16 +194,13 @@ int main(int argc, char* argv[])
         return ExitBadInput;
     }
 
-    // An interruption stops the export cleanly, without a partial file: from
-    // the keyboard, a kill, or the terminal closing. A mask inherited from
-    // the starting process must not hold it back.
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int stop : StopSignals) {
-        std::signal(stop, OnInterrupt);
-        sigaddset(&stops, stop);
+    // Loading a large picture takes a while: say what happens meanwhile.
+    if (!options.Quiet)
+        Say("loading " + Quoted(options.Picture));
+    if (interrupted != 0) {
+        Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));
+        return ExitInterrupted;
     }
-    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     ProgressLine progress(options.Quiet);
     const ExportOutcome outcome = RunExport(request, std::ref(progress));
     progress.End();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -352,6 +353,42 @@ private slots:
         QFile::remove(f.Dir.filePath("long.txt"));
         QCOMPARE(f.Outputs(), outputs);
         QVERIFY(f.Contents() == before);
+    }
+
+    // Interrupted while the picture loads (a large one, shown whole, takes a
+    // while): heard between the decode's rows, the same exit 130 and nothing
+    // left behind.
+    void interruptWhileLoading_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void interruptWhileLoading()
+    {
+        QFETCH(int, signal);
+        CliFixture f;
+        QImage large(6000, 4000, QImage::Format_RGB32);
+        large.fill(qRgb(40, 90, 160));
+        QVERIFY(large.save(f.Dir.filePath("wide.png")));
+        const QStringList outputs = f.Outputs();
+        QProcess process;
+        process.setWorkingDirectory(f.Dir.path());
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(LUMIVEX_RENDER), {"--fit", "wide.png", "nodes.txt", "pan.mp4"});
+        QByteArray err;
+        while (!err.contains("loading wide.png") && process.waitForReadyRead(60000))
+            err += process.readAllStandardError();
+        QVERIFY2(err.contains("loading wide.png"), err.constData());
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 130);
+        err += process.readAllStandardError();
+        QVERIFY2(err.contains("export cancelled") && !err.contains("frame 1 of"), err.constData());
+        QCOMPARE(f.Outputs(), outputs);
     }
 
     // A sequence replaces only the earlier sequence in its folder: frames
