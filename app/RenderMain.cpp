@@ -84,6 +84,7 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::PictureMissing:
     case ExportProblem::Kind::PictureIsFolder:
     case ExportProblem::Kind::PictureUnreadable:
+    case ExportProblem::Kind::PictureTooLarge:
     case ExportProblem::Kind::NodeList:
         return ExitBadInput;
     case ExportProblem::Kind::UnknownFormat:

@@ -16,6 +16,7 @@ struct ExportProblem {
         PictureMissing, // Path does not exist
         PictureIsFolder, // Path is a folder
         PictureUnreadable, // Path cannot be decoded
+        PictureTooLarge, // Path has more pixels, or needs more memory, than a load may take
         NodeList, // Fault says what
         UnknownFormat, // Path's name gives no output format
         OutputIsInput, // writing Path would overwrite Detail, a file the export reads

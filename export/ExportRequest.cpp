@@ -75,7 +75,9 @@ PictureHandle LoadExportPicture(const std::string& path, bool fit)
         if (failure.Kind() == FailureKind::Stopped)
             throw ExportFailure({ExportProblem::Kind::Cancelled, {}, {}, {}});
         qCInfo(ExportLog) << "cannot load" << path.c_str() << ":" << failure.what();
-        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, path, {}, {}});
+        const bool tooLarge = failure.Kind() == FailureKind::Picture && failure.Refusal() == PictureRefusal::TooLarge;
+        throw ExportFailure(
+            {tooLarge ? ExportProblem::Kind::PictureTooLarge : ExportProblem::Kind::PictureUnreadable, path, {}, {}});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "export/OutputFormat.h"
 #include "export/VideoSource.h"
 #include "path/NodeLimits.h"
+#include "picture/PictureDecoder.h"
 
 namespace lumivex {
 
@@ -111,6 +112,9 @@ std::string EnglishText(const ExportProblem& p)
         return "the picture " + p.Path + " is a folder, not a file";
     case K::PictureUnreadable:
         return "cannot decode the picture " + p.Path;
+    case K::PictureTooLarge:
+        return "the picture " + p.Path + " is too large to load (at most " + SizeText(PictureSideLimit, PictureSideLimit, " x ")
+            + " pixels)";
     case K::NodeList:
         return "faulty node list: " + EnglishText(p.Fault);
     case K::UnknownFormat:
@@ -158,6 +162,8 @@ std::string ChineseText(const ExportProblem& p)
         return "“" + p.Path + "”是文件夹，不是图像文件。";
     case K::PictureUnreadable:
         return "无法读取图像文件：" + p.Path;
+    case K::PictureTooLarge:
+        return "图像过大（最大" + SizeText(PictureSideLimit, PictureSideLimit, " × ") + "像素）：" + p.Path;
     case K::NodeList:
         return ChineseText(p.Fault);
     case K::UnknownFormat:

@@ -350,7 +350,7 @@ private slots:
         QByteArray header = png;
         header[11] = '\x0E'; // the header chunk's length made wrong
         QTest::newRow("damaged header") << header << false << "（文件已损坏）";
-        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false << "（图像过大）";
+        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false << "（图像过大，最大16384 × 16384像素）";
     }
     void refusedFileCaptionGivesTheReason()
     {
