@@ -113,8 +113,8 @@ std::string EnglishText(const ExportProblem& p)
     case K::PictureUnreadable:
         return "cannot decode the picture " + p.Path;
     case K::PictureTooLarge:
-        return "the picture " + p.Path + " is too large to load (at most " + SizeText(PictureSideLimit, PictureSideLimit, " x ")
-            + " pixels)";
+        return "the picture " + p.Path + " is too large to load (at most "
+            + SizeText(PictureSideLimit, PictureSideLimit, " x ") + " pixels)";
     case K::NodeList:
         return "faulty node list: " + EnglishText(p.Fault);
     case K::UnknownFormat:

@@ -20,8 +20,8 @@ struct PictureLoadRunner::Job {
     bool Pending = false; // counted in pending_: Start returned nothing
 };
 
-PictureLoadRunner::PictureLoadRunner(PictureDecoder decode, std::function<void(LoadResult)> deliver,
-    std::chrono::milliseconds patience, QObject* parent)
+PictureLoadRunner::PictureLoadRunner(
+    PictureDecoder decode, std::function<void(LoadResult)> deliver, std::chrono::milliseconds patience, QObject* parent)
     : QObject(parent)
     , decode_(std::move(decode))
     , deliver_(std::move(deliver))
@@ -56,7 +56,8 @@ std::optional<LoadResult> PictureLoadRunner::Start(const LoadRequest& request)
         }
         job->Promise.set_value(std::move(result));
         // Dropped when the runner has gone: its destructor waits for this.
-        QMetaObject::invokeMethod(this, [this, job] { Finished(job); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, job] { Finished(job); }, Qt::QueuedConnection);
     });
     if (job->Result.wait_for(patience_) == std::future_status::ready) {
         job->Delivered = true;

@@ -69,7 +69,8 @@ struct CliFixture : ExportFixture {
         QFile::link(Dir.filePath("picture.png"), Dir.filePath("link.gif"));
         // A header declaring 100000 x 100000 pixels.
         WriteText(Dir.filePath("vast.png"),
-            QByteArray::fromHex("89504e470d0a1a0a0000000d49484452000186a0000186a00802000000000000000000000049454e44ae426082"));
+            QByteArray::fromHex(
+                "89504e470d0a1a0a0000000d49484452000186a0000186a00802000000000000000000000049454e44ae426082"));
         // One byte more than any node list can usefully hold.
         WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
     }
@@ -89,8 +90,9 @@ struct CliFixture : ExportFixture {
     QStringList Outputs() const
     {
         QStringList names = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
-        for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
-                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "wide.png", "across.txt"})
+        for (const char* input :
+            {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg", "nodes.gif", "folder",
+                "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "wide.png", "across.txt"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -137,8 +139,8 @@ private slots:
         QTest::newRow("missing picture") << QStringList {"absent.jpg", "nodes.txt", pan} << 3 << "picture not found";
         QTest::newRow("undecodable picture")
             << QStringList {"text.jpg", "nodes.txt", pan} << 3 << "cannot decode the picture";
-        QTest::newRow("picture too large")
-            << QStringList {"vast.png", "nodes.txt", pan} << 3 << "vast.png is too large to load (at most 16384 x 16384 pixels)";
+        QTest::newRow("picture too large") << QStringList {"vast.png", "nodes.txt", pan} << 3
+                                           << "vast.png is too large to load (at most 16384 x 16384 pixels)";
         QTest::newRow("missing node list")
             << QStringList {"picture.png", "absent.txt", pan} << 3 << "cannot read the node list";
         QTest::newRow("empty node list") << QStringList {"picture.png", "empty.txt", pan} << 3 << "at least two nodes";

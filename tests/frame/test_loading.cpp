@@ -15,8 +15,8 @@
 #include <QTransform>
 
 #include <algorithm>
-#include <optional>
 #include <cstdlib>
+#include <optional>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -77,7 +77,6 @@ struct RecordingDecoder {
         return picture;
     }
 };
-
 
 // Starts loads without finishing them: the test finishes each by hand, in the
 // order it chooses, as a worker thread would hand them back.
@@ -478,7 +477,8 @@ private slots:
         QByteArray header = png;
         header[11] = '\x0E'; // the header chunk's length made wrong
         QTest::newRow("damaged header") << header << false << "（文件已损坏）";
-        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false << "（图像过大，最大16384 × 16384像素）";
+        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false
+                                   << "（图像过大，最大16384 × 16384像素）";
     }
     void refusedFileCaptionGivesTheReason()
     {

@@ -114,7 +114,8 @@ private slots:
         GatedDecoder decoder;
         int delivered = 0;
         {
-            PictureLoadRunner runner(decoder, [&](LoadResult) { ++delivered; }, std::chrono::milliseconds(0));
+            PictureLoadRunner runner(
+                decoder, [&](LoadResult) { ++delivered; }, std::chrono::milliseconds(0));
             QVERIFY(!runner.Start({1, "first.png", LargePicture::ShowPart}).has_value());
             QTRY_COMPARE(decoder.Begun->load(), 1);
             QVERIFY(BusyCursorShown());
