@@ -5,6 +5,7 @@
 #include "app/RenderOptions.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "picture/DecodeStop.h"
 
 #include <QCoreApplication>
 
@@ -84,6 +85,7 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::PictureIsFolder:
     case ExportProblem::Kind::PictureUnreadable:
     case ExportProblem::Kind::PictureChanged:
+    case ExportProblem::Kind::PictureTooLarge:
     case ExportProblem::Kind::NodeList:
         return ExitBadInput;
     case ExportProblem::Kind::UnknownFormat:
@@ -141,6 +143,20 @@ int main(int argc, char* argv[])
     // A reader that goes away (`lumivex-render ... | true`) does not end the
     // program: a write to it fails, and the exit status stays the export's.
     std::signal(SIGPIPE, SIG_IGN);
+    // An interruption stops the work cleanly, without a partial file: from
+    // the keyboard, a kill, or the terminal closing. Heard from the start, so
+    // that the picture's load is stopped too; a mask inherited from the
+    // starting process must not hold it back.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int stop : StopSignals) {
+        std::signal(stop, OnInterrupt);
+        sigaddset(&stops, stop);
+    }
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+    // Every long decode on this thread asks between its rows.
+    const DecodeStopScope decodeStop([] { return interrupted != 0; });
+
     // Only pictures are read and drawn: no display and no fonts are needed.
     QCoreApplication app(argc, argv);
 
@@ -183,16 +199,13 @@ int main(int argc, char* argv[])
         return ExitBadInput;
     }
 
-    // An interruption stops the export cleanly, without a partial file: from
-    // the keyboard, a kill, or the terminal closing. A mask inherited from
-    // the starting process must not hold it back.
-    sigset_t stops;
-    sigemptyset(&stops);
-    for (const int stop : StopSignals) {
-        std::signal(stop, OnInterrupt);
-        sigaddset(&stops, stop);
+    // Loading a large picture takes a while: say what happens meanwhile.
+    if (!options.Quiet)
+        Say("loading " + Quoted(options.Picture));
+    if (interrupted != 0) {
+        Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));
+        return ExitInterrupted;
     }
-    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     ProgressLine progress(options.Quiet);
     const ExportOutcome outcome = RunExport(request, std::ref(progress));
     progress.End();

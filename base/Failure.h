@@ -20,6 +20,7 @@ enum class FailureKind {
     Arithmetic, // an overflow, a division by zero, a text that is no number
     Refused, // a value a control or the pan does not take
     Picture, // a picture file refused; Refusal() tells why
+    Stopped, // a long piece of work was asked to stop (a signal, a newer request)
 };
 
 // The one failure type of the program, thrown where the fault happens and

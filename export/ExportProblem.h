@@ -17,6 +17,7 @@ struct ExportProblem {
         PictureIsFolder, // Path is a folder
         PictureUnreadable, // Path cannot be decoded
         PictureChanged, // Path is no longer the file the picture was loaded from
+        PictureTooLarge, // Path has more pixels, or needs more memory, than a load may take
         NodeList, // Fault says what
         UnknownFormat, // Path's name gives no output format
         OutputIsInput, // writing Path would overwrite Detail, a file the export reads

@@ -70,8 +70,14 @@ PictureHandle LoadExportPicture(const std::string& path, bool fit)
     try {
         return DecodeHolderPicture(path, fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
     } catch (const Failure& failure) {
+        // Asked to stop between the decode's rows (DecodeStopScope): no
+        // output was named yet, the caller's cancel names it.
+        if (failure.Kind() == FailureKind::Stopped)
+            throw ExportFailure({ExportProblem::Kind::Cancelled, {}, {}, {}});
         qCInfo(ExportLog) << "cannot load" << path.c_str() << ":" << failure.what();
-        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, path, {}, {}});
+        const bool tooLarge = failure.Kind() == FailureKind::Picture && failure.Refusal() == PictureRefusal::TooLarge;
+        throw ExportFailure(
+            {tooLarge ? ExportProblem::Kind::PictureTooLarge : ExportProblem::Kind::PictureUnreadable, path, {}, {}});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "export/OutputFormat.h"
 #include "export/VideoSource.h"
 #include "path/NodeLimits.h"
+#include "picture/PictureDecoder.h"
 
 namespace lumivex {
 
@@ -113,6 +114,9 @@ std::string EnglishText(const ExportProblem& p)
         return "cannot decode the picture " + p.Path;
     case K::PictureChanged:
         return "the picture file " + p.Path + " changed since it was loaded; load it again";
+    case K::PictureTooLarge:
+        return "the picture " + p.Path + " is too large to load (at most "
+            + SizeText(PictureSideLimit, PictureSideLimit, " x ") + " pixels)";
     case K::NodeList:
         return "faulty node list: " + EnglishText(p.Fault);
     case K::UnknownFormat:
@@ -162,6 +166,8 @@ std::string ChineseText(const ExportProblem& p)
         return "无法读取图像文件：" + p.Path;
     case K::PictureChanged:
         return "图像文件在装载后被修改，请重新装载：" + p.Path;
+    case K::PictureTooLarge:
+        return "图像过大（最大" + SizeText(PictureSideLimit, PictureSideLimit, " × ") + "像素）：" + p.Path;
     case K::NodeList:
         return ChineseText(p.Fault);
     case K::UnknownFormat:

@@ -137,6 +137,9 @@ FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFor
         try {
             pixels = DecodeRegion(request.PicturePath, plan.Region, plan.Decoded.width(), plan.Decoded.height());
         } catch (const Failure& failure) {
+            // Asked to stop between the decode's rows (DecodeStopScope).
+            if (failure.Kind() == FailureKind::Stopped)
+                throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
             qCInfo(ExportLog) << "cannot decode" << request.PicturePath.c_str() << ":" << failure.what();
             throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
         }

@@ -162,17 +162,31 @@ void Form1::File1Click(const std::string& fileName)
 {
     Route([&] {
         c_.File1.SetFileName(fileName);
-        if (lumivex::File1Click(c_, loading_, decoder_))
-            StopPlayback();
+        StartLoad(AskFile1Load(c_, loading_));
     });
 }
 
 void Form1::OpenPicture(const std::string& path)
 {
-    Route([&] {
-        if (lumivex::OpenPicture(c_, loading_, decoder_, path, currentDirectory_))
-            StopPlayback();
-    });
+    Route([&] { StartLoad(AskOpenPicture(c_, loading_, path, currentDirectory_)); });
+}
+
+void Form1::PictureLoaded(LoadResult result)
+{
+    Route([&] { ApplyLoad(std::move(result)); });
+}
+
+void Form1::StartLoad(const LoadRequest& request)
+{
+    std::optional<LoadResult> done = starter_ ? starter_(request) : RunLoad(decoder_, request);
+    if (done)
+        ApplyLoad(std::move(*done));
+}
+
+void Form1::ApplyLoad(LoadResult result)
+{
+    if (lumivex::ApplyLoad(c_, loading_, std::move(result)) == LoadApplied::Loaded)
+        StopPlayback();
 }
 
 void Form1::VolumesChanged(const std::vector<Volume>& volumes)

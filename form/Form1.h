@@ -8,6 +8,7 @@
 #include "path/Stepper.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ public:
 // as running (the button reads "结束", the timer stays stopped) until the
 // next click, the end of the pan, a fault on the way or a load.
 enum class RunState { Stopped, Running };
+
+// Starts a load: returns its result when it finished at once, or nothing,
+// and then hands the result to Form1::PictureLoaded when it finishes.
+using LoadStarter = std::function<std::optional<LoadResult>(const LoadRequest& request)>;
 
 // The main window without its drawing: it owns every control, the pan's
 // stepper and the window's state for the whole run, sets the start-up state
@@ -104,6 +109,15 @@ public:
     // A picture given from outside (the command line, a drop), loaded as a
     // click on it in the file list would.
     void OpenPicture(const std::string& path);
+    // A load started by the load starter finished. Applied as a load that
+    // finished at once would be, unless a newer load was asked for since.
+    void PictureLoaded(LoadResult result);
+    // How loads run: by default each is decoded at once with the decoder;
+    // the view's starter decodes off the user-interface thread when that
+    // takes long.
+    void SetLoadStarter(LoadStarter starter) { starter_ = std::move(starter); }
+    // A load was asked for and has not been applied yet.
+    bool LoadPending() const { return loading_.Applied != loading_.Asked; }
     // The mounted volumes, read at start and whenever they may have changed.
     void VolumesChanged(const std::vector<Volume>& volumes);
     // A folder changed on disk.
@@ -125,6 +139,8 @@ public:
 
 private:
     void Load();
+    void StartLoad(const LoadRequest& request);
+    void ApplyLoad(LoadResult result);
     // Playback: the stepper's outcome mapped onto the holder, the timer and
     // the captions.
     void StartPlayback();
@@ -140,6 +156,7 @@ private:
     LoadingState loading_;
     DesktopServices& desktop_;
     PictureDecoder decoder_;
+    LoadStarter starter_;
     std::string currentDirectory_;
     std::function<void()> listener_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/PictureDecoder.h"
 #include "picture/PictureFailures.h"
 
 #include <string>
@@ -48,11 +49,15 @@ inline std::string CaptionNote(const char* reason)
 }
 
 // A failed load's reason as the caption shows it, in full-width brackets: a
-// picture file's refusal in plain words, any other failure as undecodable.
+// picture file's refusal in plain words (a picture too large with the
+// limit), any other failure as undecodable.
 inline std::string RefusalNote(const Failure& failure)
 {
     const bool refused = failure.Kind() == FailureKind::Picture;
-    return CaptionNote(refused ? RefusalText(failure.Refusal()) : UndecodableText);
+    std::string note = std::string("（") + (refused ? RefusalText(failure.Refusal()) : UndecodableText);
+    if (refused && failure.Refusal() == PictureRefusal::TooLarge)
+        note += "，最大" + std::to_string(PictureSideLimit) + " × " + std::to_string(PictureSideLimit) + "像素";
+    return note + "）";
 }
 
 } // namespace lumivex

@@ -31,6 +31,22 @@ void ReadFiles(FormControls& c)
         c.File1.Path().empty() ? std::vector<std::string>() : ListFiles(c.File1.Path(), c.File1.Pattern()));
 }
 
+// Moves the lists to the folder of `full` and picks its file, when the folder
+// exists.
+void ShowInLists(FormControls& c, const std::string& full)
+{
+    const std::filesystem::path parts(full);
+    const std::string folder = parts.parent_path().string();
+    const std::string name = parts.filename().string();
+    std::error_code error;
+    if (!name.empty() && std::filesystem::is_directory(folder, error)) {
+        c.Drive1.SetPath(DriveOf(folder, c.Drive1.Drives()));
+        c.Dir1.SetPath(folder);
+        FolderChange(c, folder); // it may be new there
+        c.File1.SetFileName(name);
+    }
+}
+
 // What is at the path when it is there but is no file: a folder, a device,
 // a pipe or a socket, in the caption's words and the log's. Told by stat
 // alone, which neither opens it (a pipe without a writer would block an
@@ -56,40 +72,9 @@ NotAFile NotAFileAt(const std::string& path)
     return {};
 }
 
-bool LoadPicture(FormControls& c, LoadingState& s, const PictureDecoder& decode, const std::string& path)
+LoadRequest Ask(const FormControls& c, LoadingState& s, std::string path)
 {
-    s.PicturePath = path;
-    c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
-    if (const NotAFile what = NotAFileAt(s.PicturePath); what.Caption) {
-        qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << what.Log;
-        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + CaptionNote(what.Caption));
-        return false;
-    }
-    PictureHandle picture;
-    try {
-        picture = decode(s.PicturePath, c.Check1.Value() ? LargePicture::ShowWhole : LargePicture::ShowPart);
-    } catch (const Failure& failure) {
-        // Saying "loaded" for a file that did not load would report a failure
-        // as success; everything else stays as it was. The reason is kept:
-        // in the caption in plain words and, on request (QT_LOGGING_RULES=
-        // "lumivex.frame.loading.info=true"), in the log as the decoder gave it.
-        qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << failure.what();
-        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + RefusalNote(failure));
-        return false;
-    }
-    // The holder takes the size the export gives it too.
-    const HolderTwips size = HolderSizeFor(*picture);
-    c.Picture2.SetPicture(std::move(picture));
-    c.Picture2.SetLeft(0);
-    c.Picture2.SetTop(0);
-    c.Picture2.SetWidth(size.Width);
-    c.Picture2.SetHeight(size.Height);
-    c.HScroll1.SetValue(0);
-    c.VScroll1.SetValue(0);
-    c.Text1.SetText("");
-    c.HScroll2.SetValue(3);
-    c.Image1.SetVisible(true);
-    return true;
+    return {++s.Asked, std::move(path), c.Check1.Value() ? LargePicture::ShowWhole : LargePicture::ShowPart};
 }
 
 } // namespace
@@ -119,26 +104,85 @@ void FolderChange(FormControls& c, const std::string& folder)
         ReadFiles(c);
 }
 
+LoadRequest AskFile1Load(const FormControls& c, LoadingState& s)
+{
+    return Ask(c, s, JoinPath(c.Dir1.Path(), c.File1.FileName()));
+}
+
+LoadRequest AskOpenPicture(
+    FormControls& c, LoadingState& s, const std::string& path, const std::string& currentDirectory)
+{
+    const std::string full = AbsolutePath(path, currentDirectory);
+    ShowInLists(c, full);
+    return Ask(c, s, full);
+}
+
+LoadResult RunLoad(const PictureDecoder& decode, const LoadRequest& request)
+{
+    LoadResult result {request.Serial, request.Path, nullptr, nullptr};
+    // What is no file is never opened; ApplyLoad names what it is.
+    if (NotAFileAt(request.Path).Caption)
+        return result;
+    try {
+        result.Picture = decode(request.Path, request.Large);
+    } catch (...) {
+        result.Error = std::current_exception();
+    }
+    return result;
+}
+
+LoadApplied ApplyLoad(FormControls& c, LoadingState& s, LoadResult result)
+{
+    if (result.Serial != s.Asked) {
+        qCInfo(LoadingLog) << "a newer load was asked for than" << result.Path.c_str();
+        return LoadApplied::Superseded;
+    }
+    s.Applied = result.Serial;
+    s.PicturePath = result.Path;
+    c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
+    if (const NotAFile what = NotAFileAt(s.PicturePath); what.Caption) {
+        qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << what.Log;
+        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + CaptionNote(what.Caption));
+        return LoadApplied::Refused;
+    }
+    PictureHandle picture;
+    try {
+        if (result.Error)
+            std::rethrow_exception(result.Error);
+        picture = std::move(result.Picture);
+    } catch (const Failure& failure) {
+        // Saying "loaded" for a file that did not load would report a failure
+        // as success; everything else stays as it was. The reason is kept:
+        // in the caption in plain words and, on request (QT_LOGGING_RULES=
+        // "lumivex.frame.loading.info=true"), in the log as the decoder gave it.
+        qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << failure.what();
+        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + RefusalNote(failure));
+        return LoadApplied::Refused;
+    }
+    // The holder takes the size the export gives it too.
+    const HolderTwips size = HolderSizeFor(*picture);
+    c.Picture2.SetPicture(std::move(picture));
+    c.Picture2.SetLeft(0);
+    c.Picture2.SetTop(0);
+    c.Picture2.SetWidth(size.Width);
+    c.Picture2.SetHeight(size.Height);
+    c.HScroll1.SetValue(0);
+    c.VScroll1.SetValue(0);
+    c.Text1.SetText("");
+    c.HScroll2.SetValue(3);
+    c.Image1.SetVisible(true);
+    return LoadApplied::Loaded;
+}
+
 bool File1Click(FormControls& c, LoadingState& s, const PictureDecoder& decode)
 {
-    return LoadPicture(c, s, decode, JoinPath(c.Dir1.Path(), c.File1.FileName()));
+    return ApplyLoad(c, s, RunLoad(decode, AskFile1Load(c, s))) == LoadApplied::Loaded;
 }
 
 bool OpenPicture(FormControls& c, LoadingState& s, const PictureDecoder& decode, const std::string& path,
     const std::string& currentDirectory)
 {
-    const std::string full = AbsolutePath(path, currentDirectory);
-    const std::filesystem::path parts(full);
-    const std::string folder = parts.parent_path().string();
-    const std::string name = parts.filename().string();
-    std::error_code error;
-    if (!name.empty() && std::filesystem::is_directory(folder, error)) {
-        c.Drive1.SetPath(DriveOf(folder, c.Drive1.Drives()));
-        c.Dir1.SetPath(folder);
-        FolderChange(c, folder); // it may be new there
-        c.File1.SetFileName(name);
-    }
-    return LoadPicture(c, s, decode, full);
+    return ApplyLoad(c, s, RunLoad(decode, AskOpenPicture(c, s, path, currentDirectory))) == LoadApplied::Loaded;
 }
 
 } // namespace lumivex

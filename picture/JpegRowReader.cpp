@@ -1,5 +1,7 @@
 #include "picture/JpegRowReader.h"
 
+#include "base/Failure.h"
+#include "picture/DecodeStop.h"
 #include "picture/PictureFailures.h"
 
 #include <QIODevice>
@@ -25,6 +27,8 @@ struct JpegRowReader::State {
     struct Source {
         jpeg_source_mgr Manager;
         QIODevice* File;
+        // The decoder asked for more than the file holds.
+        bool RanOut;
         JOCTET Buffer[64 * 1024];
     } Input {};
     bool Created = false;
@@ -57,13 +61,15 @@ void InitSource(j_decompress_ptr)
 }
 
 // Reads the next piece of the file. A file that ends early gets an end
-// marker, as libjpeg's own file source does; the whole file was checked to
-// reach its end marker before decoding.
+// marker, as libjpeg's own file source does, so that libjpeg ends its work
+// calmly; RanOut then refuses the decode as cut short. Only what the decode
+// needs is read: a file's size plays no part.
 boolean FillInput(j_decompress_ptr info)
 {
     auto* source = reinterpret_cast<JpegRowReader::State::Source*>(info->src);
     const qint64 n = source->File->read(reinterpret_cast<char*>(source->Buffer), sizeof source->Buffer);
     if (n <= 0) {
+        source->RanOut = true;
         source->Buffer[0] = 0xFF;
         source->Buffer[1] = JPEG_EOI;
         source->Manager.bytes_in_buffer = 2;
@@ -141,6 +147,14 @@ void ReadRow(jpeg_decompress_struct* info, void* data)
         ERREXIT(info, JERR_BAD_LENGTH);
 }
 
+// Refuses a decode that needed more of the file than there is: the rows from
+// there on would be grey.
+void CheckNotCutShort(const JpegRowReader::State& state)
+{
+    if (state.Input.RanOut)
+        throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
+}
+
 } // namespace
 
 JpegRowReader::JpegRowReader(QIODevice& file)
@@ -159,8 +173,11 @@ JpegRowReader::JpegRowReader(QIODevice& file)
     s.Input.Manager.resync_to_restart = jpeg_resync_to_restart;
     s.Input.Manager.term_source = TermSource;
     s.Info.src = &s.Input.Manager;
-    if (!Guarded(s, ReadHeader, nullptr))
+    if (!Guarded(s, ReadHeader, nullptr)) {
+        CheckNotCutShort(s);
         Undecodable();
+    }
+    CheckNotCutShort(s);
 }
 
 JpegRowReader::~JpegRowReader() = default;
@@ -186,8 +203,10 @@ void JpegRowReader::Read(
     info.scale_denom = static_cast<unsigned>(reduction);
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
-    if (!Guarded(s, StartDecoding, nullptr))
+    if (!Guarded(s, StartDecoding, nullptr)) {
+        CheckNotCutShort(s);
         Undecodable();
+    }
     const auto width = static_cast<int>(info.output_width);
     const auto height = static_cast<int>(info.output_height);
     if (firstRow < 0 || rowCount <= 0 || firstRow + rowCount > height || firstColumn < 0 || columnCount <= 0
@@ -209,14 +228,25 @@ void JpegRowReader::Read(
     const int skip = firstColumn - static_cast<int>(crop.Offset);
     if (skip < 0 || skip + columnCount > static_cast<int>(crop.Width))
         Undecodable();
-    auto rows = static_cast<JDIMENSION>(firstRow);
-    if (rows > 0 && !Guarded(s, SkipRows, &rows))
-        Undecodable();
+    // Skipped rows are still decoded in part: a few at a time, so that a
+    // stop is heard.
+    for (int skipped = 0; skipped < firstRow;) {
+        StopDecodeIfAsked();
+        auto rows = static_cast<JDIMENSION>(std::min(firstRow - skipped, 64));
+        if (!Guarded(s, SkipRows, &rows)) {
+            CheckNotCutShort(s);
+            Undecodable();
+        }
+        skipped += static_cast<int>(rows);
+    }
     std::vector<std::uint32_t> row(crop.Width);
     std::vector<std::uint32_t> converted(cmyk ? static_cast<std::size_t>(columnCount) : 0);
     for (int y = 0; y < rowCount; ++y) {
-        if (!Guarded(s, ReadRow, row.data()))
+        StopDecodeIfAsked();
+        if (!Guarded(s, ReadRow, row.data())) {
+            CheckNotCutShort(s);
             Undecodable();
+        }
         const std::uint32_t* kept = row.data() + skip;
         if (cmyk) {
             // Stored inverted, as Adobe's programs write it (and as Qt's
@@ -232,6 +262,8 @@ void JpegRowReader::Read(
         }
         sink(kept);
     }
+    // A row made of the end marker put in place of missing data is grey.
+    CheckNotCutShort(s);
     // The rest is not needed; libjpeg lets go of the decode without it.
     jpeg_abort_decompress(&info);
 }

@@ -1,6 +1,8 @@
 #include "picture/PictureDecoder.h"
 
 #include "base/Failure.h"
+#include "picture/DecodeStop.h"
+#include "picture/JpegRowReader.h"
 #include "picture/PictureFailures.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureRegion.h"
@@ -11,6 +13,7 @@
 #include <QImageReader>
 #include <QString>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -74,28 +77,29 @@ void FillPicture(QImage source, PixelRect area, const Layout& layout, Picture& p
 }
 
 // A JPEG is clipped while it is decoded: the reader stops after the last
-// needed row and keeps only the needed columns.
+// needed row and keeps only the needed columns. It reads no more of the file
+// than those rows need, and refuses a file whose data ends before them.
 std::shared_ptr<Picture> DecodeClipped(
-    QImageReader& reader, const PictureSourceFacts& facts, Orientation o, const ShownLimits& limits)
+    QIODevice& file, const PictureSourceFacts& facts, Orientation o, const ShownLimits& limits)
 {
-    const QSize stored = reader.size();
-    if (stored.width() != facts.Width || stored.height() != facts.Height)
+    JpegRowReader jpeg(file);
+    if (jpeg.Width() != facts.Width || jpeg.Height() != facts.Height)
         Undecodable();
-    const Layout layout = LayoutOf(stored.width(), stored.height(), o, limits);
+    const Layout layout = LayoutOf(jpeg.Width(), jpeg.Height(), o, limits);
     auto picture = NewPicture(layout);
-    if (!(layout.Needed == PixelRect {0, 0, stored.width(), stored.height()}))
-        reader.setClipRect(ToQRect(layout.Needed));
-    // When no turn is needed the reader writes straight into the picture's
-    // pixels: it keeps an image it is given if the size and format match.
-    QImage image;
-    auto* pixels = reinterpret_cast<uchar*>(picture->Pixels.data());
-    if (o.IsIdentity())
-        image
-            = QImage(pixels, layout.Needed.Width, layout.Needed.Height, layout.Needed.Width * 4, QImage::Format_RGB32);
-    if (!reader.read(&image) || image.width() != layout.Needed.Width || image.height() != layout.Needed.Height)
-        Undecodable();
-    if (image.constBits() != pixels)
-        FillPicture(std::move(image), layout.Needed, layout, *picture);
+    const PixelRect& needed = layout.Needed;
+    // Upright as stored, the needed rectangle is the picture's pixels.
+    std::vector<std::uint32_t> block(
+        o.IsIdentity() ? 0 : static_cast<std::size_t>(needed.Width) * static_cast<std::size_t>(needed.Height));
+    std::uint32_t* out = o.IsIdentity() ? picture->Pixels.data() : block.data();
+    std::size_t row = 0;
+    jpeg.Read(1, needed.Y, needed.Height, needed.X, needed.Width, [&](const std::uint32_t* pixels) {
+        std::memcpy(out + row++ * static_cast<std::size_t>(needed.Width), pixels,
+            static_cast<std::size_t>(needed.Width) * sizeof(std::uint32_t));
+    });
+    if (!o.IsIdentity())
+        CopyUpright({block.data(), needed.Width, needed}, layout.Shown, layout.StoredWidth, layout.StoredHeight,
+            layout.Turn, picture->Pixels.data());
     return picture;
 }
 
@@ -127,8 +131,11 @@ std::shared_ptr<Picture> DecodePngRows(
 // is decoded, then the region is cut from it.
 std::shared_ptr<Picture> DecodeWhole(QImageReader& reader, Orientation o, const ShownLimits& limits)
 {
+    StopDecodeIfAsked();
     QImage whole;
-    if (!reader.read(&whole))
+    const bool read = reader.read(&whole);
+    StopDecodeIfAsked();
+    if (!read)
         Undecodable();
     const Layout layout = LayoutOf(whole.width(), whole.height(), o, limits);
     auto picture = NewPicture(layout);
@@ -152,8 +159,11 @@ std::shared_ptr<Picture> DecodeOpenFile(PictureFile& picture, const ShownLimits&
         picture.Rewind();
         return DecodePngRows(picture.File, picture.Facts, picture.Turn, limits);
     }
-    return picture.Facts.Kind == PictureKind::Jpeg ? DecodeClipped(picture.Reader, picture.Facts, picture.Turn, limits)
-                                                   : DecodeWhole(picture.Reader, picture.Turn, limits);
+    if (picture.Facts.Kind == PictureKind::Jpeg) {
+        picture.Rewind();
+        return DecodeClipped(picture.File, picture.Facts, picture.Turn, limits);
+    }
+    return DecodeWhole(picture.Reader, picture.Turn, limits);
 }
 
 PictureHandle DecodeFile(const std::string& path, const ShownLimits& limits, const HeldSizeRule* rule)

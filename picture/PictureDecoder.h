@@ -17,11 +17,15 @@ namespace lumivex {
 // limit to match.
 inline constexpr std::int64_t DecodeWorkingLimit = std::int64_t {256} << 20;
 
-// Most pixels a picture may have (16384 x 16384). A JPEG or a PNG that is not
+// The side of the largest square picture that loads, as the messages name
+// the limit.
+inline constexpr int PictureSideLimit = 16384;
+
+// Most pixels a picture may have (PictureSideLimit squared). A JPEG or a PNG that is not
 // interlaced is decoded row by row at its full width down to the shown
 // region, so this bounds the time a load takes; a header that declares more
 // is refused before any decoding.
-inline constexpr std::int64_t PicturePixelLimit = std::int64_t {1} << 28;
+inline constexpr std::int64_t PicturePixelLimit = std::int64_t {PictureSideLimit} * PictureSideLimit;
 
 // Decodes the part of a JPEG, BMP, GIF or PNG file (told by its content, not
 // its name; a GIF's first frame) that the limits let be shown, turned upright

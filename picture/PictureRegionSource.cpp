@@ -1,6 +1,7 @@
 #include "picture/PictureRegionSource.h"
 
 #include "base/Failure.h"
+#include "picture/DecodeStop.h"
 #include "picture/PictureFailures.h"
 
 #include <QIODevice>
@@ -18,11 +19,16 @@ namespace {
 // Reads a device through a buffer of its own, skipping by seeking.
 class ByteReader {
 public:
-    explicit ByteReader(QIODevice& device)
+    // Reads no further than `limit` bytes from the start: beyond it the file
+    // counts as ended, and PassedLimit() says so.
+    explicit ByteReader(QIODevice& device, std::int64_t limit = std::numeric_limits<std::int64_t>::max())
         : device_(device)
         , buffer_(64 * 1024)
+        , limit_(limit)
     {
     }
+
+    bool PassedLimit() const { return passedLimit_; }
 
     // Each returns false when the file ends first.
     bool Read(std::uint8_t& byte)
@@ -56,6 +62,10 @@ public:
         }
         pos_ = len_ = 0;
         const qint64 target = device_.pos() + (count - buffered);
+        if (target > limit_) {
+            passedLimit_ = true;
+            return false;
+        }
         return target <= device_.size() && device_.seek(target);
     }
 
@@ -77,7 +87,15 @@ public:
 private:
     bool Fill()
     {
-        const qint64 n = device_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<qint64>(buffer_.size()));
+        StopDecodeIfAsked();
+        const qint64 room = limit_ - device_.pos();
+        if (room <= 0) {
+            passedLimit_ = true;
+            pos_ = len_ = 0;
+            return false;
+        }
+        const qint64 want = std::min(static_cast<qint64>(buffer_.size()), room);
+        const qint64 n = device_.read(reinterpret_cast<char*>(buffer_.data()), want);
         pos_ = 0;
         len_ = n > 0 ? static_cast<std::size_t>(n) : 0;
         return len_ > 0;
@@ -87,6 +105,8 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::int64_t limit_;
+    bool passedLimit_ = false;
 };
 
 std::int64_t BigEndian(const std::uint8_t* p, int bytes)
@@ -188,25 +208,26 @@ std::int64_t CoefficientBytes(const JpegFrame& f)
     return blocks * 64 * 2;
 }
 
-// Walks the markers from the start to the end marker: segments are passed by
-// their length, the coded data of a scan like stray bytes up to the next
-// marker that is not a restart marker.
-PictureSourceFacts InspectJpeg(ByteReader& in)
+// Walks the markers from the start to the first scan's header, which is all
+// that decoding needs to be planned: segments are passed by their length,
+// stray bytes up to the next marker. The coded data is not read here: a file
+// whose data ends early is refused while it is decoded, as far as the decode
+// reads it, so that no load reads more of a file than its picture needs. The
+// first scan must begin within JpegHeaderLimit bytes.
+PictureSourceFacts InspectJpeg(QIODevice& file)
 {
+    ByteReader in(file, JpegHeaderLimit);
     PictureSourceFacts facts;
     facts.Kind = PictureKind::Jpeg;
     in.Skip(2); // the start marker
     JpegFrame frame;
     bool haveFrame = false;
-    bool sawScan = false;
     bool severalScans = false;
     std::uint8_t marker = 0;
     std::vector<std::uint8_t> segment;
     while (NextJpegMarker(in, marker)) {
-        if (marker == 0xD9) {
-            facts.Complete = true;
-            break;
-        }
+        if (marker == 0xD9)
+            Damaged(); // the end before any scan
         if (marker == 0xD8 || marker == 0x01 || IsRestartMarker(marker))
             continue;
         std::uint8_t lengthBytes[2];
@@ -216,8 +237,7 @@ PictureSourceFacts InspectJpeg(ByteReader& in)
         if (length < 0)
             Damaged();
         const bool isFrame = IsFrameMarker(marker) && !haveFrame;
-        const bool isFirstScan = marker == 0xDA && !sawScan;
-        if (!isFrame && !isFirstScan) {
+        if (!isFrame && marker != 0xDA) {
             if (!in.Skip(length))
                 break;
             continue;
@@ -228,16 +248,18 @@ PictureSourceFacts InspectJpeg(ByteReader& in)
         if (isFrame) {
             frame = ParseJpegFrame(segment, marker);
             haveFrame = true;
-        } else {
-            if (!haveFrame || segment.empty())
-                Damaged();
-            // A first scan without every component means several scans too.
-            severalScans = frame.Progressive || segment[0] < frame.Sampling.size();
-            sawScan = true;
+            continue;
         }
+        if (!haveFrame || segment.empty())
+            Damaged();
+        // A first scan without every component means several scans too.
+        severalScans = frame.Progressive || segment[0] < frame.Sampling.size();
+        facts.Complete = true;
+        break;
     }
-    if (facts.Complete && !haveFrame)
-        Damaged();
+    if (in.PassedLimit())
+        throw Failure(PictureRefusal::Damaged,
+            "the picture's header does not end within its first " + std::to_string(JpegHeaderLimit >> 20) + " MiB");
     facts.Width = frame.Width;
     facts.Height = frame.Height;
     facts.WorkingBytes = severalScans ? CoefficientBytes(frame) : 0;
@@ -389,9 +411,9 @@ PictureSourceFacts InspectPictureSource(QIODevice& file)
     const auto startsWith = [&](std::initializer_list<std::uint8_t> magic) {
         return static_cast<std::size_t>(start.size()) >= magic.size() && std::equal(magic.begin(), magic.end(), s);
     };
-    ByteReader in(file);
     if (startsWith({0xFF, 0xD8, 0xFF}))
-        return InspectJpeg(in);
+        return InspectJpeg(file);
+    ByteReader in(file);
     if (startsWith({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}))
         return InspectPng(in);
     if (startsWith({'G', 'I', 'F', '8'}) && (start.startsWith("GIF87a") || start.startsWith("GIF89a")))

@@ -21,13 +21,20 @@ struct PictureSourceFacts {
     // coefficients of a JPEG sent in several scans (progressive), a few rows
     // for other PNGs and nothing for other JPEGs, which are decoded row by row.
     std::int64_t WorkingBytes = 0;
-    // The data reaches its end: a JPEG its end marker, a BMP all its pixel
-    // rows, a GIF the end of its first frame. A PNG counts as complete here:
-    // its reader checks the chunks itself.
+    // The data reaches as far as can be told before decoding: a JPEG its
+    // first scan, a BMP all its pixel rows, a GIF the end of its first frame.
+    // A PNG counts as complete here: its reader checks the chunks itself; a
+    // JPEG's coded data is checked while it is decoded.
     bool Complete = false;
     // A PNG sent in passes over the whole picture.
     bool Interlaced = false;
 };
+
+// The most bytes of a JPEG before its first scan begins: its segments
+// (EXIF, colour profile, thumbnails) and stray bytes. Ample for any camera's
+// or editor's file, and a bound on what a header scan reads however large
+// the file.
+inline constexpr std::int64_t JpegHeaderLimit = std::int64_t {64} << 20;
 
 // a x b, or the largest value when that does not fit: headers may declare
 // sizes whose products overflow.
@@ -36,7 +43,8 @@ std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b);
 // Tells the kind of the file from its content, not its name, and reads its
 // facts, from the start of the file (which is left at an unspecified place).
 // Throws Failure for a file of another kind or a damaged header. Reads the
-// file in small pieces: memory stays small however large the file.
+// file in small pieces: memory stays small however large the file, and reads
+// only the header, never the pixel data, so that time stays small too.
 PictureSourceFacts InspectPictureSource(QIODevice& file);
 
 } // namespace lumivex

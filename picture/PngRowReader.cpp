@@ -1,6 +1,7 @@
 #include "picture/PngRowReader.h"
 
 #include "base/Failure.h"
+#include "picture/DecodeStop.h"
 #include "picture/PictureFailures.h"
 
 #include <QIODevice>
@@ -10,6 +11,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -303,6 +305,12 @@ bool ChunksReachEnd(QIODevice& in, qint64 at)
             return false;
         if (std::memcmp(header + 4, "IEND", 4) == 0)
             return true;
+        // A chunk's type is four letters: anything else (the zeros of a file
+        // made longer, say) is not a chunk, and walking on would only read
+        // further into a file that has ended.
+        for (int i = 4; i < 8; ++i)
+            if (!std::isalpha(header[i]))
+                return false;
         const png_uint_32 length = png_get_uint_32(header);
         if (length > PNG_UINT_31_MAX)
             return false;
@@ -403,6 +411,7 @@ void PngRowReader::ReadRows(PixelRect area, const RowSink& sink)
     const int last = area.Y + area.Height - 1;
     std::vector<std::uint32_t> kept(static_cast<std::size_t>(area.Width));
     for (int y = 0; y <= last; ++y) {
+        StopDecodeIfAsked();
         if (!Guarded(png, info, ReadRow, bits))
             Undecodable();
         if (y < area.Y)

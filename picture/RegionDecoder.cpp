@@ -1,6 +1,7 @@
 // Decoding a region of a picture file at a smaller size, row by row.
 #include "base/Failure.h"
 #include "picture/AreaResampler.h"
+#include "picture/DecodeStop.h"
 #include "picture/JpegRowReader.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFailures.h"
@@ -105,6 +106,7 @@ void FeedWhole(const QImage& whole, AreaResampler& resampler)
     const bool ready = whole.format() == QImage::Format_RGB32 || whole.format() == QImage::Format_ARGB32_Premultiplied;
     constexpr int Batch = 32;
     for (int y = top; y < bottom; y += Batch) {
+        StopDecodeIfAsked();
         const int rows = std::min(Batch, bottom - y);
         if (ready) {
             // Each pixel of RGB32 is 0xFFRRGGBB: already premultiplied ARGB32.
@@ -163,8 +165,11 @@ std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, i
     } else {
         // BMP and GIF readers cannot clip, nor can an interlaced PNG be read
         // row by row: the whole picture is decoded first.
+        StopDecodeIfAsked();
         QImage whole;
-        if (!file.Reader.read(&whole) || whole.width() != facts.StoredWidth || whole.height() != facts.StoredHeight)
+        const bool read = file.Reader.read(&whole);
+        StopDecodeIfAsked();
+        if (!read || whole.width() != facts.StoredWidth || whole.height() != facts.StoredHeight)
             Undecodable();
         FeedWhole(whole, resampler);
     }

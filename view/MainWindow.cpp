@@ -7,6 +7,7 @@
 #include "view/FrameView.h"
 #include "view/Geometry.h"
 #include "view/NodeListEdit.h"
+#include "view/PictureLoadRunner.h"
 #include "view/TextBoxView.h"
 #include "view/Utf8.h"
 #include "view/VerticalLabel.h"
@@ -76,8 +77,18 @@ QString PathText(const std::string& bytes)
 MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory, QWidget* parent)
     : QWidget(parent)
     , desktop_(desktop)
-    , form_(desktop, std::move(decoder), std::move(currentDirectory))
+    , form_(desktop, decoder, std::move(currentDirectory))
 {
+    // A load that takes long runs off this thread, so that the window stays
+    // answering; its result comes back as an event of the form.
+    loads_ = new PictureLoadRunner(
+        std::move(decoder),
+        [this](LoadResult result) {
+            if (!ended_)
+                form_.PictureLoaded(std::move(result));
+        },
+        std::chrono::milliseconds(100), this);
+    form_.SetLoadStarter([this](const LoadRequest& request) { return loads_->Start(request); });
     setObjectName(QStringLiteral("Form1"));
     // A fixed dialog border: no resizing, no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

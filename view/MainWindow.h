@@ -27,6 +27,7 @@ class QScrollBar;
 namespace lumivex {
 
 class FrameView;
+class PictureLoadRunner;
 class NodeListEdit;
 class VerticalLabel;
 
@@ -42,6 +43,8 @@ public:
     ~MainWindow() override;
 
     Form1& Form() { return form_; }
+    // The loads under way off the user-interface thread.
+    PictureLoadRunner& Loads() { return *loads_; }
 
     // Handles no further event: the program is ending.
     void End();
@@ -90,6 +93,7 @@ private:
     QButtonGroup* optionGroup_ = nullptr;
     NodeListEdit* text1_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
+    PictureLoadRunner* loads_ = nullptr;
     std::string watched_;
 
     std::vector<std::pair<const Control*, QWidget*>> placed_;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -84,6 +85,10 @@ struct CliFixture : ExportFixture {
         QFile::copy(Dir.filePath("picture.png"), Dir.filePath("picture.mp4"));
         QFile::copy(Dir.filePath("picture.png"), Dir.filePath("file:picture.gif"));
         QFile::link(Dir.filePath("picture.png"), Dir.filePath("link.gif"));
+        // A header declaring 100000 x 100000 pixels.
+        WriteText(Dir.filePath("vast.png"),
+            QByteArray::fromHex(
+                "89504e470d0a1a0a0000000d49484452000186a0000186a00802000000000000000000000049454e44ae426082"));
         // One byte more than any node list can usefully hold.
         WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
     }
@@ -105,7 +110,8 @@ struct CliFixture : ExportFixture {
         QStringList names
             = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
-                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "wide.png", "across.txt", "file:picture.gif"})
+                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "wide.png",
+                 "across.txt", "file:picture.gif"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -152,6 +158,8 @@ private slots:
         QTest::newRow("missing picture") << QStringList {"absent.jpg", "nodes.txt", pan} << 3 << "picture not found";
         QTest::newRow("undecodable picture")
             << QStringList {"text.jpg", "nodes.txt", pan} << 3 << "cannot decode the picture";
+        QTest::newRow("picture too large") << QStringList {"vast.png", "nodes.txt", pan} << 3
+                                           << "vast.png is too large to load (at most 16384 x 16384 pixels)";
         QTest::newRow("missing node list")
             << QStringList {"picture.png", "absent.txt", pan} << 3 << "cannot read the node list";
         QTest::newRow("empty node list") << QStringList {"picture.png", "empty.txt", pan} << 3 << "at least two nodes";
@@ -486,6 +494,42 @@ private slots:
         QFile::remove(f.Dir.filePath("long.txt"));
         QCOMPARE(f.Outputs(), outputs);
         QVERIFY(f.Contents() == before);
+    }
+
+    // Interrupted while the picture loads (a large one, shown whole, takes a
+    // while): heard between the decode's rows, the same exit 130 and nothing
+    // left behind.
+    void interruptWhileLoading_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGQUIT") << int(SIGQUIT);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void interruptWhileLoading()
+    {
+        QFETCH(int, signal);
+        CliFixture f;
+        QImage large(6000, 4000, QImage::Format_RGB32);
+        large.fill(qRgb(40, 90, 160));
+        QVERIFY(large.save(f.Dir.filePath("wide.png")));
+        const QStringList outputs = f.Outputs();
+        QProcess process;
+        process.setWorkingDirectory(f.Dir.path());
+        process.setReadChannel(QProcess::StandardError);
+        process.start(QStringLiteral(LUMIVEX_RENDER), {"--fit", "wide.png", "nodes.txt", "pan.mp4"});
+        QByteArray err;
+        while (!err.contains("loading wide.png") && process.waitForReadyRead(60000))
+            err += process.readAllStandardError();
+        QVERIFY2(err.contains("loading wide.png"), err.constData());
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 130);
+        err += process.readAllStandardError();
+        QVERIFY2(err.contains("export cancelled") && !err.contains("frame 1 of"), err.constData());
+        QCOMPARE(f.Outputs(), outputs);
     }
 
     // A sequence replaces only the earlier sequence in its folder: frames

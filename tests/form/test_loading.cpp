@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -79,6 +80,43 @@ struct RecordingDecoder {
     }
 };
 
+// Starts loads without finishing them: the test finishes each by hand, in the
+// order it chooses, as a worker thread would hand them back.
+struct HeldLoads {
+    std::shared_ptr<std::vector<LoadRequest>> Asked = std::make_shared<std::vector<LoadRequest>>();
+    std::optional<LoadResult> operator()(const LoadRequest& request) const
+    {
+        Asked->push_back(request);
+        return std::nullopt;
+    }
+};
+
+// What a load changes in the window, to compare two forms by.
+struct LoadEffects {
+    std::string Caption;
+    std::string PicturePath;
+    bool HasPicture = false;
+    std::string Text;
+    bool Running = false;
+    int Speed = 0;
+    bool operator==(const LoadEffects&) const = default;
+};
+
+LoadEffects EffectsOf(FormFixture& f)
+{
+    return {f.C().Form1.Caption(), f.Form.PicturePath(), f.C().Picture2.GetPicture() != nullptr, f.C().Text1.Text(),
+        f.C().Timer1.Enabled(), f.C().HScroll2.Value()};
+}
+
+// A pan under way, a node list and a speed, for a load to reset.
+void StartAPan(FormFixture& f)
+{
+    f.Form.SetHScroll2(7);
+    f.Form.Text1Change("0,0,3\r\n-900,0,3\r\n");
+    f.Form.Command1Click();
+    f.Form.Timer1Timer();
+}
+
 } // namespace
 
 class LoadingTest : public QObject {
@@ -118,6 +156,95 @@ private slots:
         QVERIFY(f.C().Image1.Visible());
         // The marker moved with the horizontal panning back to 0 only.
         QCOMPARE(f.C().Image1.Left(), 4320.0f - 75);
+    }
+
+    // A load handed back later is applied as one that finishes at once, once
+    // it is back: until then the pan, the node list and the caption stay.
+    // A second click supersedes the first: the first one's result, whenever
+    // it comes, changes nothing.
+    void laterLoadIsAppliedUnlessSuperseded_data()
+    {
+        QTest::addColumn<bool>("firstBackFirst");
+        QTest::newRow("first back first") << true;
+        QTest::newRow("first back last") << false;
+    }
+    void laterLoadIsAppliedUnlessSuperseded()
+    {
+        QFETCH(bool, firstBackFirst);
+        QTemporaryDir dir;
+        const std::string first = WritePicture(dir, "first.png", 100, 80);
+        const std::string second = WriteFile(dir, "second.jpg", pictures::Encode(pictures::Pattern(40, 30), "jpeg"));
+        InDirectory f(dir);
+        HeldLoads loads;
+        f.Form.SetLoadStarter(loads);
+        StartAPan(f);
+        const LoadEffects before = EffectsOf(f);
+
+        f.Form.File1Click(first);
+        f.Form.File1Click(second);
+        QCOMPARE(loads.Asked->size(), std::size_t {2});
+        QVERIFY(f.Form.LoadPending());
+        QVERIFY(EffectsOf(f) == before);
+        f.Form.Timer1Timer(); // the pan goes on meanwhile
+        QVERIFY(f.C().Timer1.Enabled());
+
+        const LoadResult late = RunLoad(DecodeHolderPicture, loads.Asked->at(0));
+        const LoadResult latest = RunLoad(DecodeHolderPicture, loads.Asked->at(1));
+        QVERIFY(late.Picture && latest.Picture);
+        if (firstBackFirst) {
+            const LoadEffects meanwhile = EffectsOf(f);
+            f.Form.PictureLoaded(late);
+            QVERIFY(EffectsOf(f) == meanwhile);
+            QVERIFY(f.C().Picture2.GetPicture() == nullptr);
+            QVERIFY(f.C().Timer1.Enabled());
+            QVERIFY(f.Form.LoadPending());
+        }
+        f.Form.PictureLoaded(latest);
+        if (!firstBackFirst)
+            f.Form.PictureLoaded(late);
+        const std::string path = dir.path().toStdString() + "/" + second;
+        QCOMPARE(f.C().Form1.Caption(), "已装载文件：" + path);
+        QCOMPARE(f.Form.PicturePath(), path);
+        QVERIFY(f.C().Picture2.GetPicture() == latest.Picture);
+        QCOMPARE(f.C().Text1.Text(), std::string());
+        QVERIFY(!f.C().Timer1.Enabled());
+        QCOMPARE(f.C().HScroll2.Value(), 3);
+        QVERIFY(!f.Form.LoadPending());
+    }
+
+    // A load that finishes at once through a starter has every effect a load
+    // on the form's own thread has, a refused one included; so does the same
+    // load handed back later.
+    void loadThroughAStarterBehavesAsToday_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("loads") << pictures::Encode(pictures::Pattern(40, 30), "png");
+        const QByteArray jpeg = pictures::Encode(pictures::Pattern(40, 30), "jpeg");
+        QTest::newRow("cut short") << jpeg.left(jpeg.size() / 2);
+        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000);
+    }
+    void loadThroughAStarterBehavesAsToday()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const std::string name = WriteFile(dir, "x.png", bytes);
+        InDirectory today(dir);
+        InDirectory atOnce(dir);
+        InDirectory later(dir);
+        atOnce.Form.SetLoadStarter([](const LoadRequest& r) { return RunLoad(DecodeHolderPicture, r); });
+        HeldLoads held;
+        later.Form.SetLoadStarter(held);
+        for (FormFixture* f : {static_cast<FormFixture*>(&today), static_cast<FormFixture*>(&atOnce),
+                 static_cast<FormFixture*>(&later)}) {
+            StartAPan(*f);
+            f->Form.File1Click(name);
+        }
+        QVERIFY(!atOnce.Form.LoadPending());
+        QCOMPARE(held.Asked->size(), std::size_t {1});
+        later.Form.PictureLoaded(RunLoad(DecodeHolderPicture, held.Asked->front()));
+        const LoadEffects expected = EffectsOf(today);
+        QVERIFY(EffectsOf(atOnce) == expected);
+        QVERIFY(EffectsOf(later) == expected);
     }
 
     void sizeLimits_data()
@@ -352,7 +479,8 @@ private slots:
         QByteArray header = png;
         header[11] = '\x0E'; // the header chunk's length made wrong
         QTest::newRow("damaged header") << header << false << "（文件已损坏）";
-        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false << "（图像过大）";
+        QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false
+                                   << "（图像过大，最大16384 × 16384像素）";
     }
     void refusedFileCaptionGivesTheReason()
     {

@@ -1,8 +1,10 @@
 #include "base/Failure.h"
+#include "picture/DecodeStop.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFiles.h"
 #include "scene/Holder.h"
 
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -52,6 +54,18 @@ Sample SampleOf(const QString& kind, int width, int height)
     // "jpeg" or "progressive jpeg"
     const QByteArray jpeg = pictures::Encode(pictures::Pattern(width, height), "jpg", 90, kind.startsWith("prog"));
     return {jpeg, ReadWhole(jpeg)};
+}
+
+// The bytes this process has read from files so far (Linux), -1 if unknown.
+qint64 BytesReadSoFar()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 // Where the decoded pixels first differ from the expected ones; empty when
@@ -492,6 +506,110 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
+    // A JPEG is read as far as its shown rows need: a file cut short below
+    // them loads what it shows, and the rows it lacks are refused where a
+    // decode reaches them (the export's region of the whole picture).
+    void readsJpegAsFarAsTheShownRowsNeed()
+    {
+        const Sample large = SampleOf("jpeg", 2000, 1600);
+        const QString cut = Write("cut.jpg", large.Bytes.left(large.Bytes.size() * 9 / 10));
+        const PictureHandle shown = DecodeHolderPicture(cut.toStdString());
+        QCOMPARE(QSize(shown->FullWidth, shown->FullHeight), QSize(2000, 1600));
+        const QString difference = Difference(*shown, large.Decoded.copy(0, 0, shown->Width, shown->Height));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        try {
+            lumivex::DecodeRegion(cut.toStdString(), {0, 0, 2000, 1600}, 500, 400);
+            QFAIL("a region below the end of the data decoded");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Refusal(), lumivex::PictureRefusal::CutShort);
+        }
+    }
+
+    // A file made huge by a seek (a few kilobytes on disk, tens of gigabytes
+    // long) is read only as far as its header and the shown rows need: the
+    // bytes this process reads stay within the header limit however long the
+    // file, and the load ends loaded or refused.
+    void readsOnlyWhatDecodingNeedsOfAHugeFile_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<bool>("loads");
+        const QByteArray jpeg = SampleOf("jpeg", 1200, 900).Bytes;
+        const qsizetype scan = jpeg.indexOf("\xFF\xDA");
+        QTest::newRow("jpeg up to its first scan") << jpeg.left(scan + 40) << true;
+        QTest::newRow("jpeg start marker alone") << jpeg.left(3) << false;
+        QTest::newRow("jpeg header without a scan") << jpeg.left(scan) << false;
+        QTest::newRow("jpeg without its end marker") << jpeg.left(jpeg.size() - 2) << true;
+        const QByteArray png = SampleOf("png", 1200, 900).Bytes;
+        QTest::newRow("png header") << png.left(33) << false;
+        QTest::newRow("png without its end chunk") << png.left(png.size() - 12) << false;
+        const QByteArray gif = SampleOf("gif", 300, 200).Bytes;
+        QTest::newRow("gif screen and colours") << gif.left(13 + 3 * 256) << false;
+    }
+
+    void readsOnlyWhatDecodingNeedsOfAHugeFile()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("counts the bytes read in /proc/self/io");
+#else
+        QFETCH(QByteArray, start);
+        QFETCH(bool, loads);
+        const QString path = Write("huge", start);
+        // 16 GiB, all but the start a hole.
+        QVERIFY(QFile::resize(path, qint64 {16} << 30));
+        const qint64 before = BytesReadSoFar();
+        QVERIFY(before >= 0);
+        bool loaded = false;
+        try {
+            loaded = DecodeHolderPicture(path.toStdString()) != nullptr;
+        } catch (const Failure&) {
+        }
+        const qint64 read = BytesReadSoFar() - before;
+        QVERIFY2(read <= lumivex::JpegHeaderLimit + (qint64 {4} << 20), qPrintable(QString::number(read)));
+        QCOMPARE(loaded, loads);
+        QFile::remove(path);
+#endif
+    }
+
+    // Every long decode asks whether to stop between rows and ends, when told
+    // to, with a failure of its own kind: at the row it was told, not after.
+    void stopsBetweenRowsWhenAsked_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fitted");
+        const QByteArray jpeg = SampleOf("jpeg", 1600, 1400).Bytes;
+        const QByteArray png = SampleOf("png", 1600, 1400).Bytes;
+        const QByteArray bmp = SampleOf("bmp", 1600, 1400).Bytes;
+        QTest::newRow("jpeg, shown part") << jpeg << false;
+        QTest::newRow("jpeg, fitted") << jpeg << true;
+        QTest::newRow("png, shown part") << png << false;
+        QTest::newRow("png, fitted") << png << true;
+        QTest::newRow("bmp, fitted") << bmp << true;
+        QTest::newRow("progressive jpeg, fitted") << SampleOf("progressive jpeg", 1600, 1400).Bytes << true;
+    }
+
+    void stopsBetweenRowsWhenAsked()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, fitted);
+        const std::string path = Write("stopped", bytes).toStdString();
+        const auto large = fitted ? lumivex::LargePicture::ShowWhole : lumivex::LargePicture::ShowPart;
+        // Unasked, it loads; told at once, it stops before a row.
+        QVERIFY(DecodeHolderPicture(path, large) != nullptr);
+        for (const int stopAt : {1, 40}) {
+            int asked = 0;
+            const lumivex::DecodeStopScope scope([&] { return ++asked >= stopAt; });
+            try {
+                DecodeHolderPicture(path, large);
+                QFAIL("decoded although told to stop");
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.Kind(), lumivex::FailureKind::Stopped);
+            }
+            QCOMPARE(asked, stopAt);
+        }
+        // The scope ended: the check is gone.
+        QVERIFY(DecodeHolderPicture(path, large) != nullptr);
+    }
+
     void refusesDamagedAndCutShortFiles_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -521,9 +639,6 @@ private slots:
         QTest::newRow("jpeg, half") << jpeg.left(jpeg.size() / 2) << "cut short";
         QTest::newRow("jpeg, without its end marker") << jpeg.left(jpeg.size() - 2) << "cut short";
         QTest::newRow("jpeg, inside its header") << jpeg.left(40) << "cut short";
-        // The shown rows are all there, the file is still not whole.
-        const QByteArray large = SampleOf("jpeg", 2000, 1600).Bytes;
-        QTest::newRow("large jpeg, below the shown rows") << large.left(large.size() * 9 / 10) << "cut short";
         QTest::newRow("bmp, last byte missing") << bmp.left(bmp.size() - 1) << "cut short";
         QTest::newRow("bmp, inside its header") << bmp.left(20) << "damaged";
         QTest::newRow("gif, half") << gif.left(gif.size() / 2) << "cut short";
