@@ -65,7 +65,6 @@ public:
         : QFileDialog(&parent, texts::ExportTitle)
         , request_(std::move(request))
     {
-        const QSize frame = request_.Frame;
         // Qt's own dialog, so that the frame rate can sit in it.
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
