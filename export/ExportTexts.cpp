@@ -125,19 +125,17 @@ std::string EnglishMemoryText(const ExportProblem::SizeAdvice& a)
 std::string ChineseMemoryText(const ExportProblem::SizeAdvice& a)
 {
     const std::string size = SizeText(a.Width, a.Height, " × ");
-    const std::string advice
-        = "。请选择" + SizeText(a.WorksWidth, a.WorksHeight, " × ") + "或更小的视频尺寸。";
+    const std::string advice = "。请选择" + SizeText(a.WorksWidth, a.WorksHeight, " × ") + "或更小的视频尺寸。";
     if (a.EncoderBytes > 0)
-        return "视频编码器在" + size + "下至少需要" + MiB(a.EncoderBytes) + "内存，超过导出可用的" + MiB(ExportMemoryLimit)
-            + "中留给编码器的" + MiB(EncoderMemoryLimit) + advice;
+        return "视频编码器在" + size + "下至少需要" + MiB(a.EncoderBytes) + "内存，超过导出可用的"
+            + MiB(ExportMemoryLimit) + "中留给编码器的" + MiB(EncoderMemoryLimit) + advice;
     std::string what;
     if (a.PictureBytes > a.FrameBytes / 4)
         what = "此路径经过的图像部分（" + MiB(a.PictureBytes) + "）和视频帧（" + MiB(a.FrameBytes) + "）在" + size
             + "下需要";
     else
         what = "仅视频帧在" + size + "下就需要";
-    return what + MiB(a.NeededBytes) + "内存，超过导出可用于图像和帧的"
-        + MiB(ExportWorkingLimit) + advice;
+    return what + MiB(a.NeededBytes) + "内存，超过导出可用于图像和帧的" + MiB(ExportWorkingLimit) + advice;
 }
 
 } // namespace

@@ -236,12 +236,15 @@ private slots:
         QTest::addColumn<QSize>("works");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
-        QTest::newRow("mp4 at 7680 x 4320") << "big.mp4" << QSize(7680, 4320) << QSize(3840, 2160)
-                                            << "the video encoder needs at least" << "视频编码器在7680 × 4320下至少需要";
-        QTest::newRow("mp4 at 5120 x 2880") << "big.mp4" << QSize(5120, 2880) << QSize(3840, 2160)
-                                            << "the video encoder needs at least" << "视频编码器";
-        QTest::newRow("gif at 3840 x 2160") << "big.gif" << QSize(3840, 2160) << QSize(1920, 1080)
-                                            << "the frames alone need" << "仅视频帧在3840 × 2160下就需要";
+        QTest::newRow("mp4 at 7680 x 4320")
+            << "big.mp4" << QSize(7680, 4320) << QSize(3840, 2160) << "the video encoder needs at least"
+            << "视频编码器在7680 × 4320下至少需要";
+        QTest::newRow("mp4 at 5120 x 2880")
+            << "big.mp4" << QSize(5120, 2880) << QSize(3840, 2160) << "the video encoder needs at least"
+            << "视频编码器";
+        QTest::newRow("gif at 3840 x 2160")
+            << "big.gif" << QSize(3840, 2160) << QSize(1920, 1080) << "the frames alone need"
+            << "仅视频帧在3840 × 2160下就需要";
     }
     void refusesAnExportTooLargeBeforeTheFirstFrame()
     {
