@@ -1,11 +1,11 @@
 #include "export/Exporter.h"
 
 #include "export/ExportLog.h"
-#include "export/ExportTexts.h"
 #include "export/FrameRenderer.h"
 #include "export/FrameWriter.h"
 #include "export/OutputGuard.h"
 #include "export/VideoSize.h"
+#include "export/ExportTexts.h"
 #include "export/VideoSource.h"
 
 #include "base/Failure.h"
@@ -195,8 +195,7 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
             progress(outcome.Frames, outcome.Frames);
     } catch (const ExportFailure& failure) {
         outcome.Problem = failure.Problem();
-        qCInfo(ExportLog) << "export to" << given.OutputPath.c_str()
-                          << "ended:" << EnglishText(*outcome.Problem).c_str();
+        qCInfo(ExportLog) << "export to" << given.OutputPath.c_str() << "ended:" << EnglishText(*outcome.Problem).c_str();
     } catch (const std::exception& error) {
         // Out of memory and the like: the export ends, the program goes on.
         outcome.Problem = ExportProblem {ExportProblem::Kind::EncoderFailed, given.OutputPath, error.what(), {}};

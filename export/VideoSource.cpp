@@ -84,8 +84,8 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     const double needY = k.Y * mapping.ScaleY();
     const auto [left, right]
         = WholeSpan(x.From / mapping.ScaleX(), x.To / mapping.ScaleX(), 2 / std::min(needX, 1.0), mapping.PictureWidth);
-    const auto [top, bottom] = WholeSpan(
-        y.From / mapping.ScaleY(), y.To / mapping.ScaleY(), 2 / std::min(needY, 1.0), mapping.PictureHeight);
+    const auto [top, bottom]
+        = WholeSpan(y.From / mapping.ScaleY(), y.To / mapping.ScaleY(), 2 / std::min(needY, 1.0), mapping.PictureHeight);
     if (right <= left || bottom <= top)
         return plan;
     plan.Region = {left, top, right - left, bottom - top};

@@ -6,8 +6,8 @@
 
 #include "export/OutputFormat.h"
 #include "export/Timeline.h"
-#include "picture/PictureRegion.h"
 #include "scene/Scene.h"
+#include "picture/PictureRegion.h"
 
 #include <QSize>
 
