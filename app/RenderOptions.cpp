@@ -89,8 +89,11 @@ void CheckSize(const RenderOptions& options, const std::string& text)
     case VideoSizeFault::Shape:
         throw std::invalid_argument("--size " + text + " does not have the shape of the " + frameText
             + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)));
-    case VideoSizeFault::OddSide:
-        throw std::invalid_argument("--size " + text + ": an MP4 video needs even sides");
+    case VideoSizeFault::OddSide: {
+        const QSize even = NearestVideoSize(frame, size, OutputFormat::Mp4);
+        throw std::invalid_argument("--size " + text + ": an MP4 video needs even sides; use "
+            + SizeText(even.width(), even.height()) + " (or a .gif or PNG frames at " + text + ")");
+    }
     }
 }
 
@@ -187,8 +190,8 @@ std::string RenderUsage()
            "  --           ends the options: a file named '-d.png' needs no './'\n"
            "  --version    prints the version\n"
            "\n"
-           "Exit status: 0 done, 2 bad options (also a --size at which the part of the picture\n"
-           "the pan shows needs more than 256 MiB: the message names a size that works),\n"
+           "Exit status: 0 done, 2 bad options (also a --size at which the export would need\n"
+           "more than its 1 GiB of memory: the message names a size that works),\n"
            "3 unusable picture or node list,\n"
            "4 output not written, 5 written but ended early by a fault in the node list\n"
            "(as playback in the window ends there), 130 interrupted.\n"

@@ -29,7 +29,7 @@ struct ExportProblem {
         EncoderMissing, // the FFmpeg build lacks an encoder (Detail: its name)
         EncoderFailed, // the encoder refused (Detail: FFmpeg's reason)
         VideoSize, // Size is not one this frame can have (Detail: why, in English)
-        TooLarge, // the picture's part the pan shows needs too much memory at Size
+        TooLarge, // the export needs too much memory at Size (Size says what needs it)
         Cancelled,
     };
     Kind What = Kind::Cancelled;
@@ -37,13 +37,20 @@ struct ExportProblem {
     std::string Detail;
     TimelineFault Fault;
     // For VideoSize and TooLarge: the size asked; for TooLarge the memory it
-    // needs and the largest smaller size offered that works.
+    // needs and the largest smaller size offered that works. NeededBytes is
+    // what exceeds its share: the picture's part and the frames
+    // (PictureBytes + FrameBytes, over ExportWorkingLimit) or, when
+    // EncoderBytes is set, the video encoder at its leanest (over
+    // EncoderMemoryLimit). For VideoSize a size that works, when there is one.
     struct SizeAdvice {
         int Width = 0;
         int Height = 0;
         std::int64_t NeededBytes = 0;
         int WorksWidth = 0;
         int WorksHeight = 0;
+        std::int64_t PictureBytes = 0;
+        std::int64_t FrameBytes = 0;
+        std::int64_t EncoderBytes = 0;
     };
     SizeAdvice Size {};
 };

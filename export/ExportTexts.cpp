@@ -100,6 +100,47 @@ std::string ChineseText(const PanFault& fault)
     return "节点列表有误。";
 }
 
+namespace {
+
+// A refusal for memory names what needs it: the video encoder, or the
+// part of the picture the pan shows and the frames, each when it counts.
+std::string EnglishMemoryText(const ExportProblem::SizeAdvice& a)
+{
+    const std::string size = SizeText(a.Width, a.Height, "x");
+    const std::string works = SizeText(a.WorksWidth, a.WorksHeight, "x");
+    const std::string advice = "; " + works + " works (--size " + works + ")";
+    if (a.EncoderBytes > 0)
+        return "the video encoder needs at least " + MiB(a.EncoderBytes) + " of memory at " + size + " (one thread, "
+            + std::to_string(MinLookahead) + " frames of lookahead), more than its " + MiB(EncoderMemoryLimit)
+            + " of the " + MiB(ExportMemoryLimit) + " an export may use" + advice;
+    std::string what;
+    if (a.PictureBytes > a.FrameBytes / 4)
+        what = "the part of the picture this pan shows (" + MiB(a.PictureBytes) + ") and the frames ("
+            + MiB(a.FrameBytes) + ") need ";
+    else
+        what = "the frames alone need ";
+    return what + MiB(a.NeededBytes) + " of memory at " + size + ", more than the " + MiB(ExportWorkingLimit)
+        + " an export may use for the picture and its frames" + advice;
+}
+
+std::string ChineseMemoryText(const ExportProblem::SizeAdvice& a)
+{
+    const std::string size = SizeText(a.Width, a.Height, " × ");
+    const std::string advice = "。请选择" + SizeText(a.WorksWidth, a.WorksHeight, " × ") + "或更小的视频尺寸。";
+    if (a.EncoderBytes > 0)
+        return "视频编码器在" + size + "下至少需要" + MiB(a.EncoderBytes) + "内存，超过导出可用的"
+            + MiB(ExportMemoryLimit) + "中留给编码器的" + MiB(EncoderMemoryLimit) + advice;
+    std::string what;
+    if (a.PictureBytes > a.FrameBytes / 4)
+        what = "此路径经过的图像部分（" + MiB(a.PictureBytes) + "）和视频帧（" + MiB(a.FrameBytes) + "）在" + size
+            + "下需要";
+    else
+        what = "仅视频帧在" + size + "下就需要";
+    return what + MiB(a.NeededBytes) + "内存，超过导出可用于图像和帧的" + MiB(ExportWorkingLimit) + advice;
+}
+
+} // namespace
+
 std::string EnglishText(const ExportProblem& p)
 {
     using K = ExportProblem::Kind;
@@ -142,10 +183,7 @@ std::string EnglishText(const ExportProblem& p)
     case K::VideoSize:
         return "cannot make a video of " + SizeText(p.Size.Width, p.Size.Height, "x") + ": " + p.Detail;
     case K::TooLarge:
-        return "the part of the picture this pan shows needs " + MiB(p.Size.NeededBytes) + " of memory at "
-            + SizeText(p.Size.Width, p.Size.Height, "x") + ", more than the " + MiB(ExportWorkingLimit)
-            + " an export may use; " + SizeText(p.Size.WorksWidth, p.Size.WorksHeight, "x") + " works (--size "
-            + SizeText(p.Size.WorksWidth, p.Size.WorksHeight, "x") + ")";
+        return EnglishMemoryText(p.Size);
     case K::Cancelled:
         return "export cancelled";
     }
@@ -192,9 +230,7 @@ std::string ChineseText(const ExportProblem& p)
     case K::VideoSize:
         return "无法导出" + SizeText(p.Size.Width, p.Size.Height, " × ") + "的视频。";
     case K::TooLarge:
-        return "此路径经过的图像部分在" + SizeText(p.Size.Width, p.Size.Height, " × ") + "下需要"
-            + MiB(p.Size.NeededBytes) + "内存，超过导出可用的" + MiB(ExportWorkingLimit) + "。请选择"
-            + SizeText(p.Size.WorksWidth, p.Size.WorksHeight, " × ") + "或更小的视频尺寸。";
+        return ChineseMemoryText(p.Size);
     case K::Cancelled:
         return "导出已取消。";
     }

@@ -82,18 +82,19 @@ void CheckLoadedFile(const Picture& held, const FileIdentity& file, int width, i
     }
 }
 
-// The largest offered size below `video` whose export fits in memory; the
-// frame's own size always does, since it draws from the holder's copy.
-std::int64_t PlannedBytes(const FrameScene& scene, OutputFormat format, const Timeline& timeline,
+// The whole export's memory at `video`.
+ExportMemory PlannedMemory(const FrameScene& scene, OutputFormat format, const Timeline& timeline,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
     const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
     const std::int64_t decode = plan.Region.Width > 0 && plan.Region.Height > 0
         ? DecodeRegionBytes(facts, plan.Region, plan.Decoded.width(), plan.Decoded.height())
         : 0;
-    return WorkingBytes(plan, video, format, decode);
+    return PlanMemory(plan, video, format, decode, MachineCores());
 }
 
+// The largest offered size below `video` whose export fits in memory; the
+// frame's own size always does, since it draws from the holder's copy.
 QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline& timeline, const PictureFacts& facts,
     const HolderMapping& mapping, QSize video)
 {
@@ -104,7 +105,7 @@ QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline
             return frame;
         if (size->width() >= video.width())
             continue;
-        if (PlannedBytes(scene, format, timeline, facts, mapping, *size) <= ExportWorkingLimit)
+        if (PlannedMemory(scene, format, timeline, facts, mapping, *size).Fits())
             return *size;
     }
     return frame;
@@ -122,11 +123,19 @@ FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFor
     CheckLoadedFile(held, facts.Identity, facts.UprightWidth, facts.UprightHeight, request.PicturePath);
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
     const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
-    const std::int64_t bytes = PlannedBytes(scene, format, timeline, facts, mapping, video);
-    if (bytes > ExportWorkingLimit) {
+    // Planned whole, the encoder included, before any decoding or frame.
+    const ExportMemory memory = PlannedMemory(scene, format, timeline, facts, mapping, video);
+    if (!memory.Fits()) {
         ExportProblem problem {ExportProblem::Kind::TooLarge, request.OutputPath, {}, {}};
         problem.Size = AdviceFor(video);
-        problem.Size.NeededBytes = bytes;
+        problem.Size.PictureBytes = memory.Picture;
+        problem.Size.FrameBytes = memory.Frames;
+        if (memory.Working > ExportWorkingLimit) {
+            problem.Size.NeededBytes = memory.Working;
+        } else {
+            problem.Size.EncoderBytes = memory.Encoder.Bytes;
+            problem.Size.NeededBytes = memory.Encoder.Bytes;
+        }
         const QSize works = SizeThatWorks(scene, format, timeline, facts, mapping, video);
         problem.Size.WorksWidth = works.width();
         problem.Size.WorksHeight = works.height();

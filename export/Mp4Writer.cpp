@@ -1,6 +1,7 @@
 #include "export/AvEncoder.h"
 #include "export/ExportProblem.h"
 #include "export/FrameWriter.h"
+#include "export/VideoSource.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -54,11 +55,16 @@ private:
         s.PixelFormat = AV_PIX_FMT_YUV420P;
         s.Size = size;
         s.Fps = fps;
-        // Otherwise x264's own defaults, as the ffmpeg program uses them.
-        s.Configure = [](AVCodecContext& c) {
+        // Otherwise x264's own defaults, as the ffmpeg program uses them,
+        // but with the threads and lookahead the export's memory plan gives
+        // this size (x264's own where they fit), never x264's choice: each
+        // frame thread and frame of lookahead holds whole frames.
+        const EncoderPlan plan = PlanEncoder(size, MachineCores());
+        s.Configure = [plan](AVCodecContext& c) {
             av_opt_set(c.priv_data, "crf", Crf, 0);
             av_opt_set(c.priv_data, "preset", Preset, 0);
-            c.thread_count = 0; // as many encoder threads as the machine has cores
+            av_opt_set_int(c.priv_data, "rc-lookahead", plan.Lookahead, 0);
+            c.thread_count = plan.Threads; // frame threads, not sliced
             c.color_range = AVCOL_RANGE_MPEG;
             c.colorspace = AVCOL_SPC_SMPTE170M;
             c.color_primaries = AVCOL_PRI_SMPTE170M;

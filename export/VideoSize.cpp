@@ -1,5 +1,6 @@
 #include "export/VideoSize.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -37,6 +38,27 @@ VideoSizeFault CheckVideoSize(QSize frame, QSize size, OutputFormat format)
     if (format == OutputFormat::Mp4 && (size.width() % 2 != 0 || size.height() % 2 != 0))
         return VideoSizeFault::OddSide;
     return VideoSizeFault::None;
+}
+
+QSize NearestVideoSize(QSize frame, QSize size, OutputFormat format)
+{
+    if (frame.isEmpty())
+        return {};
+    const int from = std::clamp(size.width(), MinVideoWidth, MaxVideoWidth);
+    for (int step = 0; step <= MaxVideoWidth - MinVideoWidth; ++step) {
+        // Narrower first: the smaller of two equally near sizes.
+        for (int width : {from - step, from + step}) {
+            if (width < MinVideoWidth || width > MaxVideoWidth)
+                continue;
+            const double exact = static_cast<double>(width) * frame.height() / frame.width();
+            for (int height : {static_cast<int>(std::floor(exact)), static_cast<int>(std::ceil(exact))}) {
+                const QSize candidate(width, height);
+                if (CheckVideoSize(frame, candidate, format) == VideoSizeFault::None)
+                    return candidate;
+            }
+        }
+    }
+    return {};
 }
 
 } // namespace lumivex

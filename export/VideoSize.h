@@ -25,6 +25,11 @@ enum class VideoSizeFault {
 };
 VideoSizeFault CheckVideoSize(QSize frame, QSize size, OutputFormat format);
 
+// The size nearest `size` in width that is a video of the frame in this
+// format (for MP4: both sides even), for a message to suggest; empty when
+// none is.
+QSize NearestVideoSize(QSize frame, QSize size, OutputFormat format);
+
 // The height that gives a video `width` pixels wide the frame's shape,
 // rounded to the nearest pixel.
 int HeightForWidth(QSize frame, int width);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace lumivex {
 
@@ -95,25 +96,96 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     return plan;
 }
 
-std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes)
+namespace {
+
+std::int64_t RegionBytes(const SourcePlan& plan)
 {
-    const std::int64_t region = std::int64_t {4} * plan.Decoded.width() * plan.Decoded.height();
+    return std::int64_t {4} * plan.Decoded.width() * plan.Decoded.height();
+}
+
+// The frame and what the format's writer keeps per frame.
+std::int64_t FrameBytes(QSize video, OutputFormat format)
+{
     const std::int64_t frame = std::int64_t {4} * video.width() * video.height();
-    std::int64_t bytes = region + frame;
     switch (format) {
     case OutputFormat::Mp4:
-        bytes += frame * 3 / 8; // the frame in 4:2:0
-        break;
+        return frame + frame * 3 / 8; // the frame in 4:2:0
     case OutputFormat::Gif:
-        bytes += 13 * frame; // the palette's sample frames and the indexed frame
-        break;
+        return frame + 13 * frame; // the palette's sample frames and the indexed frame
     case OutputFormat::PngSequence:
-        bytes += frame; // the compressed frame
-        break;
+        return frame + frame; // the compressed frame
     }
+    return frame;
+}
+
+} // namespace
+
+std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes)
+{
     // Decoding comes first: its own working memory is let go before the
     // frames are drawn.
-    return std::max(bytes, decodeBytes);
+    return std::max(RegionBytes(plan) + FrameBytes(video, format), decodeBytes);
+}
+
+std::int64_t X264Bytes(QSize video, int threads, int lookahead)
+{
+    // Measured peaks of libx264 at CRF 18, preset medium (MiB per million
+    // pixels): 37 for the reference and encoded frames, 3.3 per frame of
+    // lookahead, 17 per frame thread beyond the first; 24 MiB whatever the
+    // size. 1920 x 1080: 161 MiB with 1 thread and 10 frames, 359 with 40,
+    // 428 with 3 threads; 3840 x 2160: 573 with 10 frames, 819 with 20;
+    // 7680 x 4320: 2226 with 10. Each of these lies above its measure.
+    const double pixels = static_cast<double>(video.width()) * video.height() / 1e6;
+    const double mib = 24 + pixels * (37 + 3.3 * lookahead + 17.0 * (std::max(threads, 1) - 1));
+    return static_cast<std::int64_t>(std::ceil(mib * (1 << 20)));
+}
+
+int MachineCores()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+EncoderPlan PlanEncoder(QSize video, int cores)
+{
+    EncoderPlan plan;
+    // x264 on its own runs 1.5 frame threads per core.
+    for (int threads = std::max(1, cores * 3 / 2); threads >= 1; --threads) {
+        plan.Threads = threads;
+        plan.Lookahead = DefaultLookahead;
+        plan.Bytes = X264Bytes(video, threads, DefaultLookahead);
+        if (plan.Bytes <= EncoderMemoryLimit) {
+            plan.Fits = true;
+            return plan;
+        }
+    }
+    for (int lookahead = DefaultLookahead - 1; lookahead >= MinLookahead; --lookahead) {
+        plan.Lookahead = lookahead;
+        plan.Bytes = X264Bytes(video, 1, lookahead);
+        if (plan.Bytes <= EncoderMemoryLimit) {
+            plan.Fits = true;
+            return plan;
+        }
+    }
+    return plan;
+}
+
+ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes, int cores)
+{
+    ExportMemory memory;
+    memory.Frames = FrameBytes(video, format);
+    memory.Working = WorkingBytes(plan, video, format, decodeBytes);
+    memory.Picture
+        = memory.Working - memory.Frames > RegionBytes(plan) ? memory.Working - memory.Frames : RegionBytes(plan);
+    if (format == OutputFormat::Mp4)
+        memory.Encoder = PlanEncoder(video, cores);
+    else
+        memory.Encoder.Fits = true;
+    return memory;
+}
+
+bool SizeCanFit(QSize video, OutputFormat format, int cores)
+{
+    return PlanMemory(SourcePlan {}, video, format, 0, cores).Fits();
 }
 
 } // namespace lumivex

@@ -54,12 +54,58 @@ VideoScale ScaleOf(QSize frame, QSize video);
 
 SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const HolderMapping& mapping, QSize video);
 
-// The most memory an export may take for the picture and its frames.
+// The most memory a whole export may take, the program itself included, and
+// how it is shared: the program, its libraries and the holder's copy; the
+// picture's part and the frames; and the video encoder (libx264), whose
+// settings are chosen to fit its share.
+inline constexpr std::int64_t ExportMemoryLimit = std::int64_t {1} << 30;
+inline constexpr std::int64_t ProgramAllowance = std::int64_t {128} << 20;
 inline constexpr std::int64_t ExportWorkingLimit = std::int64_t {256} << 20;
+inline constexpr std::int64_t EncoderMemoryLimit = ExportMemoryLimit - ProgramAllowance - ExportWorkingLimit;
 
 // Memory an export at this size takes: the decoded region, the frame, and
 // what the format's writer keeps per frame; or, when more, what decoding the
 // region takes (`decodeBytes`, see DecodeRegionBytes).
 std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes);
+
+// libx264's settings for an MP4 of some size: frame threads and frames of
+// lookahead (rc-lookahead), everything else the preset's; and the memory
+// the encoder then takes. x264's defaults (as many threads as it would
+// choose itself, 40 frames of lookahead) wherever they fit
+// EncoderMemoryLimit; else one thread, then as much lookahead as fits down
+// to MinLookahead; else Fits is false.
+struct EncoderPlan {
+    int Threads = 1;
+    int Lookahead = 40;
+    std::int64_t Bytes = 0;
+    bool Fits = false;
+};
+inline constexpr int DefaultLookahead = 40; // the "medium" preset's
+inline constexpr int MinLookahead = 10;
+// Memory libx264 takes at this size with these settings, as measured on
+// x264 0.164 (Debian 12), rounded up.
+std::int64_t X264Bytes(QSize video, int threads, int lookahead);
+EncoderPlan PlanEncoder(QSize video, int cores);
+// The cores libx264 would use on this machine.
+int MachineCores();
+
+// The whole export's memory at one size: what decoding the picture's part
+// takes, the picture's part and the frames while they are drawn, and the
+// encoder. Fits when the picture's part and the frames stay within
+// ExportWorkingLimit and the encoder within EncoderMemoryLimit; the whole
+// export then stays within ExportMemoryLimit.
+struct ExportMemory {
+    std::int64_t Picture = 0; // the decoded region, or decoding it when more
+    std::int64_t Frames = 0; // the frame and the writer's copies of it
+    std::int64_t Working = 0; // WorkingBytes
+    EncoderPlan Encoder; // MP4 only; none (Fits) for GIF and PNG
+    bool Fits() const { return Working <= ExportWorkingLimit && Encoder.Fits; }
+};
+ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes, int cores);
+
+// Whether an export at this size can fit for some picture: the frames and
+// the encoder alone fit. A size that cannot is refused for every picture
+// and is not offered.
+bool SizeCanFit(QSize video, OutputFormat format, int cores);
 
 } // namespace lumivex

@@ -2,6 +2,7 @@
 
 #include "export/ExportTexts.h"
 #include "export/VideoSize.h"
+#include "export/VideoSource.h"
 #include "view/Utf8.h"
 #include "view/ViewTexts.h"
 
@@ -64,7 +65,6 @@ public:
         : QFileDialog(&parent, texts::ExportTitle)
         , request_(std::move(request))
     {
-        const QSize frame = request_.Frame;
         // Qt's own dialog, so that the frame rate can sit in it.
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
@@ -75,6 +75,7 @@ public:
         connect(this, &QFileDialog::filterSelected, this, [this](const QString&) {
             setDefaultSuffix(QString::fromUtf8(Filters[Filter()].Suffix));
             OfferRates();
+            OfferSizes();
         });
 
         rate_ = new QComboBox(this);
@@ -82,12 +83,7 @@ public:
         OfferRates();
         size_ = new QComboBox(this);
         size_->setObjectName(QStringLiteral("VideoSize"));
-        for (const QSize& size : OfferedVideoSizes(frame)) {
-            QString name = texts::VideoSizeItem.arg(size.width()).arg(size.height());
-            if (size == frame)
-                name += texts::FrameOwnSizeNote;
-            size_->addItem(name, size);
-        }
+        OfferSizes();
         size_->setCurrentIndex(0);
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             const int row = grid->rowCount();
@@ -156,6 +152,29 @@ private:
                 rate_->addItem(texts::FrameRateItem.arg(fps), fps);
         int index = rate_->findData(picked);
         rate_->setCurrentIndex(index >= 0 ? index : rate_->count() - 1);
+    }
+
+    // The sizes the chosen format can ever be exported at: the frame's own,
+    // and each larger one whose frames and encoder alone fit the export's
+    // memory (the plan the export itself checks); the size picked stays
+    // where it still can, else the largest one left does.
+    void OfferSizes()
+    {
+        const QSize frame = request_.Frame;
+        const OutputFormat format = Filters[Filter()].Format;
+        const QSize picked = size_->count() > 0 ? size_->currentData().toSize() : frame;
+        const QSignalBlocker blocker(size_);
+        size_->clear();
+        for (const QSize& size : OfferedVideoSizes(frame)) {
+            if (size != frame && !SizeCanFit(size, format, MachineCores()))
+                continue;
+            QString name = texts::VideoSizeItem.arg(size.width()).arg(size.height());
+            if (size == frame)
+                name += texts::FrameOwnSizeNote;
+            size_->addItem(name, size);
+        }
+        int index = size_->findData(picked);
+        size_->setCurrentIndex(index >= 0 ? index : size_->count() - 1);
     }
 
     QComboBox* rate_ = nullptr;

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 using namespace lumivex;
@@ -253,14 +254,17 @@ Smoothness SmoothnessOf(const std::vector<double>& place, std::size_t moving)
 
 // A sharp dark-to-light edge tracked over the frames while the pan moves:
 // the level halfway between the two sides is taken from the first frame, the
-// dark side being the darkest column after `searchFrom`.
-Smoothness TrackEdge(const std::string& video, QSize size, std::int64_t movingFrames)
+// dark side being the right end of the darkest run of columns (a dark half
+// of the frame is many equally dark columns; its edge is at their right).
+Smoothness TrackFrames(const std::vector<std::vector<std::uint8_t>>& frames, QSize size, std::int64_t movingFrames)
 {
-    const auto frames = DecodeGray(video, size);
     if (frames.empty())
         return {};
     const auto first = ColumnProfile(frames.front(), size);
-    const auto darkest = std::min_element(first.begin(), first.end()) - first.begin();
+    auto darkest = std::min_element(first.begin(), first.end()) - first.begin();
+    const double darkLevel = first[static_cast<std::size_t>(darkest)];
+    while (darkest + 1 < size.width() && first[static_cast<std::size_t>(darkest + 1)] <= darkLevel + 2)
+        ++darkest;
     const auto probe = [&](std::ptrdiff_t at) {
         return first[static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at, 0, size.width() - 1))];
     };
@@ -281,6 +285,45 @@ Smoothness TrackEdge(const std::string& video, QSize size, std::int64_t movingFr
             last = at;
     }
     return SmoothnessOf(place, static_cast<std::size_t>(movingFrames));
+}
+
+Smoothness TrackEdge(const std::string& video, QSize size, std::int64_t movingFrames)
+{
+    return TrackFrames(DecodeGray(video, size), size, movingFrames);
+}
+
+// The tracker on frames of known motion: an edge between a dark left half
+// (from column 0, as in the export's frames) and a light right half, drawn
+// with sub-pixel coverage, moving `speed` pixels per frame. Whether it
+// finds that speed, with no backward step and no jerk.
+bool CheckTracker()
+{
+    bool ok = true;
+    for (const double speed : {-0.813, -2.44, 0.5}) {
+        const QSize size(576, 432);
+        std::vector<std::vector<std::uint8_t>> frames;
+        // While the edge stays inside the frame.
+        const int count = std::min(300, static_cast<int>(450 / std::fabs(speed)));
+        for (int i = 0; i < count; ++i) {
+            const double edge = (speed < 0 ? 530.0 : 80.0) + speed * i;
+            std::vector<std::uint8_t> frame(static_cast<std::size_t>(size.width()) * size.height());
+            for (int x = 0; x < size.width(); ++x) {
+                // A ramp 3 pixels wide, as an edge drawn with interpolation and
+                // scaled up is; its middle at `edge`.
+                const double lit = std::clamp((x + 0.5 - edge) / 3 + 0.5, 0.0, 1.0);
+                const auto v = static_cast<std::uint8_t>(std::lround(40 + 180 * lit));
+                for (int y = 0; y < size.height(); ++y)
+                    frame[static_cast<std::size_t>(y) * size.width() + x] = v;
+            }
+            frames.push_back(std::move(frame));
+        }
+        const Smoothness s = TrackFrames(frames, size, count);
+        const bool good = std::fabs(s.MeanSpeed - speed) < 0.01 && s.Backward == 0 && s.MeanJerk < 0.05;
+        std::printf("tracker at %.3f px/frame: found %.4f px/frame, backward steps %d, mean jerk %.4f: %s\n", speed,
+            s.MeanSpeed, s.Backward, s.MeanJerk, good ? "ok" : "WRONG");
+        ok = ok && good;
+    }
+    return ok;
 }
 
 double Median(const std::vector<Run>& runs, double Run::*figure)
@@ -351,6 +394,9 @@ QImage HdPhoto()
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // --check-tracker: the edge tracker alone, on frames of known motion.
+    if (argc > 1 && std::string(argv[1]) == "--check-tracker")
+        return CheckTracker() ? 0 : 1;
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     if (Ffmpeg().isEmpty() || !QFile::exists("/usr/bin/time")) {
         std::fputs("export_bench: the ffmpeg program and /usr/bin/time are needed\n", stderr);

@@ -4,6 +4,7 @@
 #include "ExportFixture.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "export/VideoSize.h"
 #include "export/VideoSource.h"
 #include "path/NodeLine.h"
 
@@ -222,6 +223,130 @@ private slots:
         const SourcePlan works = PlanSource(PlayRequest(job), ExportScene(job), mapping, QSize(2880, 2160));
         QCOMPARE(works.Decoded, QSize(8000, 6000));
         QVERIFY(WorkingBytes(works, QSize(2880, 2160), OutputFormat::Mp4, 0) <= ExportWorkingLimit);
+    }
+
+    // An MP4 larger than the encoder's share can hold is refused before the
+    // first frame is drawn, whatever the picture, naming a size that fits;
+    // a GIF whose frames alone are too large says so, not that the
+    // picture's part is.
+    void refusesAnExportTooLargeBeforeTheFirstFrame_data()
+    {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("works");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("chinese");
+        QTest::newRow("mp4 at 7680 x 4320")
+            << "big.mp4" << QSize(7680, 4320) << QSize(3840, 2160) << "the video encoder needs at least"
+            << "视频编码器在7680 × 4320下至少需要";
+        QTest::newRow("mp4 at 5120 x 2880")
+            << "big.mp4" << QSize(5120, 2880) << QSize(3840, 2160) << "the video encoder needs at least"
+            << "视频编码器";
+        QTest::newRow("gif at 3840 x 2160")
+            << "big.gif" << QSize(3840, 2160) << QSize(1920, 1080) << "the frames alone need"
+            << "仅视频帧在3840 × 2160下就需要";
+    }
+    void refusesAnExportTooLargeBeforeTheFirstFrame()
+    {
+        QFETCH(QString, output);
+        QFETCH(QSize, size);
+        QFETCH(QSize, works);
+        QFETCH(QString, english);
+        QFETCH(QString, chinese);
+        ExportFixture f;
+        QImage picture(1200, 900, QImage::Format_RGB32);
+        picture.fill(qRgb(90, 140, 200));
+        const std::string path = f.Dir.filePath("photo.png").toStdString();
+        QVERIFY(picture.save(QString::fromStdString(path)));
+        ExportRequest job = FittedJob(path, "0,0,5\n-1320,-660,5\n", 2); // the 576 x 324 frame
+        job.Format = FormatOfPath(output.toStdString());
+        job.OutputPath = f.Dir.filePath(output).toStdString();
+        job.VideoSize = size;
+        std::int64_t drawn = 0;
+        const ExportOutcome outcome = RunExport(job, [&](std::int64_t done, std::int64_t) {
+            drawn = std::max(drawn, done);
+            return done < 1; // an export that starts is stopped at once
+        });
+        QCOMPARE(drawn, std::int64_t {0});
+        QVERIFY(outcome.Problem);
+        QCOMPARE(outcome.Problem->What, ExportProblem::Kind::TooLarge);
+        QCOMPARE(QSize(outcome.Problem->Size.WorksWidth, outcome.Problem->Size.WorksHeight), works);
+        const QString en = QString::fromStdString(EnglishText(*outcome.Problem));
+        QVERIFY2(en.startsWith(english) && !en.contains("part of the picture")
+                && en.contains(QString("--size %1x%2").arg(works.width()).arg(works.height())),
+            qPrintable(en));
+        const QString zh = QString::fromStdString(ChineseText(*outcome.Problem));
+        QVERIFY2(zh.contains(chinese) && !zh.contains("图像部分")
+                && zh.contains(QString("请选择%1 × %2").arg(works.width()).arg(works.height())),
+            qPrintable(zh));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(job.OutputPath)));
+        // The size named fits, for this picture and for any.
+        QVERIFY(SizeCanFit(works, *job.Format, MachineCores()));
+    }
+
+    // Every size --size accepts either plans within the export's memory,
+    // the encoder's settings included, or is one the export refuses; x264's
+    // own settings are kept wherever they fit.
+    void plansEverySizeWithinTheLimit_data()
+    {
+        QTest::addColumn<int>("cores");
+        QTest::newRow("2 cores") << 2;
+        QTest::newRow("1 core") << 1;
+        QTest::newRow("64 cores") << 64;
+    }
+    void plansEverySizeWithinTheLimit()
+    {
+        QFETCH(int, cores);
+        const QSize frame(576, 324);
+        int refusedFrom = 0;
+        for (int width = MinVideoWidth; width <= MaxVideoWidth; width += 2) {
+            const QSize size = NearestVideoSize(frame, QSize(width, 0), OutputFormat::Mp4);
+            if (size.width() != width)
+                continue;
+            const ExportMemory memory = PlanMemory(SourcePlan {}, size, OutputFormat::Mp4, 0, cores);
+            const EncoderPlan& x264 = memory.Encoder;
+            if (!memory.Fits()) {
+                refusedFrom = refusedFrom == 0 ? width : refusedFrom;
+                continue;
+            }
+            // Refused sizes are the largest: none fits beyond one refused.
+            QVERIFY2(refusedFrom == 0, qPrintable(QString("%1 fits, %2 did not").arg(width).arg(refusedFrom)));
+            QVERIFY(ProgramAllowance + memory.Working + x264.Bytes <= ExportMemoryLimit);
+            QVERIFY(x264.Bytes >= X264Bytes(size, x264.Threads, x264.Lookahead));
+            QVERIFY(x264.Threads >= 1 && x264.Lookahead >= MinLookahead && x264.Lookahead <= DefaultLookahead);
+            // Fewer threads or less lookahead only where x264's own do not fit.
+            if (x264.Threads < cores * 3 / 2 || x264.Lookahead < DefaultLookahead)
+                QVERIFY(X264Bytes(size, std::max(1, cores * 3 / 2), DefaultLookahead) > EncoderMemoryLimit);
+        }
+        // 3840 x 2160, which the window offers, fits; 7680 x 4320 does not.
+        QVERIFY(refusedFrom > 3840 && refusedFrom <= 7680);
+        // 1920 x 1080 on two cores keeps x264's own: 3 threads, 40 frames.
+        if (cores == 2) {
+            const EncoderPlan hd = PlanEncoder(QSize(1920, 1080), cores);
+            QCOMPARE(std::pair(hd.Threads, hd.Lookahead), std::pair(3, DefaultLookahead));
+        }
+    }
+
+    // An odd MP4 side gets the nearest size with even sides instead.
+    void suggestsEvenSides_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("suggested");
+        QTest::newRow("4:3, odd both") << QSize(576, 432) << QSize(1001, 751) << QSize(1000, 750);
+        QTest::newRow("16:9, odd width") << QSize(576, 324) << QSize(1001, 563) << QSize(1000, 562);
+        QTest::newRow("16:9, odd height") << QSize(576, 324) << QSize(1918, 1079) << QSize(1918, 1078);
+        QTest::newRow("narrowest") << QSize(576, 432) << QSize(17, 13) << QSize(16, 12);
+        QTest::newRow("widest") << QSize(576, 324) << QSize(7679, 4319) << QSize(7678, 4318);
+    }
+    void suggestsEvenSides()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, asked);
+        QFETCH(QSize, suggested);
+        QCOMPARE(CheckVideoSize(frame, asked, OutputFormat::Mp4), VideoSizeFault::OddSide);
+        QCOMPARE(NearestVideoSize(frame, asked, OutputFormat::Mp4), suggested);
+        QCOMPARE(CheckVideoSize(frame, suggested, OutputFormat::Mp4), VideoSizeFault::None);
     }
 };
 

@@ -196,6 +196,7 @@ private slots:
         bool driven = false;
         int asked = 0;
         QList<int> offered; // the frame rates offered for the filter picked
+        QList<QSize> sizesOffered; // the video sizes offered for the filter picked
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
@@ -217,10 +218,12 @@ private slots:
             dialog->selectFile(typed);
             if (rates && rate >= 0)
                 rates->setCurrentIndex(rate);
-            // The frame's own size first, then the three larger with its shape.
+            // The frame's own size first, then the larger with its shape
+            // that the format can ever be exported at.
             auto* sizes = dialog->findChild<QComboBox*>("VideoSize");
-            driven = driven && sizes && sizes->count() == 4 && sizes->currentIndex() == 0
-                && sizes->itemData(3).toSize() == QSize(2880, 2160);
+            driven = driven && sizes && sizes->currentIndex() == 0;
+            for (int i = 0; sizes && i < sizes->count(); ++i)
+                sizesOffered << sizes->itemData(i).toSize();
             if (sizes && sizeIndex >= 0)
                 sizes->setCurrentIndex(sizeIndex);
             // The replace question, if one comes, is answered as the row says.
@@ -239,6 +242,10 @@ private slots:
         QVERIFY(driven);
         // A GIF is offered no rate above 50 frames per second.
         QCOMPARE(offered, filter == 1 ? (QList<int> {25, 30, 50}) : (QList<int> {25, 30, 50, 60}));
+        // Nor 2880 x 2160, whose frames alone need more memory than a GIF
+        // export may use, whatever the picture.
+        const QList<QSize> all {QSize(576, 432), QSize(960, 720), QSize(1440, 1080), QSize(2880, 2160)};
+        QCOMPARE(sizesOffered, filter == 1 ? all.mid(0, 3) : all);
         QCOMPARE(asked, answer < 0 ? 0 : 1);
         QCOMPARE(choice.has_value(), !name.isEmpty());
         if (!choice)
