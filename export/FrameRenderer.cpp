@@ -4,6 +4,19 @@
 
 namespace lumivex {
 
+namespace {
+
+// The holder keeps its place in 32-bit reals, and a video of the frame's own
+// size shows exactly the place it would. The rounding goes through a volatile:
+// GCC 12 at -O2 drops a float round trip that only one branch of an if takes.
+double AsTheHolderKeepsIt(double twips)
+{
+    volatile float held = static_cast<float>(twips);
+    return held;
+}
+
+} // namespace
+
 FrameRenderer::FrameRenderer(FrameScene scene, QSize video)
     : scene_(std::move(scene))
     , size_(video.isEmpty() ? FramePixels(scene_) : video)
@@ -17,8 +30,8 @@ const QImage& FrameRenderer::Render(HolderPlace place)
         scene_.HolderLeft = place.Left;
         scene_.HolderTop = place.Top;
     } else {
-        scene_.HolderLeft = static_cast<float>(place.Left);
-        scene_.HolderTop = static_cast<float>(place.Top);
+        scene_.HolderLeft = AsTheHolderKeepsIt(place.Left);
+        scene_.HolderTop = AsTheHolderKeepsIt(place.Top);
     }
     QPainter painter(&frame_);
     DrawScene(painter, scene_, size_);
