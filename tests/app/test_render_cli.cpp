@@ -436,6 +436,11 @@ private slots:
     // the library's reason in its message, and nothing left behind.
     void libraryMessagesStayOffStandardError()
     {
+#if defined(__SANITIZE_ADDRESS__)
+        // The test makes x264 fail by capping the address space, which
+        // AddressSanitizer needs terabytes of: it runs in the other builds.
+        QSKIP("an address-space cap cannot be set under AddressSanitizer");
+#endif
         CliFixture f;
         const Run run
             = RenderWith(f.Dir.path(), {"picture.png", "nodes.txt", "pan.mp4", "--frame", "576x324", "--size", "1920x1080"},

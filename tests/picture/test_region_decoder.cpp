@@ -318,7 +318,7 @@ private slots:
         Files files;
         QByteArray bytes(size, '\0');
         for (int i = 0; i < size; ++i)
-            bytes[i] = static_cast<char>((i * 7919) >> 3);
+            bytes[i] = static_cast<char>((static_cast<unsigned>(i) * 7919u) >> 3);
         const std::string path = files.Write("data.bin", bytes);
         const QString name = QString::fromStdString(path);
         const FileIdentity before = IdentityAt(path);
