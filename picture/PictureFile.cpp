@@ -136,7 +136,10 @@ FileIdentity IdentityOf(int fd, const struct stat& status)
 
 PictureFile::PictureFile(const std::string& path)
 {
-    Identity = IdentityOf(File.handle(), OpenPlainFile(path, File));
+    // Opened first: the handle exists only then (the order in which a call's
+    // arguments are worked out is the compiler's choice).
+    const struct stat status = OpenPlainFile(path, File);
+    Identity = IdentityOf(File.handle(), status);
     Facts = InspectPictureSource(File);
     CheckLimits(Facts);
     Rewind();
