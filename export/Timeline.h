@@ -25,9 +25,11 @@ struct TimelineTick {
     float Top = 0;
 };
 
+// The holder's place (its corner at zoom 1, in twips) and its zoom.
 struct HolderPlace {
     double Left = 0;
     double Top = 0;
+    double Zoom = 1;
 };
 
 // The export's name for the fault that ends a pan (path/PanFault.h).

@@ -35,6 +35,10 @@ struct NodeLimits {
     // A holder place (a node, or any step) must be a finite 32-bit real.
     static constexpr double MaxPosition = std::numeric_limits<float>::max();
 
+    // A node's zoom: a factor from 1/16 to 16; 1 when the line gives none.
+    static constexpr double MinZoom = 1.0 / 16;
+    static constexpr double MaxZoom = 16;
+
     // A pan longer than this gives no video.
     static constexpr std::int64_t MaxDurationMs = 60LL * 60 * 1000;
 };

@@ -25,10 +25,12 @@ constexpr std::int16_t StepLengthOf(StepMode mode)
     return mode == StepMode::High ? NodeLimits::HighStepLength : NodeLimits::NormalStepLength;
 }
 
-// The holder's place in twips, as the holder keeps it: 32-bit reals.
+// The holder's place in twips, as the holder keeps it: 32-bit reals; and its
+// zoom (path/ZoomPath.h): the place is where the corner lies at zoom 1.
 struct PanPlace {
     float Left = 0;
     float Top = 0;
+    double Zoom = 1;
     bool operator==(const PanPlace&) const = default;
 };
 

@@ -56,6 +56,10 @@ struct FrameScene {
     double HolderTop = 0;
     float HolderWidth = 0;
     float HolderHeight = 0;
+    // The holder's zoom about the frame's centre (path/ZoomPath.h): drawn
+    // with its corner at C + Zoom (place - C) and Zoom times its size. At 1
+    // the holder is drawn exactly as its place and size say.
+    double Zoom = 1;
     std::uint32_t HolderColor = 0xFF0000FFu;
     // The holder's copy of the picture: what the frame shows at its own
     // size, and (Picture::ScaleX/ScaleY) how holder pixels lie on the file.
