@@ -12,17 +12,23 @@
 # time (default 60 s a fuzzer).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/ensure-packages.sh" build run test package
+started=$SECONDS
+# Without root nothing can be installed: the check then only names what is
+# missing, at once.
+[[ $(id -u) -eq 0 ]] || "$root/scripts/ensure-packages.sh" build run test package
+"$root/scripts/ensure-packages.sh" build run
 jobs=$(nproc)
 unset CMAKE_CXX_COMPILER_LAUNCHER
 no_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=)
-# The conversions' test also runs under a German locale (a comma as decimal
-# point) when it can be made here.
-if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$' && [[ $(id -u) -eq 0 ]]; then
-    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not make the de_DE.UTF-8 locale"
-fi
 
-started=$SECONDS
+# What only the tests and the package need (an X server, clang for the
+# fuzzers, lintian, ...) is downloaded and installed while the Release build
+# compiles: on a fresh machine that hides most of the install's time.
+mkdir -p "$root/build-ci"
+packages_log="$root/build-ci/test-packages.log"
+"$root/scripts/ensure-packages.sh" test package >"$packages_log" 2>&1 &
+packages_pid=$!
+
 failed=()
 # Runs one stage and prints its wall time; a stage that fails is noted and
 # the next stages still run, so that one run reports every failure.
@@ -36,9 +42,26 @@ stage() {
     return $status
 }
 
-if stage "build in Release (warnings are errors)" bash -c '
-        cmake -S "$1" -B "$1/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_WERROR=ON "${@:3}" >/dev/null
-        cmake --build "$1/build-ci" -j "$2"' - "$root" "$jobs" "${no_launcher[@]}"; then
+release_built=no
+stage "build in Release (warnings are errors)" bash -c '
+    cmake -S "$1" -B "$1/build-ci" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_WERROR=ON "${@:3}" >/dev/null
+    cmake --build "$1/build-ci" -j "$2"' - "$root" "$jobs" "${no_launcher[@]}" && release_built=yes || true
+
+packages_status=0
+wait "$packages_pid" || packages_status=$?
+cat "$packages_log"
+if [[ $packages_status -ne 0 ]]; then
+    echo "== the packages the tests need are missing (see above)" >&2
+    exit 1
+fi
+echo "== the tests' packages ready after $((SECONDS - started)) s"
+# The conversions' test also runs under a German locale (a comma as decimal
+# point) when it can be made here.
+if ! locale -a 2>/dev/null | grep -qiE '^de_DE\.utf-?8$' && [[ $(id -u) -eq 0 ]]; then
+    localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "note: could not make the de_DE.UTF-8 locale"
+fi
+
+if [[ $release_built == yes ]]; then
     stage "test the Release build and its Debian package" \
         ctest --test-dir "$root/build-ci" --output-on-failure -j "$jobs" || true
 fi
