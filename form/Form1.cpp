@@ -4,6 +4,7 @@
 #include "form/FormTexts.h"
 #include "frame/FileChooser.h"
 #include "frame/Frame.h"
+#include "frame/HolderZoom.h"
 #include "path/NumericText.h"
 
 #include <exception>
@@ -27,13 +28,14 @@ namespace {
 
 PanPlace HolderPlace(const FormControls& c)
 {
-    return {c.Picture2.Left(), c.Picture2.Top()};
+    return {c.Picture2.Left(), c.Picture2.Top(), c.Picture2.Zoom()};
 }
 
 void PlaceHolder(FormControls& c, PanPlace place)
 {
     c.Picture2.SetLeft(place.Left);
     c.Picture2.SetTop(place.Top);
+    c.Picture2.SetZoom(place.Zoom);
 }
 
 // A fault of the node list ends or refuses the pan: an expected outcome, kept
@@ -156,6 +158,16 @@ void Form1::Picture2DragOver(double x, double y)
 void Form1::Picture2MouseUp(double x, double y)
 {
     Route([&] { lumivex::Picture2MouseUp(c_, anchor_, x, y); });
+}
+
+void Form1::Picture1Wheel(double x, double y, double notches)
+{
+    Route([&] { WheelZoom(c_, x, y, notches); });
+}
+
+void Form1::SetZoomPercent(int percent)
+{
+    Route([&] { ZoomBoxChange(c_, percent); });
 }
 
 void Form1::File1Click(const std::string& fileName)
