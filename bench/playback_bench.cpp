@@ -160,6 +160,9 @@ public:
     bool Load(const std::string& fileName)
     {
         window_.Form().File1Click(fileName);
+        // A load that takes long finishes off this thread.
+        if (!QTest::qWaitFor([&] { return !window_.Form().LoadPending(); }, 30000))
+            return false;
         const auto& holder = Controls().Picture2;
         return holder.GetPicture() && holder.Width() == HolderWidth * 15.0f && holder.Height() == HolderHeight * 15.0f;
     }
@@ -224,6 +227,7 @@ public:
         std::vector<double> PaintUs; // the frame drawing alone into a QImage
         int Fractional = 0; // ticks that left the holder at a fractional pixel
         int Zoomed = 0; // ticks that left the holder at a zoom other than 1
+        std::vector<double> Zooms; // the zoom after each step
     };
 
     // Starts the prepared list with the real button, then delivers the ticks
@@ -257,7 +261,14 @@ public:
             QTest::mouseClick(start_, Qt::LeftButton); // stop
         QCoreApplication::processEvents();
 
-        // The same scenes drawn the way the frame widget draws them.
+        cost.PaintUs = PaintAlone(scenes);
+        return cost;
+    }
+
+    // The scenes drawn the way the frame widget draws them, each timed.
+    std::vector<double> PaintAlone(const std::vector<lumivex::FrameScene>& scenes)
+    {
+        std::vector<double> paint;
         const QImage title = lumivex::TitleImage();
         const QImage marker = lumivex::MarkerImage();
         QImage target(frame_->size(), QImage::Format_RGB32);
@@ -268,24 +279,31 @@ public:
             painter.fillRect(target.rect(), ground);
             lumivex::PaintFrame(painter, scene, title, marker);
             painter.end();
-            cost.PaintUs.push_back(Microseconds(bench::Clock::now() - t0));
+            paint.push_back(Microseconds(bench::Clock::now() - t0));
         }
-        return cost;
+        return paint;
     }
 
     // Wheel steps of `notches` each at the frame's centre, `count` times:
-    // the routed handler followed by a synchronous repaint, wall time.
-    std::vector<double> MeasureWheel(double notches, int count)
+    // the routed handler followed by a synchronous repaint, wall time; and
+    // the same frames drawn alone.
+    Cost MeasureWheel(double notches, int count)
     {
-        std::vector<double> steps;
+        Cost cost;
+        std::vector<lumivex::FrameScene> scenes;
         auto& form = window_.Form();
         for (int i = 0; i < count; ++i) {
+            const double cpu0 = ProcessCpuMicroseconds();
             const auto t0 = bench::Clock::now();
             form.Picture1Wheel(4320, 3240, notches);
             frame_->repaint();
-            steps.push_back(Microseconds(bench::Clock::now() - t0));
+            cost.TickUs.push_back(Microseconds(bench::Clock::now() - t0));
+            cost.TickCpuUs.push_back(ProcessCpuMicroseconds() - cpu0);
+            cost.Zooms.push_back(Controls().Picture2.Zoom());
+            scenes.push_back(lumivex::SceneOf(Controls()));
         }
-        return steps;
+        cost.PaintUs = PaintAlone(scenes);
+        return cost;
     }
 
     // The holder back at zoom 1 with its centre on the frame's centre.
@@ -467,10 +485,11 @@ std::string ZoomSegment(int speed, double zoom)
 bool ZoomSection(Bench& bench)
 {
     std::printf("\n4. The holder zooming, largest holder about its centre, 576 x 432 frame, normal mode. A tick:\n"
-                "   the routed tick handler plus a synchronous repaint() of the frame widget (wall time, us);\n"
+                "   the routed tick handler plus a synchronous repaint() of the frame widget (wall and process\n"
+                "   processor time, us);\n"
                 "   the frame drawing alone (PaintFrame) into a QImage; a wheel step: handler plus repaint\n\n");
-    std::printf("%-14s %6s %6s | %9s %9s | %9s %9s\n", "case", "ticks", "zoomed", "tick med", "tick p99", "paint med",
-        "paint p99");
+    std::printf("%-14s %6s %6s | %9s %9s | %9s %9s | %9s %9s\n", "case", "ticks", "zoomed", "tick med", "tick p99",
+        "cpu med", "cpu p99", "paint med", "paint p99");
     bool met = true;
     bool zoomed = true;
     for (const double zoom : {0.5, 4.0}) {
@@ -479,8 +498,9 @@ bool ZoomSection(Bench& bench)
         const std::string name = std::string("zoom 1 to ") + bench::Format("%g", zoom);
         const double median = bench::Median(c.TickUs);
         const double p99 = bench::Percentile(c.TickUs, 99);
-        std::printf("%-14s %6zu %6d | %9.1f %9.1f | %9.1f %9.1f\n", name.c_str(), c.TickUs.size(), c.Zoomed, median,
-            p99, bench::Median(c.PaintUs), bench::Percentile(c.PaintUs, 99));
+        std::printf("%-14s %6zu %6d | %9.1f %9.1f | %9.1f %9.1f | %9.1f %9.1f\n", name.c_str(), c.TickUs.size(),
+            c.Zoomed, median, p99, bench::Median(c.TickCpuUs), bench::Percentile(c.TickCpuUs, 99),
+            bench::Median(c.PaintUs), bench::Percentile(c.PaintUs, 99));
         // Without zoomed ticks the stepper gave no zoom: nothing was measured.
         zoomed = zoomed && c.Zoomed > 0;
         const bool caseMet = c.Zoomed > 0 && median <= 1000 && p99 <= 2000;
@@ -493,12 +513,27 @@ bool ZoomSection(Bench& bench)
     }
     // The wheel: 1 down to 1/4 and up to 4 in steps of a sixteenth of a notch.
     bench.CentreAtZoom1();
-    std::vector<double> wheel = bench.MeasureWheel(-1.0 / 16, 128);
-    const std::vector<double> in = bench.MeasureWheel(1.0 / 16, 256);
-    wheel.insert(wheel.end(), in.begin(), in.end());
-    const double wheelMedian = bench::Median(wheel);
-    const double wheelP99 = bench::Percentile(wheel, 99);
-    std::printf("%-14s %6zu %6zu | %9.1f %9.1f |\n", "wheel 1/4..4", wheel.size(), wheel.size(), wheelMedian, wheelP99);
+    Bench::Cost wheel = bench.MeasureWheel(-1.0 / 16, 128);
+    const Bench::Cost in = bench.MeasureWheel(1.0 / 16, 256);
+    wheel.TickUs.insert(wheel.TickUs.end(), in.TickUs.begin(), in.TickUs.end());
+    wheel.PaintUs.insert(wheel.PaintUs.end(), in.PaintUs.begin(), in.PaintUs.end());
+    wheel.Zooms.insert(wheel.Zooms.end(), in.Zooms.begin(), in.Zooms.end());
+    wheel.TickCpuUs.insert(wheel.TickCpuUs.end(), in.TickCpuUs.begin(), in.TickCpuUs.end());
+    const double wheelMedian = bench::Median(wheel.TickUs);
+    const double wheelP99 = bench::Percentile(wheel.TickUs, 99);
+    std::printf("%-14s %6zu %6zu | %9.1f %9.1f | %9.1f %9.1f | %9.1f %9.1f\n", "wheel 1/4..4", wheel.TickUs.size(),
+        wheel.TickUs.size(), wheelMedian, wheelP99, bench::Median(wheel.TickCpuUs),
+        bench::Percentile(wheel.TickCpuUs, 99), bench::Median(wheel.PaintUs), bench::Percentile(wheel.PaintUs, 99));
+    // The drawing alone by zoom band: below 1 two levels are blended.
+    for (const auto& [from, to] :
+        {std::pair {0.25, 0.5}, std::pair {0.5, 1.0}, std::pair {1.0, 2.0}, std::pair {2.0, 4.0}}) {
+        std::vector<double> band;
+        for (std::size_t i = 0; i < wheel.Zooms.size(); ++i)
+            if (wheel.Zooms[i] >= from && wheel.Zooms[i] < to)
+                band.push_back(wheel.PaintUs[i]);
+        std::printf("  paint at zoom %g..%g: %zu frames, median %.1f us, p99 %.1f us\n", from, to, band.size(),
+            bench::Median(band), bench::Percentile(band, 99));
+    }
     bench::SummaryLine("wheel step cost (handler + repaint), zoom 1/4 to 4",
         bench::Format("median %.0f us", wheelMedian) + bench::Format(", p99 %.0f us", wheelP99),
         "median <= 1000 us, p99 <= 2000 us", wheelMedian <= 1000 && wheelP99 <= 2000);

@@ -1,5 +1,6 @@
 #include "scene/MipPyramid.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,8 +19,8 @@ Picture Halve(const Picture& from)
     to.FullHeight = to.Height;
     to.Pixels.resize(static_cast<std::size_t>(to.Width) * static_cast<std::size_t>(to.Height));
     const auto at = [&](int x, int y) {
-        return from.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(from.Width)
-            + static_cast<std::size_t>(x)];
+        return from
+            .Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(from.Width) + static_cast<std::size_t>(x)];
     };
     for (int y = 0; y < to.Height; ++y) {
         const int y0 = 2 * y;
@@ -27,16 +28,17 @@ Picture Halve(const Picture& from)
         for (int x = 0; x < to.Width; ++x) {
             const int x0 = 2 * x;
             const int x1 = x0 + 1 < from.Width ? x0 + 1 : x0;
-            const std::uint32_t p[4] = {at(x0, y0), at(x1, y0), at(x0, y1), at(x1, y1)};
+            const std::uint32_t a = at(x0, y0);
+            const std::uint32_t b = at(x1, y0);
+            const std::uint32_t c = at(x0, y1);
+            const std::uint32_t d = at(x1, y1);
             // A block cut by the edge repeats its own pixels: the mean of
-            // those it has.
-            std::uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                std::uint32_t sum = 2;
-                for (const std::uint32_t v : p)
-                    sum += (v >> shift) & 0xFFu;
-                out |= (sum / 4) << shift;
-            }
+            // those it has. Two channels at a time, each rounded.
+            constexpr std::uint32_t Even = 0x00FF00FFu;
+            const std::uint32_t low = ((a & Even) + (b & Even) + (c & Even) + (d & Even) + 0x00020002u) >> 2;
+            const std::uint32_t high
+                = (((a >> 8) & Even) + ((b >> 8) & Even) + ((c >> 8) & Even) + ((d >> 8) & Even) + 0x00020002u) >> 2;
+            const std::uint32_t out = (low & Even) | ((high & Even) << 8);
             to.Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(to.Width) + static_cast<std::size_t>(x)]
                 = out;
         }
@@ -52,6 +54,8 @@ MipPyramidHandle BuildMipPyramid(PictureHandle copy)
         || copy->Pixels.size() < static_cast<std::size_t>(copy->Width) * static_cast<std::size_t>(copy->Height))
         return nullptr;
     auto pyramid = std::make_shared<MipPyramid>();
+    pyramid->Opaque
+        = std::all_of(copy->Pixels.begin(), copy->Pixels.end(), [](std::uint32_t p) { return p >> 24 == 0xFFu; });
     pyramid->Copy = std::move(copy);
     const Picture* last = pyramid->Copy.get();
     while (last->Width > 1 || last->Height > 1) {

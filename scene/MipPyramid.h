@@ -20,6 +20,8 @@ struct MipPyramid {
     // Levels 1, 2, ...: each side half the one before, rounded up; a last
     // odd row or column is averaged over the pixels it has.
     std::vector<Picture> Reduced;
+    // Every pixel of the copy (and so of every level) has alpha 255.
+    bool Opaque = false;
 
     int LevelCount() const { return Copy ? 1 + static_cast<int>(Reduced.size()) : 0; }
     // Level k (0 .. LevelCount() - 1).

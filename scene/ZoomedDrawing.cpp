@@ -33,10 +33,18 @@ double ScaleFor(double scale, double offset)
     return scale == 1 && !IsWhole(offset) ? SubPixelScale : scale;
 }
 
+// A QImage over a level's pixels without copying. An opaque picture is
+// given as such, so that Qt copies its pixels instead of blending them.
+QImage LevelImage(const Picture& level, bool opaque)
+{
+    return QImage(reinterpret_cast<const uchar*>(level.Pixels.data()), level.Width, level.Height,
+        static_cast<qsizetype>(level.Width) * 4, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+}
+
 // One pyramid level drawn over `picture` (device pixels), the part inside
 // `output`, at `opacity`.
-void DrawLevel(QPainter& painter, const Picture& level, double levelScaleX, double levelScaleY, const QRectF& picture,
-    const QRectF& output, double opacity)
+void DrawLevel(QPainter& painter, const Picture& level, bool opaque, double levelScaleX, double levelScaleY,
+    const QRectF& picture, const QRectF& output, double opacity)
 {
     // Level pixel u lies at device x = picture.left + u * levelScaleX.
     const QTransform place(ScaleFor(levelScaleX, picture.left()), 0, 0, ScaleFor(levelScaleY, picture.top()),
@@ -48,7 +56,7 @@ void DrawLevel(QPainter& painter, const Picture& level, double levelScaleX, doub
     painter.save();
     painter.setOpacity(opacity);
     painter.setTransform(place, true);
-    painter.drawImage(shown, ImageOf(level), shown);
+    painter.drawImage(shown, LevelImage(level, opaque), shown);
     painter.restore();
 }
 
@@ -108,8 +116,9 @@ void DrawZoomedHolder(QPainter& painter, const FrameScene& scene, QSize output)
 
         // The level whose pixels are at least as large as the output's,
         // blended towards the next smaller one.
-        const MipPyramid* levels
-            = scene.HolderLevels && scene.HolderLevels->Copy == scene.HolderPicture ? scene.HolderLevels.get() : nullptr;
+        const MipPyramid* levels = scene.HolderLevels && scene.HolderLevels->Copy == scene.HolderPicture
+            ? scene.HolderLevels.get()
+            : nullptr;
         const int count = levels ? levels->LevelCount() : 1;
         const double reduction = std::log2(1 / std::min(sx, sy));
         int level = 0;
@@ -121,7 +130,7 @@ void DrawZoomedHolder(QPainter& painter, const FrameScene& scene, QSize output)
         const auto draw = [&](int k, double opacity) {
             const Picture& pixels = k == 0 ? *held : levels->Level(k);
             const double size = std::ldexp(1.0, k); // holder pixels per level pixel
-            DrawLevel(painter, pixels, sx * size, sy * size, picture, frame, opacity);
+            DrawLevel(painter, pixels, levels && levels->Opaque, sx * size, sy * size, picture, frame, opacity);
         };
         draw(level, 1);
         // Below 1/256 the next level changes no 8-bit channel.

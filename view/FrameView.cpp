@@ -168,8 +168,8 @@ void FrameView::wheelEvent(QWheelEvent* event)
     // A wheel's notch is 120 eighths of a degree; a touchpad gives smaller
     // steps, or only pixels, and zooms by as much.
     constexpr double PixelsPerNotch = 15;
-    const double notches = event->angleDelta().y() != 0 ? event->angleDelta().y() / 120.0
-                                                         : event->pixelDelta().y() / PixelsPerNotch;
+    const double notches
+        = event->angleDelta().y() != 0 ? event->angleDelta().y() / 120.0 : event->pixelDelta().y() / PixelsPerNotch;
     event->accept();
     if (notches == 0)
         return;

@@ -30,8 +30,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStorageInfo>
 
 #include <exception>
@@ -115,8 +115,8 @@ const std::vector<const char*>& MainWindow::TabOrder()
     // the controls below the frame from left to right, then the column of
     // buttons on the right. A name that this window lacks is left out.
     static const std::vector<const char*> order {"Drive1", "Dir1", "File1", "Check1", "HScroll1", "VScroll1",
-        "HScroll2", "ZoomBox", "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5", "Command1",
-        "Command6", "Command2"};
+        "HScroll2", "ZoomBox", "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5",
+        "Command1", "Command6", "Command2"};
     return order;
 }
 

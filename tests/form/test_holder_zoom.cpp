@@ -66,8 +66,8 @@ private slots:
             << 8600.0 << 1000.0 << std::vector<double> {-1, -1, -1, -1} << 0.5;
         QTest::newRow("in and out at different pointers")
             << 2000.0 << 5000.0 << std::vector<double> {3, -1, 2} << std::pow(2.0, 1.0);
-        QTest::newRow("a touchpad's small steps") << 6000.0 << 2500.0 << std::vector<double> {0.1, 0.15, 0.25}
-                                                  << std::pow(2.0, 0.125);
+        QTest::newRow("a touchpad's small steps")
+            << 6000.0 << 2500.0 << std::vector<double> {0.1, 0.15, 0.25} << std::pow(2.0, 0.125);
         QTest::newRow("clamped at 16") << 5000.0 << 4000.0 << std::vector<double> {10, 10} << 16.0;
         QTest::newRow("clamped at 1/16") << 1234.5 << 678.0 << std::vector<double> {-9, -9} << 1.0 / 16;
         QTest::newRow("clamped at 16, then out again") << 7000.0 << 6000.0 << std::vector<double> {17, -4} << 8.0;

@@ -13,8 +13,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSpinBox>
-#include <QWheelEvent>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -236,8 +236,8 @@ private slots:
         QCOMPARE(box->value(), 100);
         const QPointF at(100, 80);
         const auto wheel = [&](QPoint angle) {
-            QWheelEvent event(at, frame->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
+            QWheelEvent event(
+                at, frame->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(frame, &event);
         };
         wheel(QPoint(0, 120));
