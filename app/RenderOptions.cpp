@@ -3,6 +3,7 @@
 #include "export/OutputFormat.h"
 #include "export/VideoSize.h"
 #include "path/NodeLimits.h"
+#include "path/NumericText.h"
 #include "scene/Scene.h"
 
 #include <charconv>
@@ -172,7 +173,11 @@ std::string RenderUsage()
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
-           "  NODES.txt    the node list, one X,Y,speed line per node (twips, as the window writes it)\n"
+           "  NODES.txt    the node list, one X,Y,speed[,zoom] line per node (twips, as the window writes it);\n"
+           "               the optional zoom magnifies the picture about the frame's centre, a factor from\n"
+           "               "
+        + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
+        + " (1 when left out)\n"
            "  OUTPUT       NAME.mp4 (H.264), NAME.gif (animated, at most 50 fps), or a folder\n"
            "               (a path ending in '/' or without a dot) for frame-00001.png, frame-00002.png, ...\n"
            "  --frame WxH  frame size: 320x240, 400x300, 576x324 or 576x432 (default)\n"

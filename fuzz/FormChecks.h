@@ -6,6 +6,7 @@
 
 #include "form/Form1.h"
 #include "frame/Frame.h"
+#include "path/NodeLine.h"
 #include "path/Stepper.h"
 
 #include <cmath>
@@ -83,6 +84,12 @@ inline void CheckForm(const Form1& form)
         LUMIVEX_RULE(!c.Image1.Visible());
         LUMIVEX_RULE(Finite(s.StepX) && Finite(s.StepY));
         LUMIVEX_RULE(Finite(s.TargetX) && Finite(s.TargetY));
+        // A zooming segment is a whole number of pixels along its finite length.
+        if (Zooms(s)) {
+            LUMIVEX_RULE(IsUsableZoom(s.StartZoom) && IsUsableZoom(s.TargetZoom));
+            LUMIVEX_RULE(Finite(s.Length) && s.Length > 0 && s.Progress >= 0 && s.Progress <= s.Length);
+            LUMIVEX_RULE(s.Progress == std::floor(s.Progress));
+        }
     }
 }
 

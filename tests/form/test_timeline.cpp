@@ -17,6 +17,9 @@ Q_DECLARE_METATYPE(TimelineFault::Field)
 
 namespace {
 
+// The window's frame at its start-up size, in pixels.
+constexpr PanFrame Frame {576, 432};
+
 // The window model played as the view's timer would: each tick one interval
 // after the one before, the interval read after every tick.
 std::vector<TimelineTick> PlayWindow(const std::string& nodes, bool high)
@@ -51,13 +54,14 @@ private slots:
         QTest::newRow("empty line read as a node at 0,0") << "-600,-450,4\r\n\r\n-30,0,4" << false;
         QTest::newRow("speed 0 on the way") << "0,0,10\n-150,0,0\n-300,0,3\n" << false;
         QTest::newRow("speeds above 10") << "0,0,90\n-450,-30,40\n-900,0,3\n" << false;
+        QTest::newRow("a zoom, then pans") << "0,0,7,2\n-600,-300,9\n-900,-300,9,1\n-1200,0,9" << true;
     }
     void ticksAreThoseOfTheWindow()
     {
         QFETCH(QString, nodes);
         QFETCH(bool, high);
         const std::vector<TimelineTick> window = PlayWindow(nodes.toStdString(), high);
-        const Timeline timeline = Timeline::Play(nodes.toStdString(), high);
+        const Timeline timeline = Timeline::Play(nodes.toStdString(), high, Frame);
         QCOMPARE(timeline.Ticks().size(), window.size());
         for (std::size_t i = 0; i < window.size(); ++i) {
             QCOMPARE(timeline.Ticks()[i].TimeMs, window[i].TimeMs);
@@ -69,7 +73,7 @@ private slots:
     // 67 steps of 15 twips and one arrival, each 41 ms apart (speed 3).
     void durationAndFrameCountAreExact()
     {
-        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false);
+        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false, Frame);
         QCOMPARE(timeline.Ticks().size(), std::size_t(69));
         QCOMPARE(timeline.DurationMs(), std::int64_t(68 * 41));
         QVERIFY(!timeline.EndedEarly());
@@ -92,7 +96,7 @@ private slots:
     void wholeFrameDuration()
     {
         // 24 steps and one arrival at 20 ms: 500 ms, 15 frames at 30 fps.
-        const Timeline timeline = Timeline::Play("0,0,10\n-360,0,10\n", false);
+        const Timeline timeline = Timeline::Play("0,0,10\n-360,0,10\n", false, Frame);
         QCOMPARE(timeline.DurationMs(), std::int64_t(500));
         QCOMPARE(timeline.FrameCount(30), std::int64_t(16));
         QCOMPARE(timeline.FrameCount(50), std::int64_t(26));
@@ -102,7 +106,7 @@ private slots:
     // node's speed is never used.
     void eachSegmentAtItsStartNodesInterval()
     {
-        const Timeline timeline = Timeline::Play("0,0,10\n-150,0,1\n-300,0,4\n", false);
+        const Timeline timeline = Timeline::Play("0,0,10\n-150,0,1\n-300,0,4\n", false, Frame);
         const auto& ticks = timeline.Ticks();
         QCOMPARE(ticks.size(), std::size_t(23));
         for (std::size_t i = 1; i <= 11; ++i)
@@ -116,8 +120,8 @@ private slots:
 
     void highModeStepsThreePixels()
     {
-        const Timeline normal = Timeline::Play("0,0,3\n-900,0,3\n", false);
-        const Timeline high = Timeline::Play("0,0,3\n-900,0,3\n", true);
+        const Timeline normal = Timeline::Play("0,0,3\n-900,0,3\n", false, Frame);
+        const Timeline high = Timeline::Play("0,0,3\n-900,0,3\n", true, Frame);
         QCOMPARE(normal.DurationMs(), std::int64_t(61 * 41));
         QCOMPARE(high.DurationMs(), std::int64_t(21 * 41));
         QCOMPARE(high.Ticks()[1].Left, -45.0f);
@@ -128,7 +132,7 @@ private slots:
     // tick's place; before and after the pan it stays at its ends.
     void placeBetweenTicks()
     {
-        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false);
+        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false, Frame);
         const auto& t = timeline.Ticks();
         for (std::size_t i : {std::size_t(0), std::size_t(1), std::size_t(30), t.size() - 1}) {
             const HolderPlace at = timeline.PlaceAt(static_cast<double>(t[i].TimeMs));
@@ -155,7 +159,7 @@ private slots:
     void framesMoveEvenly()
     {
         QFETCH(int, fps);
-        const Timeline timeline = Timeline::Play("0,0,3\n-900,0,3\n", false);
+        const Timeline timeline = Timeline::Play("0,0,3\n-900,0,3\n", false, Frame);
         const double expected = -15.0 * (1000.0 / fps) / 41.0; // twips per frame
         // Up to the last full step; the arrival after it moves no further.
         const double lastStep = static_cast<double>(timeline.Ticks()[60].TimeMs);
@@ -166,6 +170,62 @@ private slots:
             ++checked;
         }
         QVERIFY(checked > 50);
+    }
+
+    // A zooming segment: t goes linearly from tick to tick and every frame
+    // lies on the segment's own path, so the zoom grows by the same ratio
+    // every frame; the pan ends at the node's place and zoom, here where a
+    // fault in the next segment stops it.
+    void framesOfAZoomLieOnItsPath()
+    {
+        const Timeline timeline = Timeline::Play("-900,-450,3\n-300,0,5,2\n-300,0,5,2\n", false, Frame);
+        QVERIFY(timeline.Zooms());
+        QCOMPARE(timeline.EarlyEnd().What, TimelineFault::Kind::SameTwice);
+        const ZoomSegment path({-900, -450, 1}, {-300, 0, 2}, {576 * 15 / 2.0, 432 * 15 / 2.0});
+        const double length = path.LengthInPixels(576, 432);
+        const double moves = std::floor(length);
+        QCOMPARE(double(timeline.Ticks().size()), moves + 2);
+        QCOMPARE(timeline.DurationMs(), std::int64_t(41 * (moves + 1)));
+        // One pixel of the length per tick of 41 ms, and the rest of it at the arrival.
+        const auto along = [&](double timeMs) {
+            const double ticks = timeMs / 41;
+            return ticks <= moves ? ticks / length : (moves + (length - moves) * (ticks - moves)) / length;
+        };
+        for (std::int64_t frame = 0; frame < timeline.FrameCount(30); ++frame) {
+            const double time = timeline.FrameTimeMs(frame, 30);
+            const HolderPlace at = timeline.PlaceOfFrame(frame, 30);
+            const View expected = path.ViewAt(along(time));
+            const QString where = QString("frame %1").arg(frame);
+            QVERIFY2(std::fabs(at.Left - expected.X) < 1e-9 && std::fabs(at.Top - expected.Y) < 1e-9, qPrintable(where));
+            QVERIFY2(std::fabs(at.Zoom / expected.Zoom - 1) < 1e-12, qPrintable(where));
+            if (time <= 41 * moves)
+                QVERIFY2(std::fabs(std::log2(at.Zoom) - time / 41 / length) < 1e-12, qPrintable(where));
+        }
+        const HolderPlace end = timeline.PlaceAt(1e9);
+        QCOMPARE(end.Left, -300.0);
+        QCOMPARE(end.Top, 0.0);
+        QCOMPARE(end.Zoom, 2.0);
+    }
+
+    // Zoom 1 written out is no zoom: the very ticks and frames of the list
+    // without it.
+    void zoomOneIsAPlainPan()
+    {
+        const Timeline plain = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false, Frame);
+        const Timeline one = Timeline::Play("0,0,3,1\r\n-900,-450,5,1.0\r\n", false, Frame);
+        QVERIFY(!plain.Zooms() && !one.Zooms());
+        QCOMPARE(one.Ticks().size(), plain.Ticks().size());
+        for (std::size_t i = 0; i < plain.Ticks().size(); ++i) {
+            const TimelineTick& a = plain.Ticks()[i];
+            const TimelineTick& b = one.Ticks()[i];
+            QVERIFY(a.TimeMs == b.TimeMs && a.Left == b.Left && a.Top == b.Top);
+            QVERIFY(a.Zoom == 1 && b.Zoom == 1 && a.Segment == -1 && b.Segment == -1);
+        }
+        for (std::int64_t frame = 0; frame < plain.FrameCount(30); ++frame) {
+            const HolderPlace a = plain.PlaceOfFrame(frame, 30);
+            const HolderPlace b = one.PlaceOfFrame(frame, 30);
+            QVERIFY(a.Left == b.Left && a.Top == b.Top && a.Zoom == 1 && b.Zoom == 1);
+        }
     }
 
     void listsThatGiveNoPan_data()
@@ -200,6 +260,9 @@ private slots:
         QTest::newRow("Y of node 0 beyond positions")
             << "0,-1e39,3\n0,0,3\n"
             << K::PositionOutOfRange << 0 << F::Y << "line 1: Y (the second field) is out of the range";
+        QTest::newRow("zoom of node 0 out of range")
+            << "0,0,3,17\n-900,0,3\n"
+            << K::UnusableZoom << 0 << F::Zoom << "line 1: the zoom (the fourth field)";
         QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n"
                                              << K::TooLong << 1 << F::None << "longer than one hour";
         QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << K::TooManyLines << 0 << F::None
@@ -213,7 +276,7 @@ private slots:
         QFETCH(TimelineFault::Field, field);
         QFETCH(QString, message);
         try {
-            Timeline::Play(nodes.toStdString(), false);
+            Timeline::Play(nodes.toStdString(), false, Frame);
             QFAIL("no error");
         } catch (const TimelineError& error) {
             QCOMPARE(error.Fault().What, kind);
@@ -229,7 +292,7 @@ private slots:
     // arriving, and says why.
     void stepLostInRoundingEndsThePan()
     {
-        const Timeline timeline = Timeline::Play("300000000,0,10\n300001000,0,10\n", false);
+        const Timeline timeline = Timeline::Play("300000000,0,10\n300001000,0,10\n", false, Frame);
         QVERIFY(timeline.EndedEarly());
         QCOMPARE(timeline.EarlyEnd().What, TimelineFault::Kind::StepLost);
         QCOMPARE(timeline.EarlyEnd().Node, 1);
@@ -251,6 +314,8 @@ private slots:
         QTest::newRow("nodes 1 and 2 equal") << "0,0,10\n-150,0,10\n-150,0,10\n-300,0,10\n"
                                              << K::SameTwice << 2 << -150.0f;
         QTest::newRow("last two nodes equal") << "0,0,10\n-150,0,10\n-150,0,10\n" << K::SameTwice << 2 << -150.0f;
+        QTest::newRow("zoom of node 2 not finite")
+            << "0,0,10\n-150,0,10\n-300,0,10,1e400\n" << K::UnusableZoom << 2 << -150.0f;
     }
     void faultsOnTheWayEndThePanThere()
     {
@@ -258,7 +323,7 @@ private slots:
         QFETCH(TimelineFault::Kind, kind);
         QFETCH(int, node);
         QFETCH(float, lastLeft);
-        const Timeline timeline = Timeline::Play(nodes.toStdString(), false);
+        const Timeline timeline = Timeline::Play(nodes.toStdString(), false, Frame);
         QVERIFY(timeline.EndedEarly());
         QCOMPARE(timeline.EarlyEnd().What, kind);
         QCOMPARE(timeline.EarlyEnd().Node, node);

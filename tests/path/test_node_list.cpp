@@ -56,6 +56,49 @@ private slots:
             QCOMPARE(int(*node.Speed), speed);
     }
 
+    // The fourth field: a factor from 1/16 to 16, read by the same number
+    // rules; 1 when there is none. -1 stands for "unusable".
+    void lineGivesZoom_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("absent") << QByteArray("-900,-450,5") << 1.0;
+        QTest::newRow("no comma at all") << QByteArray("12.5") << 1.0;
+        QTest::newRow("two fields") << QByteArray("3,4") << 1.0;
+        QTest::newRow("blank") << QByteArray("-900,-450,5, ") << 1.0;
+        QTest::newRow("empty after the comma") << QByteArray("-900,-450,5,") << 1.0;
+        QTest::newRow("text") << QByteArray("-900,-450,5,big") << 1.0;
+        QTest::newRow("zero") << QByteArray("-900,-450,5,0") << -1.0;
+        QTest::newRow("negative") << QByteArray("-900,-450,5,-1") << -1.0;
+        QTest::newRow("underflows to zero") << QByteArray("0,0,5,1e-400") << -1.0;
+        QTest::newRow("1/16, the least") << QByteArray("0,0,5,0.0625") << 0.0625;
+        QTest::newRow("just below 1/16") << QByteArray("0,0,5,0.0624999") << -1.0;
+        QTest::newRow("16, the most") << QByteArray("0,0,5,16") << 16.0;
+        QTest::newRow("17") << QByteArray("0,0,5,17") << -1.0;
+        QTest::newRow("not finite") << QByteArray("0,0,5,1e400") << -1.0;
+        QTest::newRow("2.5") << QByteArray("-900,-450,5,2.5") << 2.5;
+        QTest::newRow("blanks and exponent") << QByteArray(" 0 , 0 , 5 , 2 5D-1 ") << 2.5;
+        QTest::newRow("hexadecimal") << QByteArray("0,0,5,&H4") << 4.0;
+        QTest::newRow("a fifth field is ignored") << QByteArray("0,0,5,2,99") << 2.0;
+        QTest::newRow("commas counted in characters") << QByteArray("节点,甲,9,3") << 3.0;
+    }
+    void lineGivesZoom()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(double, zoom);
+        const NodeReading node = ReadNode(line.toStdString());
+        QCOMPARE(node.Zoom.has_value(), zoom > 0);
+        if (node.Zoom)
+            QCOMPARE(*node.Zoom, zoom);
+        // The other fields read as they do without a fourth one.
+        const NodeReading three = ReadNode(line.left(line.lastIndexOf(',')).toStdString());
+        if (line.count(',') == 3) {
+            QCOMPARE(node.X, three.X);
+            QCOMPARE(node.Y, three.Y);
+            QCOMPARE(node.Speed, three.Speed);
+        }
+    }
+
     void listGivesFaultsWithLineAndField_data()
     {
         QTest::addColumn<QString>("text");
@@ -73,6 +116,14 @@ private slots:
         QTest::newRow("X beyond 32-bit places") << "0,0,3\n1e39,0,3\n" << 2 << "1:position out of range:X";
         QTest::newRow("Y beyond 32-bit places") << "0,-1e39,3\n0,0,3\n" << 2 << "0:position out of range:Y";
         QTest::newRow("one node") << "0,0,3\r\n" << 1 << "0:too few nodes:";
+        QTest::newRow("zoom out of range, the last node's too")
+            << "0,0,3,17\n-30,0,3\n-60,0,3,0\n" << 3 << "0:unusable zoom:zoom 2:unusable zoom:zoom";
+        QTest::newRow("same place, another zoom") << "0,0,3\n0,0,3,2\n" << 2 << "";
+        QTest::newRow("same place and zoom") << "0,0,3,2\n0,0,3,2\n" << 2 << "1:same place twice:";
+        QTest::newRow("zoom 1 written out is zoom 1") << "0,0,3,1\n0,0,3\n" << 2 << "1:same place twice:";
+        QTest::newRow("distance at zoom 2 rounds to zero") << "0,0,3,2\n1e-300,0,3,2\n" << 2 << "1:zero length:";
+        QTest::newRow("no length measured beside an unusable zoom")
+            << "0,0,3\n0,0,3,99\n0,0,3\n" << 3 << "1:unusable zoom:zoom";
     }
     void listGivesFaultsWithLineAndField()
     {

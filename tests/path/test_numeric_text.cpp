@@ -77,6 +77,34 @@ private slots:
         QCOMPARE(NumericPrefix(text.toStdString()), expected);
     }
 
+    // A text that begins with no number is told from one that begins with 0;
+    // where there is a number it is NumericPrefix's.
+    void leadingNumberTellsNoneFromZero_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks") << "  \t" << false;
+        QTest::newRow("word") << "abc" << false;
+        QTest::newRow("sign without digits") << "-,3" << false;
+        QTest::newRow("point without digits") << ".e5" << false;
+        QTest::newRow("ampersand alone") << "&x" << false;
+        QTest::newRow("hexadecimal without digits") << "&Hz" << false;
+        QTest::newRow("zero") << "0" << true;
+        QTest::newRow("negative zero") << "-0.0" << true;
+        QTest::newRow("underflows to zero") << "1e-400" << true;
+        QTest::newRow("hexadecimal") << "&H10" << true;
+        QTest::newRow("blanks around") << " 2 .5 ,1" << true;
+    }
+    void leadingNumberTellsNoneFromZero()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        const std::optional<double> read = LeadingNumber(text.toStdString());
+        QCOMPARE(read.has_value(), number);
+        QCOMPARE(read.value_or(0), NumericPrefix(text.toStdString()));
+    }
+
     void numericPrefixOverflowKeepsSign()
     {
         QVERIFY(NumericPrefix("-1e400") == -std::numeric_limits<double>::infinity());
