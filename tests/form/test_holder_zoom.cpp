@@ -181,6 +181,59 @@ private slots:
         QCOMPARE(QString::fromStdString(f.C().Text1.Text()), line + "\r\n");
     }
 
+    void playbackZoomsToTheNode_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<double>("startZoom");
+        QTest::addColumn<float>("left");
+        QTest::addColumn<float>("top");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("pan and zoom in") << "0,0,10\r\n-900,-450,10,2.5\r\n" << 1.0 << -900.0f << -450.0f << 2.5;
+        QTest::newRow("zoom alone, 1/4 to 4")
+            << "-300,-200,10,0.25\r\n-300,-200,10,4\r\n" << 0.25 << -300.0f << -200.0f << 4.0;
+        QTest::newRow("back to zoom 1 on the way")
+            << "0,0,10,3\r\n-150,-30,10\r\n-450,-30,10\r\n" << 3.0 << -450.0f << -30.0f << 1.0;
+        QTest::newRow("a fractional place at a zoom")
+            << "-10.5,-7.25,10,1.5\r\n-100.75,-50.5,10,0.7\r\n" << 1.5 << -100.75f << -50.5f << 0.7;
+    }
+    // The start puts the holder at node 0's place and zoom; playback ends
+    // exactly at the last node's place and zoom.
+    void playbackZoomsToTheNode()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(double, startZoom);
+        QFETCH(float, left);
+        QFETCH(float, top);
+        QFETCH(double, zoom);
+        Holding f;
+        f.Form.Picture1Wheel(1000, 1000, 2); // the zoom before the start does not matter
+        f.Form.Text1Change(nodes.toStdString());
+        f.Form.Command1Click();
+        QCOMPARE(f.Zoom(), startZoom);
+        const int ticks = f.RunTicks(10000);
+        QVERIFY(ticks > 1);
+        QVERIFY(!f.C().Timer1.Enabled());
+        QCOMPARE(f.C().Command1.Caption(), std::string("开始"));
+        QCOMPARE(f.C().Picture2.Left(), left);
+        QCOMPARE(f.C().Picture2.Top(), top);
+        QCOMPARE(f.Zoom(), zoom);
+    }
+
+    // "结束" leaves the holder at the place and zoom it had reached.
+    void stopLeavesTheZoom()
+    {
+        Holding f;
+        f.Form.Text1Change("0,0,10\r\n0,0,10,8\r\n");
+        f.Form.Command1Click();
+        for (int i = 0; i < 20; ++i)
+            f.Form.Timer1Timer();
+        const double reached = f.Zoom();
+        QVERIFY(reached > 1 && reached < 8);
+        f.Form.Command1Click();
+        QCOMPARE(f.Zoom(), reached);
+        QCOMPARE(ZoomPercent(f.C()), static_cast<int>(std::lround(reached * 100)));
+    }
+
     // A load puts the new picture at zoom 1 and keeps its reductions beside it.
     void loadResetsTheZoom()
     {
