@@ -91,8 +91,8 @@ QImage ImageOf(const Picture& picture);
 // the frame scaled to `size` device pixels (its own size when empty),
 // clipped to the frame. From the holder's copy the picture is sampled by
 // Qt's painter at its sub-pixel place (at a zoom other than 1: from the
-// level of scene.HolderLevels that suits the zoom, blended with the next
-// smaller one, bilinearly); from the picture file's pixels
+// level of scene.HolderLevels that suits the zoom, bilinearly, two levels
+// blended where the zoom lies between them); from the picture file's pixels
 // (scene.FileSource) by the Resampler, which needs the painter to draw on a
 // 32-bit QImage. Either way the ground, the title, the holder, its cut and
 // the marker lie where SceneLayout puts them.

@@ -114,18 +114,31 @@ void DrawZoomedHolder(QPainter& painter, const FrameScene& scene, QSize output)
         fill(QRectF(picture.right(), holder.top(), holder.right() - picture.right(), holder.height()));
         fill(QRectF(holder.left(), picture.bottom(), picture.width(), holder.bottom() - picture.bottom()));
 
-        // The level whose pixels are at least as large as the output's,
-        // blended towards the next smaller one.
+        // The level whose pixel size comes nearest the output's (in ratio);
+        // near the middle between two levels both are blended, so that the
+        // switch from one to the next is never seen. Only there does a
+        // frame cost two passes.
         const MipPyramid* levels = scene.HolderLevels && scene.HolderLevels->Copy == scene.HolderPicture
             ? scene.HolderLevels.get()
             : nullptr;
         const int count = levels ? levels->LevelCount() : 1;
-        const double reduction = std::log2(1 / std::min(sx, sy));
+        const double reduction = std::log2(1 / std::min(sx, sy)); // levels down from the copy
         int level = 0;
         double blend = 0;
         if (reduction > 0) {
-            level = std::min(static_cast<int>(std::floor(reduction)), count - 1);
-            blend = level + 1 < count ? reduction - level : 0;
+            constexpr double Band = 0.25; // in levels, centred between two
+            const double below = std::floor(reduction);
+            const double into = reduction - below; // 0 to 1 on the way to the next level
+            level = static_cast<int>(below);
+            blend = std::clamp((into - (0.5 - Band / 2)) / Band, 0.0, 1.0);
+            if (blend == 1) {
+                ++level;
+                blend = 0;
+            }
+            if (level >= count - 1) {
+                level = count - 1;
+                blend = 0;
+            }
         }
         const auto draw = [&](int k, double opacity) {
             const Picture& pixels = k == 0 ? *held : levels->Level(k);

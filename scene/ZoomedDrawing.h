@@ -14,11 +14,12 @@ namespace lumivex {
 // painter's origin and the frame scaled to `output` device pixels. The
 // holder's corner lies at C + Zoom (place - C), C the frame's centre, and
 // it is Zoom times its size; the picture is sampled bilinearly from the
-// pyramid level whose pixels come closest to the output's without being
-// smaller, blended with the next smaller level by how far the zoom has gone
-// towards it, so that shrinking neither shimmers nor jumps from level to
-// level. The marker keeps its own size and place in the frame (at the
-// frame's centre), cut to the zoomed holder.
+// pyramid level whose pixels come nearest the output's in ratio (so that no
+// level is drawn below 2^(-5/8) of its size and detail finer than the output
+// has been averaged away instead of shimmering), and in a
+// band of a quarter level around the middle between two levels from both,
+// blended, so that the switch from one level to the next is never seen. The marker keeps its own size and place in the
+// frame (at the frame's centre), cut to the zoomed holder.
 void DrawZoomedHolder(QPainter& painter, const FrameScene& scene, QSize output);
 
 } // namespace lumivex
