@@ -12,13 +12,17 @@
 //     a synchronous repaint() of the frame widget, and separately the frame
 //     drawing alone into a QImage of the frame's size;
 //  3. the processor share of one core (getrusage user + system over wall
-//     time) during a real-timer playback at speed 10.
+//     time) during a real-timer playback at speed 10;
+//  4. the same while the holder zooms: the cost of a tick (handler and
+//     repaint) and the processor share at speed 10 for segments that zoom
+//     the largest holder out to 1/2 and in to 4 about its centre, and the
+//     cost of a wheel step (handler and repaint) over zooms from 1/4 to 4.
 // The product is not changed for this: the timer is found by its object name
 // and observed from outside.
 //
 // Usage: playback_bench [ticks [sections]]
 //   ticks: about that many ticks per timing case (300); sections: any of
-//   timing, cost and cpu joined by commas (all three).
+//   timing, cost, cpu and zoom joined by commas (all four).
 
 #include "BenchFigures.h"
 #include "BenchWindow.h"
@@ -156,6 +160,9 @@ public:
     bool Load(const std::string& fileName)
     {
         window_.Form().File1Click(fileName);
+        // A load that takes long finishes off this thread.
+        if (!QTest::qWaitFor([&] { return !window_.Form().LoadPending(); }, 30000))
+            return false;
         const auto& holder = Controls().Picture2;
         return holder.GetPicture() && holder.Width() == HolderWidth * 15.0f && holder.Height() == HolderHeight * 15.0f;
     }
@@ -219,6 +226,8 @@ public:
         std::vector<double> TickCpuUs; // the same in processor time
         std::vector<double> PaintUs; // the frame drawing alone into a QImage
         int Fractional = 0; // ticks that left the holder at a fractional pixel
+        int Zoomed = 0; // ticks that left the holder at a zoom other than 1
+        std::vector<double> Zooms; // the zoom after each step
     };
 
     // Starts the prepared list with the real button, then delivers the ticks
@@ -244,13 +253,22 @@ public:
             const double top = Controls().Picture2.Top() / 15.0;
             if (left != std::floor(left) || top != std::floor(top))
                 ++cost.Fractional;
+            if (Controls().Picture2.Zoom() != 1)
+                ++cost.Zoomed;
             scenes.push_back(lumivex::SceneOf(Controls()));
         }
         if (Controls().Command1.Caption() == lumivex::EndCaption)
             QTest::mouseClick(start_, Qt::LeftButton); // stop
         QCoreApplication::processEvents();
 
-        // The same scenes drawn the way the frame widget draws them.
+        cost.PaintUs = PaintAlone(scenes);
+        return cost;
+    }
+
+    // The scenes drawn the way the frame widget draws them, each timed.
+    std::vector<double> PaintAlone(const std::vector<lumivex::FrameScene>& scenes)
+    {
+        std::vector<double> paint;
         const QImage title = lumivex::TitleImage();
         const QImage marker = lumivex::MarkerImage();
         QImage target(frame_->size(), QImage::Format_RGB32);
@@ -261,10 +279,43 @@ public:
             painter.fillRect(target.rect(), ground);
             lumivex::PaintFrame(painter, scene, title, marker);
             painter.end();
-            cost.PaintUs.push_back(Microseconds(bench::Clock::now() - t0));
+            paint.push_back(Microseconds(bench::Clock::now() - t0));
         }
+        return paint;
+    }
+
+    // Wheel steps of `notches` each at the frame's centre, `count` times:
+    // the routed handler followed by a synchronous repaint, wall time; and
+    // the same frames drawn alone.
+    Cost MeasureWheel(double notches, int count)
+    {
+        Cost cost;
+        std::vector<lumivex::FrameScene> scenes;
+        auto& form = window_.Form();
+        for (int i = 0; i < count; ++i) {
+            const double cpu0 = ProcessCpuMicroseconds();
+            const auto t0 = bench::Clock::now();
+            form.Picture1Wheel(4320, 3240, notches);
+            frame_->repaint();
+            cost.TickUs.push_back(Microseconds(bench::Clock::now() - t0));
+            cost.TickCpuUs.push_back(ProcessCpuMicroseconds() - cpu0);
+            cost.Zooms.push_back(Controls().Picture2.Zoom());
+            scenes.push_back(lumivex::SceneOf(Controls()));
+        }
+        cost.PaintUs = PaintAlone(scenes);
         return cost;
     }
+
+    // The holder back at zoom 1 with its centre on the frame's centre.
+    void CentreAtZoom1()
+    {
+        window_.Form().SetZoomPercent(100);
+        Controls().Picture2.SetLeft(CentredLeft);
+        Controls().Picture2.SetTop(CentredTop);
+    }
+
+    static constexpr double CentredLeft = 4320 - HolderWidth * 15 / 2.0;
+    static constexpr double CentredTop = 3240 - HolderHeight * 15 / 2.0;
 
 private:
     bench::NoDesktop desktop_;
@@ -422,6 +473,96 @@ bool CpuSection(Bench& bench)
     return met;
 }
 
+// A segment that zooms the holder about its centre, from zoom 1 to `zoom`.
+std::string ZoomSegment(int speed, double zoom)
+{
+    const std::string place
+        = std::to_string(std::lround(Bench::CentredLeft)) + "," + std::to_string(std::lround(Bench::CentredTop));
+    const std::string s = std::to_string(speed);
+    return place + "," + s + "\n" + place + "," + s + "," + bench::Format("%g", zoom) + "\n";
+}
+
+bool ZoomSection(Bench& bench)
+{
+    std::printf("\n4. The holder zooming, largest holder about its centre, 576 x 432 frame, normal mode. A tick:\n"
+                "   the routed tick handler plus a synchronous repaint() of the frame widget (wall and process\n"
+                "   processor time, us);\n"
+                "   the frame drawing alone (PaintFrame) into a QImage; a wheel step: handler plus repaint\n\n");
+    std::printf("%-14s %6s %6s | %9s %9s | %9s %9s | %9s %9s\n", "case", "ticks", "zoomed", "tick med", "tick p99",
+        "cpu med", "cpu p99", "paint med", "paint p99");
+    bool met = true;
+    bool zoomed = true;
+    for (const double zoom : {0.5, 4.0}) {
+        bench.Prepare(ZoomSegment(10, zoom), false);
+        const Bench::Cost c = bench.MeasureTicks(10000);
+        const std::string name = std::string("zoom 1 to ") + bench::Format("%g", zoom);
+        const double median = bench::Median(c.TickUs);
+        const double p99 = bench::Percentile(c.TickUs, 99);
+        std::printf("%-14s %6zu %6d | %9.1f %9.1f | %9.1f %9.1f | %9.1f %9.1f\n", name.c_str(), c.TickUs.size(),
+            c.Zoomed, median, p99, bench::Median(c.TickCpuUs), bench::Percentile(c.TickCpuUs, 99),
+            bench::Median(c.PaintUs), bench::Percentile(c.PaintUs, 99));
+        // Without zoomed ticks the stepper gave no zoom: nothing was measured.
+        zoomed = zoomed && c.Zoomed > 0;
+        const bool caseMet = c.Zoomed > 0 && median <= 1000 && p99 <= 2000;
+        met = met && caseMet;
+        bench::SummaryLine("zooming tick cost (handler + repaint), " + name,
+            c.Zoomed > 0 ? bench::Format("median %.0f us", median) + bench::Format(", p99 %.0f us", p99)
+                         : std::string("no tick zoomed"),
+            "median <= 1000 us, p99 <= 2000 us", caseMet);
+        std::fflush(stdout);
+    }
+    // The wheel: 1 down to 1/4 and up to 4 in steps of a sixteenth of a notch.
+    bench.CentreAtZoom1();
+    Bench::Cost wheel = bench.MeasureWheel(-1.0 / 16, 128);
+    const Bench::Cost in = bench.MeasureWheel(1.0 / 16, 256);
+    wheel.TickUs.insert(wheel.TickUs.end(), in.TickUs.begin(), in.TickUs.end());
+    wheel.PaintUs.insert(wheel.PaintUs.end(), in.PaintUs.begin(), in.PaintUs.end());
+    wheel.Zooms.insert(wheel.Zooms.end(), in.Zooms.begin(), in.Zooms.end());
+    wheel.TickCpuUs.insert(wheel.TickCpuUs.end(), in.TickCpuUs.begin(), in.TickCpuUs.end());
+    const double wheelMedian = bench::Median(wheel.TickUs);
+    const double wheelP99 = bench::Percentile(wheel.TickUs, 99);
+    std::printf("%-14s %6zu %6zu | %9.1f %9.1f | %9.1f %9.1f | %9.1f %9.1f\n", "wheel 1/4..4", wheel.TickUs.size(),
+        wheel.TickUs.size(), wheelMedian, wheelP99, bench::Median(wheel.TickCpuUs),
+        bench::Percentile(wheel.TickCpuUs, 99), bench::Median(wheel.PaintUs), bench::Percentile(wheel.PaintUs, 99));
+    // The drawing alone by zoom band: below 1 two levels are blended.
+    for (const auto& [from, to] :
+        {std::pair {0.25, 0.5}, std::pair {0.5, 1.0}, std::pair {1.0, 2.0}, std::pair {2.0, 4.0}}) {
+        std::vector<double> band;
+        for (std::size_t i = 0; i < wheel.Zooms.size(); ++i)
+            if (wheel.Zooms[i] >= from && wheel.Zooms[i] < to)
+                band.push_back(wheel.PaintUs[i]);
+        std::printf("  paint at zoom %g..%g: %zu frames, median %.1f us, p99 %.1f us\n", from, to, band.size(),
+            bench::Median(band), bench::Percentile(band, 99));
+    }
+    bench::SummaryLine("wheel step cost (handler + repaint), zoom 1/4 to 4",
+        bench::Format("median %.0f us", wheelMedian) + bench::Format(", p99 %.0f us", wheelP99),
+        "median <= 1000 us, p99 <= 2000 us", wheelMedian <= 1000 && wheelP99 <= 2000);
+    met = met && wheelMedian <= 1000 && wheelP99 <= 2000;
+    bench.CentreAtZoom1();
+
+    std::printf("\n   processor share of one core during a real-timer playback at speed 10 while zooming\n\n");
+    std::printf("%-14s %6s %8s %8s %12s %8s\n", "case", "ticks", "wall s", "cpu s", "cpu/tick us", "share");
+    for (const double zoom : {0.5, 4.0}) {
+        bench.Prepare(ZoomSegment(10, zoom), false);
+        const Playback p = bench.Play(30000);
+        const std::string name = std::string("zoom 1 to ") + bench::Format("%g", zoom);
+        const std::string figure = "CPU share at speed 10, " + name;
+        if (!p.Finished || p.WallSeconds <= 0 || !zoomed) {
+            std::printf("%-14s   playback did not finish or did not zoom\n", name.c_str());
+            bench::SummaryLine(figure, "not measured", "<= 10 %", false);
+            met = false;
+            continue;
+        }
+        const double share = p.CpuSeconds / p.WallSeconds;
+        std::printf("%-14s %6zu %8.2f %8.3f %12.0f %7.2f%%\n", name.c_str(), p.IntervalsMs.size(), p.WallSeconds,
+            p.CpuSeconds, 1e6 * p.CpuSeconds / static_cast<double>(p.IntervalsMs.size()), 100 * share);
+        met = met && share <= 0.10;
+        bench::SummaryLine(figure, bench::Format("%.2f %%", 100 * share), "<= 10 %", share <= 0.10);
+        std::fflush(stdout);
+    }
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -430,7 +571,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     lumivex::GuardedApplication app(argc, argv);
     const int ticks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
-    const std::string sections = argc > 2 ? argv[2] : "timing,cost,cpu";
+    const std::string sections = argc > 2 ? argv[2] : "timing,cost,cpu,zoom";
     const auto wanted = [&](const char* section) { return sections.find(section) != std::string::npos; };
 
     QTemporaryDir dir;
@@ -460,6 +601,8 @@ int main(int argc, char** argv)
         met = CostSection(bench) && met;
     if (wanted("cpu"))
         met = CpuSection(bench) && met;
+    if (wanted("zoom"))
+        met = ZoomSection(bench) && met;
     std::printf("\nload average at end %s\n", LoadAverage().c_str());
     return met ? 0 : 2;
 }

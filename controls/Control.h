@@ -70,6 +70,24 @@ private:
     bool value_ = false;
 };
 
+// A spin box: its place and the range of whole numbers it takes. The value
+// it shows stands for a state kept elsewhere.
+class SpinBox : public Control {
+public:
+    SpinBox(double left, double top, double width, double height, int min, int max)
+        : Control(left, top, width, height)
+        , min_(min)
+        , max_(max)
+    {
+    }
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+
+private:
+    int min_;
+    int max_;
+};
+
 // A check box: a caption, whether it is checked, and a tip shown while the
 // pointer rests on it.
 class CheckBox : public CaptionedControl {

@@ -17,6 +17,7 @@ inline constexpr const char* AddNodeCaption = "设置";
 inline constexpr const char* NormalModeCaption = "常速";
 inline constexpr const char* HighModeCaption = "高速";
 inline constexpr const char* HelpCaption = "帮助";
+inline constexpr const char* ZoomLabelCaption = "缩放";
 inline constexpr const char* ExportCaption = "导出视频";
 inline constexpr const char* ShowWholeCaption = "缩小大图以显示全图";
 inline constexpr const char* ShowWholeToolTip = "从下一次装载起生效：过大的图像将缩小以显示全图";

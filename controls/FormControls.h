@@ -52,6 +52,11 @@ struct FormControls {
     CommandButton Command4 {8400, 8040, 975, 375, NormalModeCaption};
     CommandButton Command5 {8400, 8520, 975, 375, HelpCaption};
 
+    // The holder's zoom in percent, in the free space right of the frame's
+    // horizontal bar; the box shows Picture2's zoom, which is the one state.
+    Label Label5 {8760, 6660, 540, 255, ZoomLabelCaption};
+    SpinBox ZoomBox {9360, 6600, 975, 375, 6, 1600};
+
     Timer Timer1 {40};
 
     FormControls() { Option4.SetValue(true); }

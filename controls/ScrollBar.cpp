@@ -22,4 +22,11 @@ void ScrollBar::SetValue(int value)
         onChange_();
 }
 
+void ScrollBar::ShowValue(int value)
+{
+    if (value < range_.Min || value > range_.Max)
+        throw Failure(FailureKind::Refused, "scroll bar value out of range");
+    value_ = value;
+}
+
 } // namespace lumivex

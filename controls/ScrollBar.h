@@ -28,6 +28,9 @@ public:
     int LargeChange() const { return range_.LargeChange; }
 
     void SetValue(int value);
+    // Shows the value that stands for a state already set otherwise: the
+    // change handler does not run. Refused as SetValue refuses.
+    void ShowValue(int value);
     void OnChange(std::function<void()> handler) { onChange_ = std::move(handler); }
 
 private:

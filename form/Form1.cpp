@@ -1,10 +1,11 @@
 #include "form/Form1.h"
 
+#include "base/Units.h"
 #include "form/FormLog.h"
 #include "form/FormTexts.h"
 #include "frame/FileChooser.h"
 #include "frame/Frame.h"
-#include "base/Units.h"
+#include "frame/HolderZoom.h"
 #include "path/NumericText.h"
 
 #include <exception>
@@ -28,7 +29,7 @@ namespace {
 
 PanPlace HolderPlace(const FormControls& c)
 {
-    return {c.Picture2.Left(), c.Picture2.Top()};
+    return {c.Picture2.Left(), c.Picture2.Top(), c.Picture2.Zoom()};
 }
 
 // The frame as the pan sees it: Picture1's size in pixels.
@@ -41,6 +42,7 @@ void PlaceHolder(FormControls& c, PanPlace place)
 {
     c.Picture2.SetLeft(place.Left);
     c.Picture2.SetTop(place.Top);
+    c.Picture2.SetZoom(place.Zoom);
 }
 
 // A fault of the node list ends or refuses the pan: an expected outcome, kept
@@ -163,6 +165,16 @@ void Form1::Picture2DragOver(double x, double y)
 void Form1::Picture2MouseUp(double x, double y)
 {
     Route([&] { lumivex::Picture2MouseUp(c_, anchor_, x, y); });
+}
+
+void Form1::Picture1Wheel(double x, double y, double notches)
+{
+    Route([&] { WheelZoom(c_, x, y, notches); });
+}
+
+void Form1::SetZoomPercent(int percent)
+{
+    Route([&] { ZoomBoxChange(c_, percent); });
 }
 
 void Form1::File1Click(const std::string& fileName)

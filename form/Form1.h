@@ -94,6 +94,11 @@ public:
     {
         Route([&] { c_.HScroll2.SetValue(value); });
     }
+    // The mouse wheel over the frame at (x, y), twips of the frame: each
+    // notch (a touchpad gives fractions) zooms by 2^(1/4) about that point.
+    void Picture1Wheel(double x, double y, double notches);
+    // The zoom box: a zoom in percent, about the frame's centre.
+    void SetZoomPercent(int percent);
     void Picture2MouseDown();
     void Picture2DragOver(double x, double y);
     void Picture2MouseUp(double x, double y);

@@ -21,8 +21,10 @@ std::string TextBoxLines::Line(std::int32_t index) const
 
 void Command3Click(FormControls& c)
 {
+    // The zoom is written only when it is not 1: such a list reads as before.
+    const double zoom = c.Picture2.Zoom();
     c.Text1.SetText(c.Text1.Text() + RealText(c.Picture2.Left(), 7) + "," + RealText(c.Picture2.Top(), 7) + ","
-        + std::to_string(c.HScroll2.Value()) + "\r\n");
+        + std::to_string(c.HScroll2.Value()) + (zoom == 1 ? std::string() : "," + RealText(zoom, 7)) + "\r\n");
 }
 
 void HScroll2Change(FormControls& c)

@@ -30,7 +30,8 @@ private:
     const TextBox& box_;
 };
 
-// Command3: adds a node at the holder's place with the chosen speed.
+// Command3: adds a node at the holder's place with the chosen speed, and
+// its zoom when that is not 1.
 void Command3Click(FormControls& c);
 // The speed selector shows its value.
 void HScroll2Change(FormControls& c);

@@ -13,9 +13,8 @@ namespace {
 
 constexpr float HalfMarker = 75;
 
-// The scroll value that stands for a holder offset: its magnitude as a
-// fraction of the holder's size, kept inside the bar's range so that a drop
-// far beyond the frame still leaves bar and holder consistent.
+} // namespace
+
 int ScrollValueFor(const ScrollBar& bar, float offset, float size)
 {
     if (size == 0)
@@ -25,8 +24,6 @@ int ScrollValueFor(const ScrollBar& bar, float offset, float size)
         = std::clamp(static_cast<double>(fraction), static_cast<double>(bar.Min()), static_cast<double>(bar.Max()));
     return RoundHalfEven(clamped, IntWidth::Bits16);
 }
-
-} // namespace
 
 void RecentreMarker(FormControls& c)
 {

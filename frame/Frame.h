@@ -21,6 +21,13 @@ inline constexpr FramePreset FramePresets[4] = {
     {"576X432", 8640, 6480},
 };
 
+class ScrollBar;
+
+// The scroll value that stands for a holder offset: its magnitude as a
+// fraction of the holder's size, kept inside the bar's range so that a drop
+// far beyond the frame still leaves bar and holder consistent.
+int ScrollValueFor(const ScrollBar& bar, float offset, float size);
+
 // Keeps the marker's centre on the frame's centre.
 void RecentreMarker(FormControls& c);
 

@@ -37,7 +37,9 @@ FrameScene SceneOf(const FormControls& c)
     scene.HolderWidth = c.Picture2.Width();
     scene.HolderHeight = c.Picture2.Height();
     scene.HolderColor = c.Picture2.BackColor();
+    scene.Zoom = c.Picture2.Zoom();
     scene.HolderPicture = c.Picture2.GetPicture();
+    scene.HolderLevels = c.Picture2.Levels();
     scene.MarkerVisible = c.Image1.Visible();
     scene.MarkerLeft = c.Image1.Left();
     scene.MarkerTop = c.Image1.Top();

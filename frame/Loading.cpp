@@ -119,12 +119,14 @@ LoadRequest AskOpenPicture(
 
 LoadResult RunLoad(const PictureDecoder& decode, const LoadRequest& request)
 {
-    LoadResult result {request.Serial, request.Path, nullptr, nullptr};
+    LoadResult result {request.Serial, request.Path, nullptr, nullptr, nullptr};
     // What is no file is never opened; ApplyLoad names what it is.
     if (NotAFileAt(request.Path).Caption)
         return result;
     try {
         result.Picture = decode(request.Path, request.Large);
+        // Off the user-interface thread where the load runs there.
+        result.Levels = BuildMipPyramid(result.Picture);
     } catch (...) {
         result.Error = std::current_exception();
     }
@@ -146,10 +148,12 @@ LoadApplied ApplyLoad(FormControls& c, LoadingState& s, LoadResult result)
         return LoadApplied::Refused;
     }
     PictureHandle picture;
+    MipPyramidHandle levels;
     try {
         if (result.Error)
             std::rethrow_exception(result.Error);
         picture = std::move(result.Picture);
+        levels = std::move(result.Levels);
     } catch (const Failure& failure) {
         // Saying "loaded" for a file that did not load would report a failure
         // as success; everything else stays as it was. The reason is kept:
@@ -161,9 +165,13 @@ LoadApplied ApplyLoad(FormControls& c, LoadingState& s, LoadResult result)
     }
     // The holder takes the size the export gives it too.
     const HolderTwips size = HolderSizeFor(*picture);
-    c.Picture2.SetPicture(std::move(picture));
+    // Reductions made for another picture are not kept beside this one.
+    if (levels && levels->Copy != picture)
+        levels = nullptr;
+    c.Picture2.SetPicture(std::move(picture), std::move(levels));
     c.Picture2.SetLeft(0);
     c.Picture2.SetTop(0);
+    c.Picture2.SetZoom(1);
     c.Picture2.SetWidth(size.Width);
     c.Picture2.SetHeight(size.Height);
     c.HScroll1.SetValue(0);

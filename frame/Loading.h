@@ -2,6 +2,7 @@
 
 #include "base/Picture.h"
 #include "scene/Holder.h"
+#include "scene/MipPyramid.h"
 
 #include <cstdint>
 #include <exception>
@@ -38,6 +39,7 @@ struct LoadResult {
     std::string Path;
     PictureHandle Picture;
     std::exception_ptr Error;
+    MipPyramidHandle Levels; // the picture's reductions, built with it
 };
 
 // What applying a finished load did.
@@ -69,7 +71,8 @@ LoadRequest AskFile1Load(const FormControls& c, LoadingState& s);
 LoadRequest AskOpenPicture(
     FormControls& c, LoadingState& s, const std::string& path, const std::string& currentDirectory);
 
-// Decodes a request, catching whatever the decoder throws into the result.
+// Decodes a request and builds the picture's reductions, catching whatever
+// the decoder throws into the result.
 LoadResult RunLoad(const PictureDecoder& decode, const LoadRequest& request);
 
 // Applies a finished load unless a newer one was asked for meanwhile: as

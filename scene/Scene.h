@@ -8,6 +8,7 @@
 
 #include "base/Picture.h"
 #include "picture/PictureRegion.h"
+#include "scene/MipPyramid.h"
 
 #include <QImage>
 #include <QSize>
@@ -64,6 +65,10 @@ struct FrameScene {
     // The holder's copy of the picture: what the frame shows at its own
     // size, and (Picture::ScaleX/ScaleY) how holder pixels lie on the file.
     PictureHandle HolderPicture;
+    // The copy's reductions (its Copy is HolderPicture), which a holder drawn
+    // at a zoom is sampled from; without them a zoomed holder is drawn from
+    // the copy alone.
+    MipPyramidHandle HolderLevels;
     // When set, the holder's picture is drawn from these pixels of the
     // picture file instead of the holder's copy.
     std::shared_ptr<const FilePixels> FileSource;
@@ -85,7 +90,9 @@ QImage ImageOf(const Picture& picture);
 // Draws the scene with the frame's top-left corner at the painter's origin,
 // the frame scaled to `size` device pixels (its own size when empty),
 // clipped to the frame. From the holder's copy the picture is sampled by
-// Qt's painter at its sub-pixel place; from the picture file's pixels
+// Qt's painter at its sub-pixel place (at a zoom other than 1: from the
+// level of scene.HolderLevels that suits the zoom, bilinearly, two levels
+// blended where the zoom lies between them); from the picture file's pixels
 // (scene.FileSource) by the Resampler, which needs the painter to draw on a
 // 32-bit QImage. Either way the ground, the title, the holder, its cut and
 // the marker lie where SceneLayout puts them.

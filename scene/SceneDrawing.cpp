@@ -2,6 +2,7 @@
 
 #include "base/Units.h"
 #include "scene/Resampler.h"
+#include "scene/ZoomedDrawing.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -288,7 +289,9 @@ void DrawScene(QPainter& painter, const FrameScene& scene, QSize size)
         DrawFromFile(painter, scene, l);
     } else {
         DrawGround(painter, scene, l);
-        if (l.HolderShown)
+        if (scene.Zoom != 1)
+            DrawZoomedHolder(painter, scene, l.Output);
+        else if (l.HolderShown)
             DrawFromHolderCopy(painter, scene, l);
     }
     painter.restore();

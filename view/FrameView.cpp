@@ -2,6 +2,7 @@
 
 #include "form/Form1.h"
 #include "frame/FramePainter.h"
+#include "frame/HolderZoom.h"
 #include "resources/Resources.h"
 
 #include <QDragEnterEvent>
@@ -11,6 +12,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace lumivex {
 
@@ -60,28 +62,30 @@ void FrameView::dropEvent(QDropEvent* event)
 
 QRectF FrameView::HolderRect() const
 {
-    const auto& holder = form_.Controls().Picture2;
-    return {PixelsOf(holder.Left()), PixelsOf(holder.Top()), PixelsOf(holder.Width()), PixelsOf(holder.Height())};
+    const DrawnRect holder = DrawnHolder(form_.Controls());
+    return {PixelsOf(holder.Left), PixelsOf(holder.Top), PixelsOf(holder.Width), PixelsOf(holder.Height)};
 }
 
 QRectF FrameView::MarkerRect() const
 {
-    const auto& marker = form_.Controls().Image1;
+    const auto& c = form_.Controls();
+    const auto& marker = c.Image1;
     if (!marker.Visible())
         return {};
+    // The marker keeps its size and its place in the frame at every zoom.
     return QRectF(PixelsOf(marker.Left()), PixelsOf(marker.Top()), PixelsOf(marker.Width()), PixelsOf(marker.Height()))
-        .translated(HolderRect().topLeft())
+        .translated(PixelsOf(c.Picture2.Left()), PixelsOf(c.Picture2.Top()))
         .intersected(HolderRect());
 }
 
 double FrameView::HolderX(const QPointF& position) const
 {
-    return position.x() * TwipsPerPixel - static_cast<double>(form_.Controls().Picture2.Left());
+    return HolderPointX(form_.Controls(), position.x() * TwipsPerPixel);
 }
 
 double FrameView::HolderY(const QPointF& position) const
 {
-    return position.y() * TwipsPerPixel - static_cast<double>(form_.Controls().Picture2.Top());
+    return HolderPointY(form_.Controls(), position.y() * TwipsPerPixel);
 }
 
 bool FrameView::OverHolder(const QPointF& position) const
@@ -99,7 +103,13 @@ QRectF FrameView::DragOutline() const
     const DragAnchor& anchor = form_.Anchor();
     const double left = anchor.HolderLeft + HolderX(pointer_) - anchor.PointerX;
     const double top = anchor.HolderTop + HolderY(pointer_) - anchor.PointerY;
-    return {PixelsOf(left), PixelsOf(top), PixelsOf(holder.Width()), PixelsOf(holder.Height())};
+    const double zoom = holder.Zoom();
+    if (zoom == 1)
+        return {PixelsOf(left), PixelsOf(top), PixelsOf(holder.Width()), PixelsOf(holder.Height())};
+    // Where the holder's rectangle at its zoom would then lie.
+    const DrawnRect now = DrawnHolder(form_.Controls());
+    return {PixelsOf(now.Left + zoom * (left - holder.Left())), PixelsOf(now.Top + zoom * (top - holder.Top())),
+        PixelsOf(now.Width), PixelsOf(now.Height)};
 }
 
 void FrameView::paintEvent(QPaintEvent*)
@@ -151,6 +161,20 @@ void FrameView::mouseReleaseEvent(QMouseEvent* event)
     const QPointF at = event->position();
     form_.Picture2MouseUp(HolderX(at), HolderY(at));
     update();
+}
+
+void FrameView::wheelEvent(QWheelEvent* event)
+{
+    // A wheel's notch is 120 eighths of a degree; a touchpad gives smaller
+    // steps, or only pixels, and zooms by as much.
+    constexpr double PixelsPerNotch = 15;
+    const double notches
+        = event->angleDelta().y() != 0 ? event->angleDelta().y() / 120.0 : event->pixelDelta().y() / PixelsPerNotch;
+    event->accept();
+    if (notches == 0)
+        return;
+    const QPointF at = event->position();
+    form_.Picture1Wheel(at.x() * TwipsPerPixel, at.y() * TwipsPerPixel, notches);
 }
 
 } // namespace lumivex

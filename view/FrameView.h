@@ -16,7 +16,7 @@ class Form1;
 // move and release on the holder into the drag gesture, and takes a picture
 // file dropped on it. While the button is
 // held it draws the outline of where the release would put the holder; the
-// picture itself moves on release.
+// picture itself moves on release. The mouse wheel over it zooms the holder.
 class FrameView : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +35,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The wheel zooms the holder about the pointer.
+    void wheelEvent(QWheelEvent* event) override;
     // A picture file dropped from a file manager loads as if picked in the
     // file list.
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -1,6 +1,7 @@
 #include "view/MainWindow.h"
 
 #include "form/FormLog.h"
+#include "frame/HolderZoom.h"
 #include "resources/Resources.h"
 #include "view/ExportController.h"
 #include "view/Fonts.h"
@@ -30,6 +31,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QStorageInfo>
 
 #include <exception>
@@ -113,8 +115,8 @@ const std::vector<const char*>& MainWindow::TabOrder()
     // the controls below the frame from left to right, then the column of
     // buttons on the right. A name that this window lacks is left out.
     static const std::vector<const char*> order {"Drive1", "Dir1", "File1", "Check1", "HScroll1", "VScroll1",
-        "HScroll2", "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5", "Command1",
-        "Command6", "Command2"};
+        "HScroll2", "ZoomBox", "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5",
+        "Command1", "Command6", "Command2"};
     return order;
 }
 
@@ -265,6 +267,17 @@ void MainWindow::BuildWidgets()
     // is longer than the line.
     text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
+    label5_ = Place<QLabel>(c.Label5, "Label5");
+    zoomBox_ = Place<QSpinBox>(c.ZoomBox, "ZoomBox");
+    zoomBox_->setRange(c.ZoomBox.Min(), c.ZoomBox.Max());
+    zoomBox_->setSuffix(texts::PercentSuffix);
+    zoomBox_->setValue(ZoomPercent(c));
+    // A typed value counts once it is complete (Return or leaving the box);
+    // the arrows count at once.
+    zoomBox_->setKeyboardTracking(false);
+    zoomBox_->setAccelerated(true);
+    label5_->setBuddy(zoomBox_);
+
     commands_[2] = Place<QPushButton>(c.Command3, "Command3");
     commands_[3] = Place<QPushButton>(c.Command4, "Command4");
     commands_[4] = Place<QPushButton>(c.Command5, "Command5");
@@ -290,6 +303,8 @@ void MainWindow::ConnectInput()
         connect(bar, &QScrollBar::valueChanged, this,
             [this, set = set](int value) { Input([&] { (form_.*set)(value); }); });
 
+    connect(zoomBox_, &QSpinBox::valueChanged, this,
+        [this](int percent) { Input([&] { form_.SetZoomPercent(percent); }); });
     connect(
         optionGroup_, &QButtonGroup::idClicked, this, [this](int index) { Input([&] { form_.OptionClick(index); }); });
     connect(check1_, &QCheckBox::toggled, this, [this](bool checked) { Input([&] { form_.Check1Click(checked); }); });
@@ -356,6 +371,13 @@ void MainWindow::Refresh()
     label2_->setText(Text(c.Label2.Caption()));
     label3_->setText(Text(c.Label3.Caption()));
     label4_->setText(Text(c.Label4.Caption()));
+    label5_->setText(Text(c.Label5.Caption()));
+    // Set only when it differs, so that a tick does not undo what is being
+    // typed into the box.
+    if (const int percent = ZoomPercent(c); zoomBox_->value() != percent) {
+        const QSignalBlocker blocker(zoomBox_);
+        zoomBox_->setValue(percent);
+    }
 
     const std::array<const OptionButton*, 4> options {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
     for (std::size_t i = 0; i < options.size(); ++i) {

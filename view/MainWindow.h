@@ -23,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QCheckBox;
 class QScrollBar;
+class QSpinBox;
 
 namespace lumivex {
 
@@ -84,6 +85,8 @@ private:
     QLabel* label2_ = nullptr;
     VerticalLabel* label3_ = nullptr;
     QLabel* label4_ = nullptr;
+    QLabel* label5_ = nullptr;
+    QSpinBox* zoomBox_ = nullptr;
     QComboBox* drive1_ = nullptr;
     QListWidget* dir1_ = nullptr;
     QListWidget* file1_ = nullptr;

@@ -49,7 +49,7 @@ std::optional<LoadResult> PictureLoadRunner::Start(const LoadRequest& request)
         if (latest->load() != request.Serial) {
             // Superseded before it began.
             result = {request.Serial, request.Path, nullptr,
-                std::make_exception_ptr(Failure(FailureKind::Stopped, "a newer load was asked for"))};
+                std::make_exception_ptr(Failure(FailureKind::Stopped, "a newer load was asked for")), nullptr};
         } else {
             const DecodeStopScope stop([&] { return latest->load() != request.Serial; });
             result = RunLoad(decode, request);

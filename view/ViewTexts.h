@@ -18,6 +18,7 @@ inline const QString FrameRateLabel = QStringLiteral("帧率：");
 inline const QString FrameRateItem = QStringLiteral("%1 帧/秒"); // frames per second
 inline const QString VideoSizeLabel = QStringLiteral("视频尺寸：");
 inline const QString VideoSizeItem = QStringLiteral("%1 × %2"); // width, height
+inline const QString PercentSuffix = QStringLiteral(" %"); // after the zoom box's number
 inline const QString FrameOwnSizeNote = QStringLiteral("（画面尺寸）");
 
 // The node list refuses an insertion that would make a line or the whole

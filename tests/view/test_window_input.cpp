@@ -12,9 +12,12 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 using namespace lumivex;
@@ -219,6 +222,39 @@ private slots:
         // The watch follows the directory picked.
         f.Window->Form().PickDirectory(f.Path() + "/album");
         QCOMPARE(watcher->directories(), QStringList {QString::fromStdString(f.Path() + "/album")});
+    }
+
+    // The wheel over the frame zooms about the pointer and the zoom box
+    // shows it; a value typed into the box zooms about the frame's centre.
+    void wheelAndZoomBox()
+    {
+        ViewFixture f;
+        QVERIFY(f.Exposed);
+        auto* frame = f.Get<FrameView>("Picture1");
+        auto* box = f.Get<QSpinBox>("ZoomBox");
+        QVERIFY(frame && box);
+        QCOMPARE(box->value(), 100);
+        const QPointF at(100, 80);
+        const auto wheel = [&](QPoint angle) {
+            QWheelEvent event(
+                at, frame->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(frame, &event);
+        };
+        wheel(QPoint(0, 120));
+        QVERIFY(std::fabs(f.C().Picture2.Zoom() - std::pow(2.0, 0.25)) < 1e-12);
+        QCOMPARE(box->value(), 119);
+        wheel(QPoint(0, 30)); // a touchpad's quarter notch
+        QVERIFY(std::fabs(f.C().Picture2.Zoom() - std::pow(2.0, 0.3125)) < 1e-12);
+        QCOMPARE(box->value(), 124);
+
+        const float left = f.C().Picture2.Left();
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("250"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(f.C().Picture2.Zoom(), 2.5);
+        QCOMPARE(f.C().Picture2.Left(), left);
+        QCOMPARE(box->value(), 250);
     }
 };
 
