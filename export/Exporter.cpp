@@ -294,12 +294,21 @@ FrameRenderer RendererFor(const ExportRequest& request, OutputFormat format, con
 
 } // namespace
 
+namespace {
+
+PanFrame PanFrameOf(QSize frame)
+{
+    return {static_cast<double>(frame.width()), static_cast<double>(frame.height())};
+}
+
+} // namespace
+
 Timeline PlayRequest(const ExportRequest& request)
 {
     if (!request.Picture)
         throw ExportFailure({ExportProblem::Kind::NoPicture, {}, {}, {}});
     try {
-        return Timeline::Play(request.NodeText, request.HighMode);
+        return Timeline::Play(request.NodeText, request.HighMode, PanFrameOf(request.Frame));
     } catch (const TimelineError& error) {
         throw ExportFailure({ExportProblem::Kind::NodeList, {}, {}, error.Fault()});
     }
