@@ -79,9 +79,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     std::vector<QImage> frames;
-    for (std::int64_t i = 0; i < drawn.Frames; ++i)
-        frames.push_back(QImage(dir.filePath(QString::fromStdString(PngFrameName(i, drawn.Frames))))
+    for (std::int64_t i = 0; i < drawn.Frames; ++i) {
+        frames.push_back(QImage(dir.filePath("frames/" + QString::fromStdString(PngFrameName(i, drawn.Frames))))
                              .convertToFormat(QImage::Format_RGB32));
+        if (frames.back().size() != request.VideoSize) {
+            std::fprintf(stderr, "zoom_encode_bench: frame %lld of the PNG export cannot be read\n",
+                static_cast<long long>(i));
+            return 1;
+        }
+    }
 
     request.Format = OutputFormat::Mp4;
     std::vector<double> exportWall, exportCpu, aloneWall, aloneCpu;
