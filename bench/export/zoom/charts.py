@@ -23,9 +23,11 @@ GROUND = 192  # the bars chart's grey
 BAR = 48
 BARS = ((1344, 1392), (2448, 2496))  # [left, right) columns of each bar
 
-DARK = 64  # stripes alternate DARK and LIGHT; their mean is FLAT
-LIGHT = 192
 FLAT = 128
+DARK = 64  # the 6-pixel stripes alternate DARK and LIGHT, their mean FLAT
+LIGHT = 192
+ONE_DARK = 1  # the 1-pixel stripes at full contrast, their mean FLAT too
+ONE_LIGHT = 255
 SIX_BAND = (0, 1600)  # 6-pixel stripes
 ONE_BAND = (1600, 2240)  # 1-pixel stripes
 FLAT_BAND = (2240, WIDTH)
@@ -44,7 +46,7 @@ def stripes_row():
     six = (x >= SIX_BAND[0]) & (x < SIX_BAND[1])
     row[six] = np.where((x[six] // 6) % 2 == 0, DARK, LIGHT)
     one = (x >= ONE_BAND[0]) & (x < ONE_BAND[1])
-    row[one] = np.where(x[one] % 2 == 0, DARK, LIGHT)
+    row[one] = np.where(x[one] % 2 == 0, ONE_DARK, ONE_LIGHT)
     return row
 
 
