@@ -3,6 +3,7 @@
 #include "export/OutputFormat.h"
 #include "export/VideoSource.h"
 #include "path/NodeLimits.h"
+#include "path/NumericText.h"
 #include "picture/PictureDecoder.h"
 
 namespace lumivex {
@@ -12,6 +13,12 @@ namespace {
 std::string SizeText(int width, int height, const char* times)
 {
     return std::to_string(width) + times + std::to_string(height);
+}
+
+// The zooms a node allows, as a node line writes them.
+std::string ZoomRange(const char* to)
+{
+    return RealText(NodeLimits::MinZoom, 15) + to + RealText(NodeLimits::MaxZoom, 15);
 }
 
 std::string MiB(std::int64_t bytes)
@@ -41,6 +48,8 @@ std::string EnglishField(PanFault::Field field)
         return "Y (the second field)";
     case PanFault::Field::Speed:
         return "speed (the third field)";
+    case PanFault::Field::Zoom:
+        return "zoom (the fourth field)";
     case PanFault::Field::None:
         break;
     }
@@ -72,6 +81,8 @@ std::string EnglishText(const PanFault& fault)
             + " cannot go on: that far from the frame one step is too small to move the picture";
     case PanFault::Kind::TooLong:
         return "the pan lasts longer than one hour";
+    case PanFault::Kind::UnusableZoom:
+        return line + ": the zoom (the fourth field) is no factor from " + ZoomRange(" to ");
     }
     return "the node list is faulty";
 }
@@ -96,6 +107,8 @@ std::string ChineseText(const PanFault& fault)
         return "通往" + node + "的路径无法继续：离画面太远，一步移动不了图像。";
     case PanFault::Kind::TooLong:
         return "移动时间超过一小时。";
+    case PanFault::Kind::UnusableZoom:
+        return node + "的缩放无法使用（应为" + ZoomRange("到") + "）。";
     }
     return "节点列表有误。";
 }

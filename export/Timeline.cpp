@@ -9,17 +9,17 @@
 
 namespace lumivex {
 
-Timeline Timeline::Play(const std::string& nodeText, bool highMode)
+Timeline Timeline::Play(const std::string& nodeText, bool highMode, PanFrame frame)
 {
-    return PlayLines(FixedLines::FromText(nodeText), highMode);
+    return PlayLines(FixedLines::FromText(nodeText), highMode, frame);
 }
 
-Timeline Timeline::Play(const std::vector<std::string>& lines, bool highMode)
+Timeline Timeline::Play(const std::vector<std::string>& lines, bool highMode, PanFrame frame)
 {
-    return PlayLines(FixedLines(lines), highMode);
+    return PlayLines(FixedLines(lines), highMode, frame);
 }
 
-Timeline Timeline::PlayLines(const LineSource& lines, bool highMode)
+Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame frame)
 {
     try {
         if (NodeCount(lines) < 2)
@@ -30,15 +30,25 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode)
 
     const StepMode mode = highMode ? StepMode::High : StepMode::Normal;
     PanState state;
-    const PanStart start = StartPan(state, lines, mode, PanPlace {});
+    const PanStart start = StartPan(state, lines, mode, PanPlace {}, frame);
     if (start.Fault)
         throw TimelineError(*start.Fault);
 
     Timeline timeline;
+    // The zooming segment under way, an index into zoomPaths_; -1 on a pan segment.
+    std::int32_t segment = -1;
+    const auto begin = [&] {
+        segment = -1;
+        if (lumivex::Zooms(state)) {
+            timeline.zoomPaths_.push_back(ZoomPathOf(state));
+            segment = static_cast<std::int32_t>(timeline.zoomPaths_.size()) - 1;
+        }
+    };
+    begin();
     std::int64_t time = 0;
     std::int32_t interval = *start.Interval;
     PanPlace holder = start.Place;
-    timeline.ticks_.push_back({time, holder.Left, holder.Top});
+    timeline.ticks_.push_back({time, holder.Left, holder.Top, holder.Zoom, segment, 0.0});
     // Each tick comes one interval after the one before; an arrival begins
     // the next segment at its own interval.
     for (;;) {
@@ -46,11 +56,24 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode)
         if (time > MaxDurationMs)
             throw TimelineError(
                 {PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
-        const PanTick tick = StepPan(state, lines, mode, holder);
+        const PanTick tick = StepPan(state, lines, mode, holder, frame);
+        const TimelineTick& before = timeline.ticks_.back();
+        TimelineTick now {time, tick.Place.Left, tick.Place.Top, tick.Place.Zoom};
+        if (tick.What == PanTick::Outcome::Stopped && tick.Place == holder) {
+            // The holder stays where it was: so does its path.
+            now.Segment = before.Segment;
+            now.Along = before.Along;
+        } else if (segment >= 0) {
+            // A move along the segment, or the arrival at its end.
+            now.Segment = segment;
+            now.Along = tick.What == PanTick::Outcome::Moved ? state.Progress / state.Length : 1.0;
+        }
         holder = tick.Place;
         if (tick.Interval)
             interval = *tick.Interval;
-        timeline.ticks_.push_back({time, holder.Left, holder.Top});
+        timeline.ticks_.push_back(now);
+        if (tick.What == PanTick::Outcome::NextSegment)
+            begin();
         if (tick.What == PanTick::Outcome::Ended)
             break;
         if (tick.What == PanTick::Outcome::Stopped) {
@@ -74,18 +97,37 @@ double Timeline::FrameTimeMs(std::int64_t frame, int fps) const
     return std::min(time, static_cast<double>(DurationMs()));
 }
 
+HolderPlace Timeline::PlaceOnPath(std::int32_t segment, double along) const
+{
+    const View view = zoomPaths_[static_cast<std::size_t>(segment)].ViewAt(along);
+    return {view.X, view.Y, view.Zoom};
+}
+
+HolderPlace Timeline::PlaceOfTick(const TimelineTick& tick) const
+{
+    if (tick.Segment >= 0)
+        return PlaceOnPath(tick.Segment, tick.Along);
+    return {tick.Left, tick.Top, tick.Zoom};
+}
+
 HolderPlace Timeline::PlaceAt(double timeMs) const
 {
     const auto after = std::upper_bound(ticks_.begin(), ticks_.end(), timeMs,
         [](double t, const TimelineTick& tick) { return t < static_cast<double>(tick.TimeMs); });
     if (after == ticks_.begin())
-        return {ticks_.front().Left, ticks_.front().Top};
+        return PlaceOfTick(ticks_.front());
     const TimelineTick& a = *(after - 1);
     if (after == ticks_.end() || timeMs == static_cast<double>(a.TimeMs))
-        return {a.Left, a.Top};
+        return PlaceOfTick(a);
     const TimelineTick& b = *after;
     const double f = (timeMs - static_cast<double>(a.TimeMs)) / static_cast<double>(b.TimeMs - a.TimeMs);
-    return {a.Left + (static_cast<double>(b.Left) - a.Left) * f, a.Top + (static_cast<double>(b.Top) - a.Top) * f};
+    if (b.Segment >= 0) {
+        // The tick before is on the same segment, or is the node it starts at.
+        const double from = a.Segment == b.Segment ? a.Along : 0.0;
+        return PlaceOnPath(b.Segment, from + (b.Along - from) * f);
+    }
+    return {a.Left + (static_cast<double>(b.Left) - a.Left) * f, a.Top + (static_cast<double>(b.Top) - a.Top) * f,
+        a.Zoom + (b.Zoom - a.Zoom) * f};
 }
 
 } // namespace lumivex

@@ -6,6 +6,8 @@
 
 #include "path/NodeLimits.h"
 #include "path/PanFault.h"
+#include "path/Stepper.h"
+#include "path/ZoomPath.h"
 
 #include <cstdint>
 #include <exception>
@@ -17,12 +19,17 @@ namespace lumivex {
 
 class LineSource;
 
-// The holder's place after a tick, in twips, at a time in milliseconds from
-// the start of playback.
+// The holder's place after a tick, in twips, and its zoom, at a time in
+// milliseconds from the start of playback. A tick on a zooming segment also
+// says which (an index into Timeline::ZoomPaths()) and how far along it, t
+// from 0 to 1; Segment is -1 on a pan segment.
 struct TimelineTick {
     std::int64_t TimeMs = 0;
     float Left = 0;
     float Top = 0;
+    double Zoom = 1;
+    std::int32_t Segment = -1;
+    double Along = 0;
 };
 
 // The holder's place (its corner at zoom 1, in twips) and its zoom.
@@ -54,12 +61,13 @@ public:
     // A pan longer than this is refused, which bounds memory and time.
     static constexpr std::int64_t MaxDurationMs = NodeLimits::MaxDurationMs;
 
-    // Runs the pan of the node list in normal or high step mode until it
-    // ends: the text split at its line breaks, or the lines as given (as the
-    // window's text box shows them). Throws TimelineError when it does not
-    // start, or when it runs longer than MaxDurationMs.
-    static Timeline Play(const std::string& nodeText, bool highMode);
-    static Timeline Play(const std::vector<std::string>& lines, bool highMode);
+    // Runs the pan of the node list in normal or high step mode, in a frame
+    // of the given size (pixels), until it ends: the text split at its line
+    // breaks, or the lines as given (as the window's text box shows them).
+    // Throws TimelineError when it does not start, or when it runs longer
+    // than MaxDurationMs.
+    static Timeline Play(const std::string& nodeText, bool highMode, PanFrame frame);
+    static Timeline Play(const std::vector<std::string>& lines, bool highMode, PanFrame frame);
 
     // Tick 0 is node 0 at time 0; the last tick is where playback ends.
     const std::vector<TimelineTick>& Ticks() const { return ticks_; }
@@ -76,15 +84,25 @@ public:
     std::int64_t FrameCount(int fps) const;
     double FrameTimeMs(std::int64_t frame, int fps) const;
 
-    // The holder's place at any time: between two ticks it moves in a
-    // straight line, so that every frame samples the motion at its own time.
+    // The holder's place and zoom at any time, so that every frame samples
+    // the motion at its own time: between two ticks of a pan segment it moves
+    // in a straight line; on a zooming segment t goes linearly from tick to
+    // tick and the place is the segment's own path at t.
     HolderPlace PlaceAt(double timeMs) const;
     HolderPlace PlaceOfFrame(std::int64_t frame, int fps) const { return PlaceAt(FrameTimeMs(frame, fps)); }
 
+    // Whether any tick has a zoom other than 1: only then does a segment zoom.
+    bool Zooms() const { return !zoomPaths_.empty(); }
+    // The zooming segments' paths, in the order they are played.
+    const std::vector<ZoomSegment>& ZoomPaths() const { return zoomPaths_; }
+
 private:
-    static Timeline PlayLines(const LineSource& lines, bool highMode);
+    static Timeline PlayLines(const LineSource& lines, bool highMode, PanFrame frame);
+    HolderPlace PlaceOnPath(std::int32_t segment, double along) const;
+    HolderPlace PlaceOfTick(const TimelineTick& tick) const;
 
     std::vector<TimelineTick> ticks_;
+    std::vector<ZoomSegment> zoomPaths_;
     bool endedEarly_ = false;
     PanFault earlyEnd_;
 };

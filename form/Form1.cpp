@@ -4,6 +4,7 @@
 #include "form/FormTexts.h"
 #include "frame/FileChooser.h"
 #include "frame/Frame.h"
+#include "base/Units.h"
 #include "path/NumericText.h"
 
 #include <exception>
@@ -28,6 +29,12 @@ namespace {
 PanPlace HolderPlace(const FormControls& c)
 {
     return {c.Picture2.Left(), c.Picture2.Top()};
+}
+
+// The frame as the pan sees it: Picture1's size in pixels.
+PanFrame FrameOf(const FormControls& c)
+{
+    return {PixelsOf(c.Picture1.Width()), PixelsOf(c.Picture1.Height())};
 }
 
 void PlaceHolder(FormControls& c, PanPlace place)
@@ -69,7 +76,7 @@ void Form1::StartPlayback()
     run_ = RunState::Running;
     ShowState();
     c_.Image1.SetVisible(false);
-    const PanStart start = StartPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_));
+    const PanStart start = StartPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_), FrameOf(c_));
     if (start.Interval)
         c_.Timer1.SetInterval(*start.Interval);
     PlaceHolder(c_, start.Place);
@@ -90,7 +97,7 @@ void Form1::StopPlayback()
 
 void Form1::Tick()
 {
-    const PanTick tick = StepPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_));
+    const PanTick tick = StepPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_), FrameOf(c_));
     PlaceHolder(c_, tick.Place);
     switch (tick.What) {
     case PanTick::Outcome::Moved:

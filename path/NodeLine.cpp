@@ -55,10 +55,35 @@ std::int16_t ReadSpeed(std::string_view line, std::int16_t comma1, std::int16_t 
     return static_cast<std::int16_t>(RoundHalfEven(NumericPrefix(speedText), IntWidth::Bits16));
 }
 
+bool IsUsableZoom(double zoom)
+{
+    return zoom >= NodeLimits::MinZoom && zoom <= NodeLimits::MaxZoom;
+}
+
+namespace {
+
+// The fourth field. Unlike the others it is not read again from the field
+// before when its comma is missing: a line of three fields has zoom 1.
+std::optional<double> ReadZoom(std::string_view line, std::int16_t comma1, std::int16_t comma2)
+{
+    const std::int64_t speedStart = static_cast<std::int64_t>(comma1) + comma2 + 1;
+    const std::int16_t comma3 = CommaPosition(FromPosition(line, speedStart));
+    if (comma3 == 0)
+        return 1.0;
+    const std::optional<double> zoom = LeadingNumber(FromPosition(line, speedStart + comma3));
+    if (!zoom)
+        return 1.0;
+    if (!IsUsableZoom(*zoom))
+        return std::nullopt;
+    return zoom;
+}
+
+} // namespace
+
 NodeReading ReadNode(std::string_view line)
 {
     const NodeFields fields = ReadPosition(line);
-    NodeReading node {fields.X, fields.Y, std::nullopt};
+    NodeReading node {fields.X, fields.Y, std::nullopt, ReadZoom(line, fields.Comma1, fields.Comma2)};
     try {
         node.Speed = ReadSpeed(line, fields.Comma1, fields.Comma2);
     } catch (const Failure&) {

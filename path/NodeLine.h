@@ -7,7 +7,7 @@
 
 namespace lumivex {
 
-// The fields of a node line "X,Y,S". Positions count characters from 1, as
+// The fields of a node line "X,Y,S[,Z]". Positions count characters from 1, as
 // the comma positions kept during playback do.
 struct NodeFields {
     double X = 0;
@@ -25,12 +25,19 @@ NodeFields ReadPosition(std::string_view line);
 // does not fit 16 bits is a failure.
 std::int16_t ReadSpeed(std::string_view line, std::int16_t comma1, std::int16_t comma2);
 
-// One node line read whole, as playback reads it: the place, and the speed
-// (none when it does not fit 16 bits). Never fails.
+// Whether a zoom can be a node's: NodeLimits::MinZoom to MaxZoom (so never
+// zero, negative or not finite).
+bool IsUsableZoom(double zoom);
+
+// One node line read whole, as playback reads it: the place, the speed (none
+// when it does not fit 16 bits), and the zoom, the number after the third
+// comma (1 when there is no third comma or no number after it; none when the
+// number is no usable zoom). Never fails.
 struct NodeReading {
     double X = 0;
     double Y = 0;
     std::optional<std::int16_t> Speed;
+    std::optional<double> Zoom = 1.0;
 };
 NodeReading ReadNode(std::string_view line);
 

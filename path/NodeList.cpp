@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "path/NumericText.h"
+#include "path/ZoomPath.h"
 
 #include <cmath>
 
@@ -11,6 +12,20 @@ namespace {
 
 using Kind = PanFault::Kind;
 using Field = PanFault::Field;
+
+// Whether the segment between two nodes of usable zooms has no length as the
+// stepper works it out: for a pan segment its step count, which rounds to
+// zero before a finer formula would; for a zooming one its length, which
+// has the frame's size in it only when the zooms differ (and is then never
+// zero).
+bool HasNoLength(const NodeReading& from, const NodeReading& to, StepMode mode)
+{
+    const double dx = to.X - from.X;
+    const double dy = to.Y - from.Y;
+    if (*from.Zoom == 1 && *to.Zoom == 1)
+        return std::sqrt(dx * dx + dy * dy) / StepLengthOf(mode) == 0;
+    return *from.Zoom == *to.Zoom && ZoomSegment({from.X, from.Y, *from.Zoom}, {to.X, to.Y, *to.Zoom}, {}).LengthInPixels(0, 0) == 0;
+}
 
 bool GivesInterval(const std::optional<std::int16_t>& speed)
 {
@@ -42,14 +57,12 @@ NodeList NodeList::Read(const LineSource& lines, StepMode mode)
             list.faults_.push_back({Kind::PositionOutOfRange, i, Field::X, "X is no 32-bit place"});
         else if (!IsPosition(node.Y))
             list.faults_.push_back({Kind::PositionOutOfRange, i, Field::Y, "Y is no 32-bit place"});
-        if (i > 0) {
+        if (!node.Zoom)
+            list.faults_.push_back({Kind::UnusableZoom, i, Field::Zoom, "the zoom is outside the range a node allows"});
+        if (i > 0 && node.Zoom && list.nodes_.back().Zoom) {
             const NodeReading& before = list.nodes_.back();
-            const double dx = node.X - before.X;
-            const double dy = node.Y - before.Y;
-            // The step count as the stepper works it out, which rounds to zero
-            // before a finer formula would.
-            if (std::sqrt(dx * dx + dy * dy) / StepLengthOf(mode) == 0) {
-                const bool same = node.X == before.X && node.Y == before.Y;
+            if (HasNoLength(before, node, mode)) {
+                const bool same = node.X == before.X && node.Y == before.Y && node.Zoom == before.Zoom;
                 list.faults_.push_back({same ? Kind::SameTwice : Kind::ZeroLength, i, Field::None,
                     same ? "the same place as the node before" : "no distance from the node before"});
             }

@@ -14,9 +14,11 @@ namespace lumivex {
 // of the list with its line (from 0) and field, in line order.
 //
 // The faults are those a pan in the given step mode meets: a node's place out
-// of range, a speed that gives no interval (only on a node a segment leaves:
-// the last node's speed is never read), a node at the same place as the one
-// before, or so near it that the segment's step count rounds to zero; and
+// of range, a zoom outside NodeLimits::MinZoom..MaxZoom, a speed that gives no
+// interval (only on a node a segment leaves: the last node's speed is never
+// read), a node at the same place and zoom as the one before, or so near it
+// that the segment's length rounds to zero (a node beside one whose zoom is
+// unusable is not measured against it); and
 // for the list, too many lines or fewer than two nodes. A pan meets only the
 // first of them; a step lost far from the frame or a pan longer than
 // NodeLimits::MaxDurationMs shows only when it is played.

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace lumivex {
@@ -51,9 +52,10 @@ private:
     std::size_t pos_ = 0;
 };
 
-double RadixInteger(Reader& in, int radix)
+// Reads digits in the radix; none when the text holds no digit there.
+std::optional<double> RadixInteger(Reader& in, int radix)
 {
-    double value = 0;
+    std::optional<double> value;
     for (;;) {
         const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(in.Peek())));
         int digit = -1;
@@ -63,7 +65,7 @@ double RadixInteger(Reader& in, int radix)
             digit = c - 'a' + 10;
         if (digit < 0 || digit >= radix)
             return value;
-        value = value * radix + digit;
+        value = value.value_or(0) * radix + digit;
         in.Next();
     }
 }
@@ -95,14 +97,14 @@ long DecimalOrder(const std::string& number)
 
 } // namespace
 
-double NumericPrefix(std::string_view text)
+std::optional<double> LeadingNumber(std::string_view text)
 {
     Reader in(text);
     if (in.Peek() == '&') {
         in.Next();
         const char kind = static_cast<char>(std::tolower(static_cast<unsigned char>(in.Peek())));
         if (kind != 'h' && kind != 'o')
-            return 0;
+            return std::nullopt;
         in.Next();
         return RadixInteger(in, kind == 'h' ? 16 : 8);
     }
@@ -129,7 +131,7 @@ double NumericPrefix(std::string_view text)
         }
     }
     if (!anyDigit)
-        return 0;
+        return std::nullopt;
     const char e = static_cast<char>(std::tolower(static_cast<unsigned char>(in.Peek())));
     if (e == 'e' || e == 'd') {
         std::string exponent = "e";
@@ -159,6 +161,11 @@ double NumericPrefix(std::string_view text)
             value = -value;
     }
     return value;
+}
+
+double NumericPrefix(std::string_view text)
+{
+    return LeadingNumber(text).value_or(0);
 }
 
 std::string RealText(double value, int digits)

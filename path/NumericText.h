@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@ namespace lumivex {
 // The number the text begins with, 0 when it begins with none. Blanks, tabs
 // and line feeds are skipped wherever they stand. Never fails.
 double NumericPrefix(std::string_view text);
+
+// The same number, or none when the text begins with no number (no digit
+// where one is read), so that a field that holds none can be told from 0.
+std::optional<double> LeadingNumber(std::string_view text);
 
 // A real in general format with at most `digits` significant digits
 // (7 for 32-bit reals, 15 for 64-bit reals).

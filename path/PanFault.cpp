@@ -21,6 +21,8 @@ const char* KindName(PanFault::Kind kind)
         return "step lost";
     case PanFault::Kind::TooLong:
         return "too long";
+    case PanFault::Kind::UnusableZoom:
+        return "unusable zoom";
     }
     return "fault";
 }
@@ -34,6 +36,8 @@ const char* FieldName(PanFault::Field field)
         return "Y";
     case PanFault::Field::Speed:
         return "speed";
+    case PanFault::Field::Zoom:
+        return "zoom";
     case PanFault::Field::None:
         break;
     }

@@ -17,8 +17,9 @@ struct PanFault {
         PositionOutOfRange, // a node or a step leaves the range of positions
         StepLost, // a step too small to move the holder at its distance from the frame
         TooLong, // longer than NodeLimits::MaxDurationMs
+        UnusableZoom, // a zoom outside NodeLimits::MinZoom..MaxZoom (or zero, negative, not finite)
     };
-    enum class Field { None, X, Y, Speed };
+    enum class Field { None, X, Y, Speed, Zoom };
     Kind What = Kind::TooFewNodes;
     int Node = 0;
     Field Where = Field::None;

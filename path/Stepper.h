@@ -9,6 +9,7 @@
 #include "path/LineSource.h"
 #include "path/NodeLimits.h"
 #include "path/PanFault.h"
+#include "path/ZoomPath.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +18,8 @@ namespace lumivex {
 
 // Normal mode moves one pixel per tick, high mode three. The mode can change
 // at any time: a segment under way keeps its step vector, only the arrival
-// test takes the new length at once.
+// test takes the new length at once. A segment that zooms takes the new
+// length for its next step too.
 enum class StepMode { Normal, High };
 
 constexpr std::int16_t StepLengthOf(StepMode mode)
@@ -34,7 +36,23 @@ struct PanPlace {
     bool operator==(const PanPlace&) const = default;
 };
 
+// The frame the holder is shown in, in pixels, as it is at the moment of a
+// call: a segment that zooms takes its centre and its length from the frame
+// as it is when the segment begins.
+struct PanFrame {
+    double Width = 0;
+    double Height = 0;
+};
+
+// The frame's centre in twips, about which a segment zooms.
+FrameCentre CentreOf(PanFrame frame);
+
 // Everything the pan keeps from one tick to the next.
+//
+// A segment whose two nodes both have zoom 1 is a pan segment and moves by
+// its step vector. Any other segment zooms: it follows its ZoomSegment, a
+// whole number of pixels of its length further each tick, so that
+// t = Progress / Length is exact.
 struct PanState {
     double StartX = 0; // node the current segment began at
     double StartY = 0;
@@ -47,7 +65,16 @@ struct PanState {
     std::int16_t NodeCount = 0;
     std::int16_t NodeIndex = 0; // line of the target node; 0 while the start node is read
     double MajorCoord = 0; // the coordinate that advanced in the last step
+    double StartZoom = 1; // zoom of the node the segment began at
+    double TargetZoom = 1; // zoom of the node it heads for
+    FrameCentre Centre; // a zooming segment's: the frame's centre when it began
+    double Length = 0; // a zooming segment's length in frame pixels
+    double Progress = 0; // pixels of it gone, a whole number
 };
+
+// Whether the current segment zooms, and its path when it does.
+bool Zooms(const PanState& s);
+ZoomSegment ZoomPathOf(const PanState& s);
 
 // Where one step of the current segment puts the holder, in twips, before the
 // place is checked: only the major coordinate advances from the holder's
@@ -61,8 +88,9 @@ struct StepPlace {
 StepPlace NextStep(const PanState& s, PanPlace holder);
 
 // The outcome of a start. The holder goes to node 0 (as far as it got: a
-// fault in Y leaves it at node 0's X); Interval is set once node 0's speed
-// gave one. Without a fault the first segment has begun and the timer runs.
+// fault in Y leaves it at node 0's X, a fault in its zoom at its place with
+// the zoom as it was); Interval is set once node 0's speed gave one. Without
+// a fault the first segment has begun and the timer runs.
 struct PanStart {
     PanPlace Place;
     std::optional<std::int32_t> Interval;
@@ -79,16 +107,21 @@ struct PanTick {
     };
     Outcome What = Outcome::Moved;
     PanPlace Place; // the holder after the tick
-    double Remaining = 0; // after a move: twips left to the target
+    // After a move: twips left to the target; on a zooming segment the
+    // pixels of its length left, rounded to whole pixels, in twips.
+    double Remaining = 0;
     std::optional<std::int32_t> Interval; // a new interval worked out by this tick
     std::optional<PanFault> Fault; // with Stopped
 };
 
-// Begins the pan at node 0 and the segment to node 1.
-PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder);
+// Begins the pan at node 0 (its place and zoom) and the segment to node 1.
+// A node's zoom is checked when its line is read: node 0's at the start, any
+// other's when the segment to it begins.
+PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame);
 
 // One timer tick: a step toward the target while it is at least a step
-// length away, else the arrival there (and the next segment's start).
-PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder);
+// length away, else the arrival there (and the next segment's start). A
+// zooming segment moves on its path from where it was, whatever the holder.
+PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame);
 
 } // namespace lumivex

@@ -300,7 +300,7 @@ private slots:
         ExportFixture f;
         const ExportRequest job = f.Job(OutputFormat::PngSequence, "seq");
         QVERIFY(!RunExport(job, {}).Problem);
-        const Timeline timeline = Timeline::Play(job.NodeText, false);
+        const Timeline timeline = Timeline::Play(job.NodeText, false, PanFrame {double(job.Frame.width()), double(job.Frame.height())});
         const HolderPlace place = timeline.PlaceOfFrame(13, 30);
         QVERIFY(place.Left != std::floor(place.Left / 15) * 15); // between whole pixels
         const QImage frame(QDir(QString::fromStdString(job.OutputPath)).filePath("frame-00014.png"));

@@ -16,6 +16,9 @@ namespace {
 
 using Outcome = PanTick::Outcome;
 
+// The window's frame at its start-up size, in pixels.
+constexpr PanFrame Frame {576, 432};
+
 // A pan played to its end as the window's timer would: the place of every
 // tick handed back to the next one.
 struct Played {
@@ -29,12 +32,12 @@ Played Play(const std::string& text, StepMode mode, PanPlace holder = {})
     const FixedLines lines = FixedLines::FromText(text);
     PanState state;
     Played played;
-    played.Start = StartPan(state, lines, mode, holder);
+    played.Start = StartPan(state, lines, mode, holder, Frame);
     played.Last = played.Start.Place;
     if (played.Start.Fault)
         return played;
     for (int i = 0; i < 100000; ++i) {
-        played.Ticks.push_back(StepPan(state, lines, mode, played.Last));
+        played.Ticks.push_back(StepPan(state, lines, mode, played.Last, Frame));
         played.Last = played.Ticks.back().Place;
         if (played.Ticks.back().What == Outcome::Ended || played.Ticks.back().What == Outcome::Stopped)
             break;
@@ -87,6 +90,8 @@ private slots:
             << "0,0,10\n-150,0,10\n-150,1e-300,10" << false << 11 << false << K::ZeroLength << 2 << F::None << -150.0f;
         QTest::newRow("node 2 beyond every distance") << "0,0,10\n-150,0,10\n1e308,1e308,10" << false << 11 << false
                                                       << K::PositionOutOfRange << 2 << F::X << -150.0f;
+        QTest::newRow("zoom of node 2 unusable: at the arrival at node 1")
+            << "0,0,10\n-150,0,10\n-300,0,10,0" << false << 11 << false << K::UnusableZoom << 2 << F::Zoom << -150.0f;
         QTest::newRow("step lost far from the frame")
             << "300000000,0,10\n300001000,0,10" << false << 1 << false << K::StepLost << 1 << F::None << 300000000.0f;
     }
@@ -140,6 +145,12 @@ private slots:
                                         << -7.0f;
         QTest::newRow("first segment without length")
             << "-30,-15,3\n-30,-15,3" << K::SameTwice << 1 << F::None << true << -30.0f << -15.0f;
+        QTest::newRow("zoom of node 0 unusable: at its place")
+            << "-30,-15,3,17\n0,0,3" << K::UnusableZoom << 0 << F::Zoom << true << -30.0f << -15.0f;
+        QTest::newRow("zoom of node 1 unusable") << "-30,-15,3\n0,0,3,0.01" << K::UnusableZoom << 1 << F::Zoom << true
+                                                 << -30.0f << -15.0f;
+        QTest::newRow("same place and zoom") << "-30,-15,3,2\n-30,-15,3,2" << K::SameTwice << 1 << F::None << true
+                                             << -30.0f << -15.0f;
         QTest::newRow("too many lines") << QString("\n").repeated(32767) << K::TooManyLines << 0 << F::None << false
                                         << -7.0f << -7.0f;
     }
@@ -182,13 +193,13 @@ private slots:
     {
         const FixedLines lines = FixedLines::FromText("0,0,3\n-900,0,3");
         PanState state;
-        StartPan(state, lines, StepMode::Normal, {});
-        const PanTick moved = StepPan(state, lines, StepMode::Normal, {-300, 40});
+        StartPan(state, lines, StepMode::Normal, {}, Frame);
+        const PanTick moved = StepPan(state, lines, StepMode::Normal, {-300, 40}, Frame);
         QCOMPARE(moved.What, Outcome::Moved);
         QCOMPARE(moved.Place, (PanPlace {-315, 0}));
         QCOMPARE(state.TargetX, -900.0);
         // Within a step of the target the tick arrives there.
-        const PanTick arrived = StepPan(state, lines, StepMode::Normal, {-890, 5});
+        const PanTick arrived = StepPan(state, lines, StepMode::Normal, {-890, 5}, Frame);
         QCOMPARE(arrived.What, Outcome::Ended);
         QCOMPARE(arrived.Place, (PanPlace {-900, 0}));
     }
@@ -199,10 +210,10 @@ private slots:
     {
         const FixedLines lines = FixedLines::FromText("0,0,3\n-900,0,3");
         PanState state;
-        StartPan(state, lines, StepMode::Normal, {});
-        QCOMPARE(StepPan(state, lines, StepMode::High, {-800, 0}).Place, (PanPlace {-815, 0}));
-        QCOMPARE(StepPan(state, lines, StepMode::Normal, {-870, 0}).Place, (PanPlace {-885, 0}));
-        QCOMPARE(StepPan(state, lines, StepMode::High, {-870, 0}).What, Outcome::Ended);
+        StartPan(state, lines, StepMode::Normal, {}, Frame);
+        QCOMPARE(StepPan(state, lines, StepMode::High, {-800, 0}, Frame).Place, (PanPlace {-815, 0}));
+        QCOMPARE(StepPan(state, lines, StepMode::Normal, {-870, 0}, Frame).Place, (PanPlace {-885, 0}));
+        QCOMPARE(StepPan(state, lines, StepMode::High, {-870, 0}, Frame).What, Outcome::Ended);
     }
 
     // A node's line is read when the segment to it begins: an edit of a
@@ -213,12 +224,12 @@ private slots:
         EditableLines lines;
         lines.Lines = {"0,0,10", "-30,0,10", "-60,0,10"};
         PanState state;
-        PanPlace holder = StartPan(state, lines, StepMode::Normal, {}).Place;
+        PanPlace holder = StartPan(state, lines, StepMode::Normal, {}, Frame).Place;
         lines.Lines[1] = "-300,0,10"; // the segment to line 1 has begun
         lines.Lines[2] = "-30,-60,10";
         std::vector<PanPlace> arrivals;
         for (int i = 0; i < 100; ++i) {
-            const PanTick tick = StepPan(state, lines, StepMode::Normal, holder);
+            const PanTick tick = StepPan(state, lines, StepMode::Normal, holder, Frame);
             holder = tick.Place;
             if (tick.What != Outcome::Moved)
                 arrivals.push_back(holder);
