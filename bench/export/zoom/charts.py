@@ -21,7 +21,7 @@ CENTRE = WIDTH / 2  # the centre column's place (pixel i covers [i, i + 1))
 
 GROUND = 192  # the bars chart's grey
 BAR = 48
-BARS = ((1344, 1392), (2448, 2496))  # [left, right) columns of each bar
+BARS = ((1500, 1548), (2292, 2340))  # [left, right) columns of each bar; in view at node zoom 2
 
 FLAT = 128
 DARK = 64  # the 6-pixel stripes alternate DARK and LIGHT, their mean FLAT

@@ -88,6 +88,8 @@ def edge_place(profile, intended, rising):
     gradient = np.diff(profile) * (1 if rising else -1)
     places = np.arange(1, len(profile), dtype=float)
     near = np.abs(places - intended) <= SEARCH
+    if not near.any():
+        return float("nan")
     place = places[near][np.argmax(gradient[near])]
     for _ in range(ROUNDS):
         offset = places - place
