@@ -114,24 +114,29 @@ def render_zoompan(picture, out, vf, frames=FRAMES):
 
 # --- the ideal renderer ---
 
-def lanczos3(x):
+# The ideal renderer's kernel: a long windowed sinc (Lanczos-8), whose
+# narrow transition band leaves practically nothing above the video's Nyquist.
+LOBES = 8
+
+
+def lanczos(x):
     x = np.asarray(x, float)
-    out = np.sinc(x) * np.sinc(x / 3)
-    out[np.abs(x) >= 3] = 0
+    out = np.sinc(x) * np.sinc(x / LOBES)
+    out[np.abs(x) >= LOBES] = 0
     return out
 
 
 def ideal_profile(row, zoom, ground):
-    """One video row from the chart's row at a zoom: Lanczos-3 scaled to m
-    where m > 1 (a low-pass at the video's Nyquist), plain Lanczos-3
-    interpolation where m <= 1; the ground beyond the chart."""
+    """One video row from the chart's row at a zoom: the kernel scaled to m
+    where m > 1 (a low-pass at the video's Nyquist), plain interpolation
+    where m <= 1; the ground beyond the chart."""
     m = measure.M1 / zoom
     scale = max(m, 1.0)
     centres = measure.chart_x(np.arange(measure.VIDEO_W) + 0.5, zoom)
-    reach = int(math.ceil(3 * scale)) + 1
+    reach = int(math.ceil(LOBES * scale)) + 1
     first = np.floor(centres).astype(int) - reach
     taps = first[:, None] + np.arange(2 * reach + 1)[None, :]
-    weights = lanczos3((taps + 0.5 - centres[:, None]) / scale)
+    weights = lanczos((taps + 0.5 - centres[:, None]) / scale)
     padded = np.where((taps >= 0) & (taps < len(row)), row[np.clip(taps, 0, len(row) - 1)], ground)
     return (weights * padded).sum(axis=1) / weights.sum(axis=1)
 

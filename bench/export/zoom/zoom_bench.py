@@ -87,7 +87,8 @@ def zoom_in_frames(zooms):
 
 
 def timed(command, out_file):
-    """Wall time and peak RSS (MiB) of a command, by /usr/bin/time -v."""
+    """Wall time, processor time (user + system, s) and peak RSS (MiB) of a
+    command, by /usr/bin/time -v."""
     report = out_file + ".time"
     started = time.monotonic()
     done = subprocess.run(["/usr/bin/time", "-v", "-o", report, *command], capture_output=True, text=True)
@@ -95,8 +96,10 @@ def timed(command, out_file):
     if done.returncode != 0:
         raise RuntimeError(f"{command[0]} exit {done.returncode}: {done.stderr.strip()[:300]}")
     with open(report) as f:
-        rss_kib = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", f.read()).group(1))
-    return wall, rss_kib / 1024
+        text = f.read()
+    rss_kib = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", text).group(1))
+    cpu = sum(float(re.search(name + r" time \(seconds\): ([0-9.]+)", text).group(1)) for name in ("User", "System"))
+    return wall, cpu, rss_kib / 1024
 
 
 def count_frames(video):
@@ -120,10 +123,11 @@ def cost_figures(columns, render, work):
     for column, factor in ((plain, 1), (four, 4)):
         out = os.path.join(work, f"cost-zoompan{factor}.mp4")
         vf = renders.zoompan_filter(f"pow(8,on/{FRAMES - 1})", factor=factor, size="1920x1080")
-        wall, rss = timed(["ffmpeg", "-v", "error", "-y", "-i", photo, "-vf", vf, "-frames:v", str(FRAMES),
-                           *renders.X264, out], out)
+        wall, cpu, rss = timed(["ffmpeg", "-v", "error", "-y", "-i", photo, "-vf", vf, "-frames:v", str(FRAMES),
+                                *renders.X264, out], out)
         zp[factor] = wall / FRAMES
-        column.put("cost", f"{wall / FRAMES * 1000:.0f} ms/frame, {rss:.0f} MiB", per_frame=wall / FRAMES, rss=rss)
+        column.put("cost", f"{wall / FRAMES * 1000:.0f} ms/frame (processor {cpu / FRAMES * 1000:.0f}), {rss:.0f} MiB",
+                   per_frame=wall / FRAMES, rss=rss)
     if render is None:
         return
     speed = renders.lumivex_speed(8)
@@ -132,7 +136,7 @@ def cost_figures(columns, render, work):
         f.write(nodes)
     log(f"cost: Lumivex MP4 (load {load()})")
     video = os.path.join(work, "cost-lumivex.mp4")
-    wall, rss = timed([render, photo, os.path.join(work, "cost.txt"), video, "--frame", "576x324", "--size",
+    wall, cpu, rss = timed([render, photo, os.path.join(work, "cost.txt"), video, "--frame", "576x324", "--size",
                        "1920x1080", "--fit", "--quiet"], video)
     frames = count_frames(video)
     log(f"cost: x264 alone on Lumivex's frames (load {load()})")
@@ -140,17 +144,19 @@ def cost_figures(columns, render, work):
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", video, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw],
                    check=True)
     alone_out = os.path.join(work, "cost-x264.mp4")
-    alone_wall, alone_rss = timed(["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
+    alone_wall, alone_cpu, alone_rss = timed(["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
                                    "1920x1080", "-r", str(renders.FPS), "-i", raw, *renders.X264, alone_out],
                                   alone_out)
     os.remove(raw)
     per_frame = wall / frames
     picture_mib = rss - alone_rss
-    lumivex.put("cost", f"{per_frame * 1000:.0f} ms/frame ({per_frame / zp[4]:.2f} x 4x recipe), {rss:.0f} MiB "
+    lumivex.put("cost", f"{per_frame * 1000:.0f} ms/frame (processor {cpu / frames * 1000:.0f}; "
+                f"{per_frame / zp[4]:.2f} x 4x recipe), {rss:.0f} MiB "
                 f"(x264 alone {alone_rss:.0f}: picture {picture_mib:.0f})",
                 ratio=per_frame / zp[4], picture=picture_mib)
     over = wall / alone_wall - 1
-    lumivex.put("encoder", f"{over * 100:+.1f} % ({wall:.1f} s vs {alone_wall:.1f} s, {frames} frames)", value=over)
+    lumivex.put("encoder", f"{over * 100:+.1f} % ({wall:.1f} s vs {alone_wall:.1f} s, {frames} frames; processor "
+                f"{cpu:.1f} s vs {alone_cpu:.1f} s)", value=over)
 
 
 def met(ok):
@@ -256,7 +262,7 @@ def main():
     geo_in = renders.geometric(2, renders.WHOLE)
     geo_out = renders.geometric(1 / 8)
     base = renders.ZOOMPAN_BASE
-    ideal = Column("ideal (numpy)")
+    ideal = Column("ideal (numpy, Lanczos-8)")
     lumivex = Column("Lumivex")
     plain = Column("zoompan plain")
     four = Column("zoompan 4x")
