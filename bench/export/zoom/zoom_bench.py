@@ -3,7 +3,7 @@ zoompan (plain and after scaling the picture 4x) and with the ideal renderer
 of renders.py, measures each the same way, and prints one table.
 
 Usage: zoom_bench.py [--render LUMIVEX-RENDER] [--work DIR] [--no-cost]
-                     [--only-must-show]
+                     [--only-cost] [--repeats N] [--only-must-show]
 Without --render (or when lumivex-render cannot zoom) the Lumivex column says
 so and the other columns are still measured.
 """
@@ -108,52 +108,67 @@ def count_frames(video):
     return int(out.stdout.strip())
 
 
-def cost_figures(columns, render, work):
+def cost_figures(columns, render, work, repeats):
     """8x zoom into a 50-megapixel photo-like picture at 1920 x 1080, from
     the picture shown whole; time per frame and peak memory of each, and
-    x264 alone on Lumivex's own frames."""
+    x264 alone on Lumivex's own frames. The runs take turns, repeats times;
+    the least wall and processor time of each counts (the machine is
+    shared: the least is the one least disturbed)."""
     lumivex, plain, four = columns
     photo = os.path.join(work, "photo.jpg")
     if not os.path.exists(photo):
         log("cost: writing a 9600 x 5400 photo-like JPEG")
         charts.write_photo_like(photo, 9600, 5400)
     whole = measure.FRAME_W / measure.HOLDER_W  # the node zoom that shows the picture whole
-    log(f"cost: zoompan plain and 4x (load {load()})")
-    zp = {}
+    runs = {}
+
+    def run(name, command, out):
+        wall, cpu, rss = timed(command, out)
+        best = runs.setdefault(name, [wall, cpu, rss])
+        runs[name] = [min(best[0], wall), min(best[1], cpu), max(best[2], rss)]
+
+    video = os.path.join(work, "cost-lumivex.mp4")
+    raw = os.path.join(work, "cost-lumivex.yuv")
+    if render is not None:
+        with open(os.path.join(work, "cost.txt"), "w") as f:
+            f.write(renders.lumivex_list(8, renders.lumivex_speed(8), start_zoom=whole))
+    for turn in range(repeats):
+        for factor in (1, 4):
+            log(f"cost {turn + 1}/{repeats}: zoompan {factor}x (load {load()})")
+            out = os.path.join(work, f"cost-zoompan{factor}.mp4")
+            vf = renders.zoompan_filter(f"pow(8,on/{FRAMES - 1})", factor=factor, size="1920x1080")
+            run(factor, ["ffmpeg", "-v", "error", "-y", "-i", photo, "-vf", vf, "-frames:v", str(FRAMES),
+                         *renders.X264, out], out)
+        if render is None:
+            continue
+        log(f"cost {turn + 1}/{repeats}: Lumivex MP4 (load {load()})")
+        run("lumivex", [render, photo, os.path.join(work, "cost.txt"), video, "--frame", "576x324", "--size",
+                        "1920x1080", "--fit", "--quiet"], video)
+        if not os.path.exists(raw):
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", video, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw],
+                           check=True)
+        log(f"cost {turn + 1}/{repeats}: x264 alone on Lumivex's frames (load {load()})")
+        alone_out = os.path.join(work, "cost-x264.mp4")
+        run("x264", ["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s", "1920x1080", "-r",
+                     str(renders.FPS), "-i", raw, *renders.X264, alone_out], alone_out)
     for column, factor in ((plain, 1), (four, 4)):
-        out = os.path.join(work, f"cost-zoompan{factor}.mp4")
-        vf = renders.zoompan_filter(f"pow(8,on/{FRAMES - 1})", factor=factor, size="1920x1080")
-        wall, cpu, rss = timed(["ffmpeg", "-v", "error", "-y", "-i", photo, "-vf", vf, "-frames:v", str(FRAMES),
-                                *renders.X264, out], out)
-        zp[factor] = wall / FRAMES
+        wall, cpu, rss = runs[factor]
         column.put("cost", f"{wall / FRAMES * 1000:.0f} ms/frame (processor {cpu / FRAMES * 1000:.0f}), {rss:.0f} MiB",
                    per_frame=wall / FRAMES, rss=rss)
     if render is None:
         return
-    speed = renders.lumivex_speed(8)
-    nodes = renders.lumivex_list(8, speed, start_zoom=whole)
-    with open(os.path.join(work, "cost.txt"), "w") as f:
-        f.write(nodes)
-    log(f"cost: Lumivex MP4 (load {load()})")
-    video = os.path.join(work, "cost-lumivex.mp4")
-    wall, cpu, rss = timed([render, photo, os.path.join(work, "cost.txt"), video, "--frame", "576x324", "--size",
-                       "1920x1080", "--fit", "--quiet"], video)
     frames = count_frames(video)
-    log(f"cost: x264 alone on Lumivex's frames (load {load()})")
-    raw = os.path.join(work, "cost-lumivex.yuv")
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", video, "-f", "rawvideo", "-pix_fmt", "yuv420p", raw],
-                   check=True)
-    alone_out = os.path.join(work, "cost-x264.mp4")
-    alone_wall, alone_cpu, alone_rss = timed(["ffmpeg", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-s",
-                                   "1920x1080", "-r", str(renders.FPS), "-i", raw, *renders.X264, alone_out],
-                                  alone_out)
-    os.remove(raw)
+    if os.path.exists(raw):
+        os.remove(raw)
+    wall, cpu, rss = runs["lumivex"]
+    alone_wall, alone_cpu, alone_rss = runs["x264"]
+    four_wall, four_cpu, _ = runs[4]
     per_frame = wall / frames
     picture_mib = rss - alone_rss
-    lumivex.put("cost", f"{per_frame * 1000:.0f} ms/frame (processor {cpu / frames * 1000:.0f}; "
-                f"{per_frame / zp[4]:.2f} x 4x recipe), {rss:.0f} MiB "
-                f"(x264 alone {alone_rss:.0f}: picture {picture_mib:.0f})",
-                ratio=per_frame / zp[4], picture=picture_mib)
+    lumivex.put("cost", f"{per_frame * 1000:.0f} ms/frame (processor {cpu / frames * 1000:.0f}): "
+                f"{per_frame / (four_wall / FRAMES):.2f} x 4x recipe (processor "
+                f"{cpu / frames / (four_cpu / FRAMES):.2f} x); {rss:.0f} MiB (x264 alone {alone_rss:.0f}: "
+                f"picture {picture_mib:.0f})", ratio=per_frame / (four_wall / FRAMES), picture=picture_mib)
     over = wall / alone_wall - 1
     lumivex.put("encoder", f"{over * 100:+.1f} % ({wall:.1f} s vs {alone_wall:.1f} s, {frames} frames; processor "
                 f"{cpu:.1f} s vs {alone_cpu:.1f} s)", value=over)
@@ -241,6 +256,8 @@ def main():
     parser.add_argument("--render")
     parser.add_argument("--work")
     parser.add_argument("--no-cost", action="store_true")
+    parser.add_argument("--only-cost", action="store_true")
+    parser.add_argument("--repeats", type=int, default=3, help="turns of the cost runs (default 3)")
     parser.add_argument("--only-must-show", action="store_true")
     args = parser.parse_args()
     work = args.work or tempfile.mkdtemp(prefix="zoom-bench-")
@@ -255,6 +272,11 @@ def main():
     stripes = os.path.join(work, "stripes.png")
     if args.only_must_show:
         must_show(render, work)
+        return 0
+    if args.only_cost:
+        columns = [Column("Lumivex"), Column("zoompan plain"), Column("zoompan 4x")]
+        cost_figures(columns, render, work, args.repeats)
+        print_table(columns, verdicts(columns[0]), load_start, load())
         return 0
 
     # The zoom-in starts from the chart shown whole (m = 3, zoompan's zoom 1);
@@ -326,7 +348,7 @@ def main():
         lumivex.put("evenness", "not run (no lumivex-render)")
 
     if not args.no_cost:
-        cost_figures((lumivex, plain, four), render if render_ok else None, work)
+        cost_figures((lumivex, plain, four), render if render_ok else None, work, args.repeats)
 
     print_table([lumivex, plain, four, ideal], verdicts(lumivex) if render_ok else {}, load_start, load())
     if not args.work:
