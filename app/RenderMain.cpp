@@ -216,6 +216,11 @@ int main(int argc, char* argv[])
         Say(error.what());
         return ExitBadInput;
     }
+    // Interrupted while standard input was awaited: the list read is partial.
+    if (interrupted != 0) {
+        Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));
+        return ExitInterrupted;
+    }
 
     // Loading a large picture takes a while: say what happens meanwhile.
     if (!options.Quiet)
