@@ -8,7 +8,9 @@ namespace lumivex {
 
 std::string ClockText(double seconds)
 {
-    const auto whole = static_cast<long long>(std::ceil(std::max(0.0, seconds)));
+    // Bounded so that any speed, however slow, gives a number.
+    const double bounded = seconds > 0 ? std::min(seconds, 1e12) : 0.0; // NaN too gives 0
+    const auto whole = static_cast<long long>(std::ceil(bounded));
     char text[32];
     if (whole >= 3600)
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <unistd.h>
@@ -314,6 +315,7 @@ private slots:
         QTest::newRow("done: speed only") << qint64(300) << qint64(300) << 12.5 << true
                                           << "frame 300 of 300 (100%), 24.0 fps";
         QTest::newRow("no frames at all") << qint64(0) << qint64(0) << 1.0 << true << "frame 0 of 0 (100%)";
+        QTest::newRow("a clock gone wrong") << qint64(5) << qint64(300) << std::nan("") << true << "frame 5 of 300 (1%)";
     }
     void progressText()
     {
