@@ -31,6 +31,10 @@ inline const QString TooManyLinesAtOnce
     = QStringLiteral("节点列表一次最多插入%1行，这次有%2行，所以没有插入。请分几次粘贴。"); // limit, lines
 inline const QString NodeListTitle = QStringLiteral("移动节点速度列表");
 
+// The help window, and the message when its document is missing.
+inline const QString HelpTitle = QStringLiteral("Lumivex 使用说明");
+inline const QString HelpMissing = QStringLiteral("找不到说明文件。查找的位置：\n%1"); // the paths, one a line
+
 // The save dialog's filters, one for each output format.
 inline constexpr const char* Mp4Filter = "MP4 视频 (*.mp4)";
 inline constexpr const char* GifFilter = "GIF 动画 (*.gif)";
