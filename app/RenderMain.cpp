@@ -87,11 +87,15 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::PictureChanged:
     case ExportProblem::Kind::PictureTooLarge:
     case ExportProblem::Kind::NodeList:
+    case ExportProblem::Kind::AudioUnreadable:
         return ExitBadInput;
     case ExportProblem::Kind::UnknownFormat:
     case ExportProblem::Kind::FrameRateTooHigh:
     case ExportProblem::Kind::VideoSize:
     case ExportProblem::Kind::TooLarge:
+    case ExportProblem::Kind::CrfOutOfRange:
+    case ExportProblem::Kind::CrfNotForFormat:
+    case ExportProblem::Kind::AudioNotForFormat:
         return ExitBadOptions;
     case ExportProblem::Kind::Cancelled:
         return ExitInterrupted;
@@ -187,7 +191,11 @@ int main(int argc, char* argv[])
         request.VideoSize = QSize(options.VideoWidth, options.VideoHeight);
     request.Fps = options.Fps;
     request.OutputPath = options.Output;
+    request.Crf = options.Crf;
+    request.AudioPath = options.Audio;
     request.InputPaths = {options.Picture, options.Nodes};
+    if (!options.Audio.empty())
+        request.InputPaths.push_back(options.Audio);
     if (auto problem = request.Validate()) {
         Say(EnglishText(*problem));
         return ExitCodeOf(*problem);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ struct RenderOptions {
     int VideoWidth = 0;
     int VideoHeight = 0;
     bool Fit = false; // a picture too large for the holder is shown whole, scaled down
+    // An MP4's quality (x264's CRF), checked by the export request; none for its default.
+    std::optional<int> Crf;
+    std::string Audio; // music for an MP4; empty for none
 };
 
 // Arguments without the program's name. Throws std::invalid_argument with a
