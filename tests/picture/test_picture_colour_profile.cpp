@@ -176,4 +176,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ColourProfileTest)
-#include "test_colour_profile.moc"
+#include "test_picture_colour_profile.moc"

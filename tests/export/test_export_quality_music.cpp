@@ -317,4 +317,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(Mp4QualityMusicTest)
-#include "test_mp4_quality_music.moc"
+#include "test_export_quality_music.moc"

@@ -116,4 +116,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(Mp4ColourTest)
-#include "test_mp4_colour.moc"
+#include "test_export_colour.moc"
