@@ -41,7 +41,7 @@ public:
         int Fps = 30;
         QSize Size {}; // the video's; empty for the frame's own
         int Crf = DefaultCrf; // an MP4's quality
-        QString Audio; // an MP4's music; empty for none
+        QString Audio {}; // an MP4's music; empty for none
     };
     // The dialogs it shows; tests put their own in place.
     struct Dialogs {
