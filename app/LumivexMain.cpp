@@ -1,3 +1,5 @@
+#include "app/PrivateSettings.h"
+#include "app/QtTranslations.h"
 #include "app/WindowOptions.h"
 #include "frame/Loading.h"
 #include "resources/Resources.h"
@@ -99,6 +101,11 @@ int main(int argc, char* argv[])
     std::optional<StartupMessages> startup(std::in_place);
     lumivex::GuardedApplication app(argc, argv);
     startup.reset();
+    const lumivex::PrivateSettings settings;
+    lumivex::InstallQtTranslations(app);
+    // Also the class of WM_CLASS on X11 ("lumivex", "Lumivex"), which the
+    // desktop entry's StartupWMClass names; on Wayland the desktop file name
+    // is the application's id.
     QApplication::setApplicationName(QStringLiteral("Lumivex"));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.lumivex.Lumivex"));
     QApplication::setWindowIcon(lumivex::AppIcon());

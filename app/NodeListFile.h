@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,9 @@ public:
 // The whole file, read without ever holding more than MaxNodeListBytes + 1
 // bytes. A folder, a device, a file that cannot be read or one longer than
 // the bound is refused with a NodeListFileError. A pipe is read like a file.
-std::string ReadNodeListFile(const std::string& path);
+// The path "-" reads standard input (a terminal too), with the same bound;
+// while it waits for input, `stop` is asked five times a second and, when it
+// says so, the reading ends with what it has.
+std::string ReadNodeListFile(const std::string& path, const std::function<bool()>& stop = {});
 
 } // namespace lumivex

@@ -2,6 +2,7 @@
 // node list across a picture to MP4, GIF or a PNG sequence.
 
 #include "app/NodeListFile.h"
+#include "app/ProgressText.h"
 #include "app/RenderOptions.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -104,8 +106,8 @@ int ExitCodeOf(const ExportProblem& problem)
     }
 }
 
-// Progress on stderr: on a terminal one line rewritten at each percent,
-// otherwise (a log) one line every ten percent.
+// Progress on stderr: on a terminal one line rewritten at each percent, with
+// the speed and the time left; otherwise (a log) one line every ten percent.
 class ProgressLine {
 public:
     explicit ProgressLine(bool quiet)
@@ -118,10 +120,14 @@ public:
             return interrupted == 0;
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
         const int step = terminal_ ? 1 : 10;
+        if (done == 0)
+            start_ = std::chrono::steady_clock::now();
         if (percent / step != shown_ / step) {
             shown_ = percent;
-            std::fprintf(stderr, "%slumivex-render: frame %lld of %lld (%d%%)%s", terminal_ ? "\r" : "",
-                static_cast<long long>(done), static_cast<long long>(total), percent,
+            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+            // "\033[K" clears what a longer line before left at the end.
+            std::fprintf(stderr, "%slumivex-render: %s%s%s", terminal_ ? "\r" : "",
+                ProgressText(done, total, elapsed.count(), terminal_).c_str(), terminal_ ? "\033[K" : "",
                 terminal_ && done < total ? "" : "\n");
             std::fflush(stderr);
         }
@@ -138,6 +144,7 @@ private:
     bool quiet_ = false;
     bool terminal_ = isatty(STDERR_FILENO) != 0;
     int shown_ = -100;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 } // namespace
@@ -193,18 +200,34 @@ int main(int argc, char* argv[])
     request.OutputPath = options.Output;
     request.Crf = options.Crf;
     request.AudioPath = options.Audio;
-    request.InputPaths = {options.Picture, options.Nodes};
+    const bool nodesFromInput = options.Nodes == StandardInputName;
+    request.InputPaths = {options.Picture};
+    if (!nodesFromInput)
+        request.InputPaths.push_back(options.Nodes);
     if (!options.Audio.empty())
         request.InputPaths.push_back(options.Audio);
     if (auto problem = request.Validate()) {
         Say(EnglishText(*problem));
         return ExitCodeOf(*problem);
     }
+    // Asked before the export starts: an output that appears while it runs
+    // is replaced, as without the option.
+    if (options.NoClobber) {
+        if (const std::string existing = ExistingOutput(options.Output); !existing.empty()) {
+            Say(existing);
+            return ExitWriteFailed;
+        }
+    }
     try {
-        request.NodeText = ReadNodeListFile(options.Nodes);
+        request.NodeText = ReadNodeListFile(options.Nodes, [] { return interrupted != 0; });
     } catch (const NodeListFileError& error) {
         Say(error.what());
         return ExitBadInput;
+    }
+    // Interrupted while standard input was awaited: the list read is partial.
+    if (interrupted != 0) {
+        Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));
+        return ExitInterrupted;
     }
 
     // Loading a large picture takes a while: say what happens meanwhile.

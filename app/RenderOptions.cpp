@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace lumivex {
 
@@ -137,8 +138,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             optionsEnded = true; // every argument after it is a file, even one that starts with '-'
         else if (arg == "--help" || arg == "-h")
             options.Help = true;
-        else if (arg == "--version")
+        else if (arg == "--version" || arg == "-V")
             options.Version = true;
+        else if (arg == "--no-clobber" || arg == "-n")
+            options.NoClobber = true;
         else if (arg == "--quiet" || arg == "-q")
             options.Quiet = true;
         else if (arg == "--high")
@@ -184,14 +187,29 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     return options;
 }
 
+std::string ExistingOutput(const std::string& output)
+{
+    struct stat info { };
+    if (::lstat(output.c_str(), &info) != 0)
+        return {};
+    if (S_ISDIR(info.st_mode)) {
+        // A folder is where frames go; only an earlier sequence would be replaced.
+        if (!HoldsPngFrames(output))
+            return {};
+        return output + " already holds PNG frames; not replaced (--no-clobber)";
+    }
+    return output + " already exists; not replaced (--no-clobber)";
+}
+
 std::string RenderUsage()
 {
     return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
-           "                     [--crf 18] [--audio FILE] [--high] [--quiet]\n"
+           "                     [--crf 18] [--audio FILE] [--high] [--no-clobber] [--quiet]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
-           "  NODES.txt    the node list, one X,Y,speed[,zoom] line per node (twips, as the window writes it);\n"
+           "  NODES.txt    the node list, one X,Y,speed[,zoom] line per node (twips, as the window writes it),\n"
+           "               or '-' to read it from standard input;\n"
            "               the optional zoom magnifies the picture about the frame's centre, a factor from\n"
            "               "
         + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
@@ -215,18 +233,23 @@ std::string RenderUsage()
            "               cut to its length and fades out over the last second, shorter music just\n"
            "               ends. An unreadable file is refused (status 3) before any frame is drawn\n"
            "  --high       high step mode: steps of three pixels instead of one\n"
+           "  -n, --no-clobber\n"
+           "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"
            "  --quiet, -q  no progress and no summary; faults are still told on stderr\n"
            "  --           ends the options: a file named '-d.png' needs no './'\n"
-           "  --version    prints the version\n"
+           "  -h, --help   prints this help\n"
+           "  -V, --version\n"
+           "               prints the version\n"
            "\n"
            "Exit status: 0 done, 2 bad options (also a --size at which the export would need\n"
            "more than its 1 GiB of memory: the message names a size that works),\n"
            "3 unusable picture or node list,\n"
-           "4 output not written, 5 written but ended early by a fault in the node list\n"
+           "4 output not written (with --no-clobber also: it exists),\n"
+           "5 written but ended early by a fault in the node list\n"
            "(as playback in the window ends there), 130 interrupted.\n"
-           "An existing output file is replaced, never the picture or the node list; PNG frames\n"
+           "By default an existing output file is replaced (never the picture or the node list); PNG frames\n"
            "replace an earlier sequence in the folder only once the new one is complete.\n"
-           "The node list is read up to "
+           "The node list, from a file or from standard input, is read up to "
         + std::to_string(NodeLimits::MaxListFileBytes) + " bytes (" + std::to_string(NodeLimits::MaxLineCount)
         + " lines of " + std::to_string(NodeLimits::LineBufferBytes) + " bytes).\n";
 }

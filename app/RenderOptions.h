@@ -11,7 +11,7 @@ namespace lumivex {
 constexpr int ExitDone = 0;
 constexpr int ExitBadOptions = 2; // wrong command line
 constexpr int ExitBadInput = 3; // picture or node list unusable
-constexpr int ExitWriteFailed = 4; // output cannot be written or encoded
+constexpr int ExitWriteFailed = 4; // output not written: it cannot be, or --no-clobber found one
 constexpr int ExitEndedEarly = 5; // written, but the list has a fault that ends the pan early
 constexpr int ExitInterrupted = 130;
 
@@ -29,10 +29,19 @@ struct RenderOptions {
     int VideoWidth = 0;
     int VideoHeight = 0;
     bool Fit = false; // a picture too large for the holder is shown whole, scaled down
+    bool NoClobber = false; // an existing output is refused instead of replaced
     // An MP4's quality (x264's CRF), checked by the export request; none for its default.
     std::optional<int> Crf;
     std::string Audio; // music for an MP4; empty for none
 };
+
+// NODES given as "-": the list comes from standard input.
+inline constexpr const char* StandardInputName = "-";
+
+// Why --no-clobber refuses `output`, or an empty string when nothing is
+// there to replace: a file (or link, even a broken one) of that name, or for
+// PNG frames a folder that already holds a sequence.
+std::string ExistingOutput(const std::string& output);
 
 // Arguments without the program's name. Throws std::invalid_argument with a
 // message for the user, also for a video size the frame cannot have.

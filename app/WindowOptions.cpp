@@ -44,7 +44,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args)
             options.Help = true;
             continue;
         }
-        if (arg == "--version" || arg == "-v") {
+        // -V as lumivex-render has it; -v as earlier versions had it.
+        if (arg == "--version" || arg == "-V" || arg == "-v") {
             options.Version = true;
             continue;
         }
@@ -77,7 +78,7 @@ std::string WindowUsage()
            "  PICTURE        a JPEG, PNG, BMP or GIF picture to load at start, as if it\n"
            "                 had been picked in the file list\n"
            "  -h, --help     show this help and exit\n"
-           "  -v, --version  show the version and exit\n"
+           "  -V, --version  show the version and exit\n"
            "Qt's own options (-platform NAME, -style NAME, ...) are understood too.\n"
            "\n"
            "Exit status: 0 after the window closes, 2 on a wrong command line or\n"

@@ -1,7 +1,8 @@
 # What `cmake --install` and the package put under the prefix, besides the two
 # programs (app/CMakeLists.txt): the help document, the desktop entry, the
 # AppStream metainfo, the icons, the manual pages (compressed at build time)
-# and the copyright and Debian changelog files.
+# the copyright and Debian changelog files, and the sample picture with its
+# node list as an example (named in the manual pages).
 set(LUMIVEX_APP_ID io.github.lumivex.Lumivex)
 set(LUMIVEX_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/lumivex)
 
@@ -30,3 +31,4 @@ add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 install(FILES ${PROJECT_BINARY_DIR}/compressed/lumivex.1.gz ${PROJECT_BINARY_DIR}/compressed/lumivex-render.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES packaging/copyright ${PROJECT_BINARY_DIR}/compressed/changelog.Debian.gz DESTINATION ${LUMIVEX_DOC_DIR})
+install(FILES assets/sample/landscape.jpg assets/sample/nodes.txt DESTINATION ${LUMIVEX_DOC_DIR}/examples)

@@ -1,7 +1,7 @@
 # `cpack -G DEB` in a Release build makes lumivex_VERSION-RELEASE_ARCH.deb
 # (scripts/package.sh does all of it). The libraries it needs come from
-# dpkg-shlibdeps (dpkg-dev); the Qt platform plugins and the Chinese font are
-# loaded at run time, so they are named here.
+# dpkg-shlibdeps (dpkg-dev); the Qt platform plugins, Qt's own translations
+# and the Chinese font are loaded at run time, so they are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumivex)
 set(CPACK_PACKAGE_VENDOR "Lumivex developers")
@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumivex.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

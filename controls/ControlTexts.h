@@ -21,5 +21,8 @@ inline constexpr const char* ZoomLabelCaption = "缩放";
 inline constexpr const char* ExportCaption = "导出视频";
 inline constexpr const char* ShowWholeCaption = "缩小大图以显示全图";
 inline constexpr const char* ShowWholeToolTip = "从下一次装载起生效：过大的图像将缩小以显示全图";
+// Shown beside Check1 while the holder shows only the top-left part of the
+// loaded picture.
+inline constexpr const char* CutNoticeCaption = "图像只显示了左上部分：勾选此项并重新装载可显示全图";
 
 } // namespace lumivex

@@ -57,9 +57,18 @@ struct FormControls {
     Label Label5 {8760, 6660, 540, 255, ZoomLabelCaption};
     SpinBox ZoomBox {9360, 6600, 975, 375, 6, 1600};
 
+    // The notice that the loaded picture is cut, in the free space below the
+    // zoom box, left of the start and export buttons and right of "设置";
+    // hidden until a load cuts a picture, and until the next load after.
+    Label Label6 {9420, 7080, 960, 1920, CutNoticeCaption};
+
     Timer Timer1 {40};
 
-    FormControls() { Option4.SetValue(true); }
+    FormControls()
+    {
+        Option4.SetValue(true);
+        Label6.SetVisible(false);
+    }
 
     std::array<OptionButton*, 4> Options() { return {&Option1, &Option2, &Option3, &Option4}; }
 };

@@ -1,6 +1,7 @@
 #include "export/Exporter.h"
 
 #include "export/ExportLog.h"
+#include "export/FramePipeline.h"
 #include "export/FrameRenderer.h"
 #include "export/FrameWriter.h"
 #include "export/OutputGuard.h"
@@ -10,6 +11,7 @@
 
 #include "base/Failure.h"
 #include "picture/PictureDecoder.h"
+#include "scene/LevelResampler.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -111,6 +113,125 @@ QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline
     return frame;
 }
 
+// The frames drawn at once beside the one the writer takes, for a pan that zooms.
+int DrawingThreads()
+{
+    return MachineCores();
+}
+
+// The memory of a pan that zooms at `video`: its levels, decoded one after
+// another, and the frames the drawing threads hold.
+ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, const std::vector<HolderPlace>& places,
+    const PictureFacts& facts, const HolderMapping& mapping, QSize video)
+{
+    const LevelPlan plan = PlanLevels(places, scene, mapping, video);
+    std::int64_t made = 0;
+    std::int64_t peak = 0;
+    for (const LevelRegion& level : plan.Levels) {
+        if (level.Region.Width <= 0)
+            continue;
+        const std::int64_t decode
+            = DecodeRegionBytes(facts, level.Region, level.Read.width(), level.Read.height());
+        // A level read at twice its detail is filtered down beside what was read.
+        const std::int64_t filtered = level.Read == level.Decoded ? 0 : LevelBytes(level);
+        peak = std::max(peak, made + decode + filtered);
+        made += LevelBytes(level);
+    }
+    return PlanLevelMemory(
+        plan, video, format, peak, FramePipeline::SlotsFor(DrawingThreads()), MachineCores());
+}
+
+// The largest size below `video` at which a pan that zooms fits: an offered
+// one, the frame's own included, or else the frame's shape halved until one
+// does.
+QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std::vector<HolderPlace>& places,
+    const PictureFacts& facts, const HolderMapping& mapping, QSize video)
+{
+    const auto fits = [&](QSize size) {
+        return PlannedLevelMemory(scene, format, places, facts, mapping, size).Fits();
+    };
+    const QSize frame = FramePixels(scene);
+    const auto offered = OfferedVideoSizes(frame);
+    for (auto size = offered.rbegin(); size != offered.rend(); ++size)
+        if (size->width() < video.width() && fits(*size))
+            return *size;
+    for (int width = std::min(frame.width(), video.width()) / 2; width >= MinVideoWidth; width /= 2) {
+        QSize size(width, HeightForWidth(frame, width));
+        if (format == OutputFormat::Mp4)
+            size = NearestVideoSize(frame, size, format);
+        if (!size.isEmpty() && size.width() < video.width() && fits(size))
+            return size;
+    }
+    return QSize(MinVideoWidth, HeightForWidth(frame, MinVideoWidth));
+}
+
+ExportProblem TooLargeProblem(const ExportRequest& request, const ExportMemory& memory, QSize works)
+{
+    ExportProblem problem {ExportProblem::Kind::TooLarge, request.OutputPath, {}, {}};
+    problem.Size = AdviceFor(request.VideoSize.isEmpty() ? request.Frame : request.VideoSize);
+    problem.Size.PictureBytes = memory.Picture;
+    problem.Size.FrameBytes = memory.Frames;
+    if (memory.Working > ExportWorkingLimit) {
+        problem.Size.NeededBytes = memory.Working;
+    } else {
+        problem.Size.EncoderBytes = memory.Encoder.Bytes;
+        problem.Size.NeededBytes = memory.Encoder.Bytes;
+    }
+    problem.Size.WorksWidth = works.width();
+    problem.Size.WorksHeight = works.height();
+    return problem;
+}
+
+// Decodes a region of the picture file the holder's copy was loaded from.
+PictureHandle DecodeFrom(const ExportRequest& request, const Picture& held, PixelRect region, QSize size)
+{
+    PictureHandle pixels;
+    try {
+        pixels = DecodeRegion(request.PicturePath, region, size.width(), size.height());
+    } catch (const Failure& failure) {
+        // Asked to stop between the decode's rows (DecodeStopScope).
+        if (failure.Kind() == FailureKind::Stopped)
+            throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+        qCInfo(ExportLog) << "cannot decode" << request.PicturePath.c_str() << ":" << failure.what();
+        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
+    }
+    // Once more on the file just decoded, whose identity was read when it
+    // was opened: it may have been replaced since it was first checked.
+    CheckLoadedFile(held, pixels->Source, pixels->FullWidth, pixels->FullHeight, request.PicturePath);
+    return pixels;
+}
+
+// The scene of a pan that zooms, at any video size: the picture file's
+// levels of detail, each over the region its frames show, planned whole
+// before any is decoded.
+FrameScene LevelScene(
+    FrameScene scene, const ExportRequest& request, OutputFormat format, const std::vector<HolderPlace>& places)
+{
+    const QSize video = request.VideoSize.isEmpty() ? FramePixels(scene) : request.VideoSize;
+    const PictureFacts facts = FactsOf(request.PicturePath);
+    const Picture& held = *scene.HolderPicture;
+    CheckLoadedFile(held, facts.Identity, facts.UprightWidth, facts.UprightHeight, request.PicturePath);
+    const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
+    const ExportMemory memory = PlannedLevelMemory(scene, format, places, facts, mapping, video);
+    if (!memory.Fits())
+        throw ExportFailure(
+            TooLargeProblem(request, memory, LevelSizeThatWorks(scene, format, places, facts, mapping, video)));
+    const LevelPlan plan = PlanLevels(places, scene, mapping, video);
+    auto file = std::make_shared<FilePixels>();
+    for (const LevelRegion& level : plan.Levels) {
+        if (level.Region.Width <= 0) {
+            file->Levels.emplace_back();
+            continue;
+        }
+        PictureHandle pixels = DecodeFrom(request, held, level.Region, level.Read);
+        if (level.Read != level.Decoded)
+            pixels = Resized(*pixels, level.Decoded.width(), level.Decoded.height());
+        file->Levels.push_back(MakeFileLevel(std::move(pixels), level.Region));
+    }
+    scene.FileSource = std::move(file);
+    return scene;
+}
+
 // The scene of a video of another size than the frame: the region of the
 // picture file the pan shows, decoded at the detail the video needs. The
 // video's shape was checked by Validate.
@@ -160,9 +281,12 @@ FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFor
     return scene;
 }
 
-FrameRenderer RendererFor(const ExportRequest& request, OutputFormat format, const Timeline& timeline)
+FrameRenderer RendererFor(const ExportRequest& request, OutputFormat format, const Timeline& timeline,
+    const std::vector<HolderPlace>& places, bool zooms)
 {
     FrameScene scene = ExportScene(request);
+    if (zooms)
+        return FrameRenderer(LevelScene(std::move(scene), request, format, places), request.VideoSize);
     if (request.VideoSize.isEmpty() || request.VideoSize == FramePixels(scene))
         return FrameRenderer(std::move(scene));
     return FrameRenderer(ScaledScene(std::move(scene), request, format, timeline), request.VideoSize);
@@ -209,13 +333,28 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
         // Cancel is heard before the picture is decoded, which may take a while.
         if (progress && !progress(0, outcome.Frames))
             throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-        FrameRenderer renderer = RendererFor(request, format, timeline);
+        // Every frame's place, known before any is drawn: a pan that zooms
+        // plans its picture's levels from them and draws on worker threads.
+        const std::vector<HolderPlace> places = FramePlaces(timeline, outcome.Fps);
+        const bool zooms = AnyZoom(places);
+        FrameRenderer renderer = RendererFor(request, format, timeline, places, zooms);
         const Mp4Options mp4 {request.Crf.value_or(DefaultCrf), request.AudioPath, outcome.Frames};
         auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps, mp4);
-        for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
-            if (progress && !progress(frame, outcome.Frames))
-                throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-            writer->Write(renderer.Render(timeline.PlaceOfFrame(frame, outcome.Fps)));
+        if (zooms) {
+            FramePipeline pipeline(
+                renderer, [&places](std::int64_t frame) { return places[static_cast<std::size_t>(frame)]; },
+                outcome.Frames, DrawingThreads());
+            for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
+                if (progress && !progress(frame, outcome.Frames))
+                    throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+                writer->Write(pipeline.Next());
+            }
+        } else {
+            for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
+                if (progress && !progress(frame, outcome.Frames))
+                    throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+                writer->Write(renderer.Render(places[static_cast<std::size_t>(frame)]));
+            }
         }
         writer->Finish();
         if (progress)

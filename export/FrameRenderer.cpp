@@ -26,16 +26,22 @@ FrameRenderer::FrameRenderer(FrameScene scene, QSize video)
 
 const QImage& FrameRenderer::Render(HolderPlace place)
 {
+    RenderInto(place, frame_);
+    return frame_;
+}
+
+void FrameRenderer::RenderInto(HolderPlace place, QImage& frame)
+{
     if (scene_.FileSource) {
         scene_.HolderLeft = place.Left;
         scene_.HolderTop = place.Top;
+        scene_.Zoom = place.Zoom;
     } else {
         scene_.HolderLeft = AsTheHolderKeepsIt(place.Left);
         scene_.HolderTop = AsTheHolderKeepsIt(place.Top);
     }
-    QPainter painter(&frame_);
+    QPainter painter(&frame);
     DrawScene(painter, scene_, size_);
-    return frame_;
 }
 
 } // namespace lumivex

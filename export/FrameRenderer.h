@@ -21,6 +21,9 @@ public:
     QSize Size() const { return size_; }
     // The frame with the holder at `place`; valid until the next call.
     const QImage& Render(HolderPlace place);
+    // The same into `frame` (32-bit, Size()): what a worker thread drawing
+    // with its own copy of the renderer does.
+    void RenderInto(HolderPlace place, QImage& frame);
 
 private:
     FrameScene scene_;

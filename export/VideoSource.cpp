@@ -1,6 +1,8 @@
 #include "export/VideoSource.h"
 
 #include "base/Units.h"
+#include "path/ZoomPath.h"
+#include "scene/LevelResampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +98,115 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     return plan;
 }
 
+std::vector<HolderPlace> FramePlaces(const Timeline& timeline, int fps)
+{
+    std::vector<HolderPlace> places;
+    const std::int64_t frames = timeline.FrameCount(fps);
+    places.reserve(static_cast<std::size_t>(frames));
+    for (std::int64_t frame = 0; frame < frames; ++frame)
+        places.push_back(timeline.PlaceOfFrame(frame, fps));
+    return places;
+}
+
+bool AnyZoom(const std::vector<HolderPlace>& places)
+{
+    return std::any_of(places.begin(), places.end(), [](const HolderPlace& p) { return p.Zoom != 1; });
+}
+
+namespace {
+
+// Picture pixels [from, to) of one axis a frame shows, and how many video
+// pixels a picture pixel takes there.
+struct Shown {
+    double From;
+    double To;
+    double Scale;
+};
+
+Shown ShownAlong(double place, double zoom, double frameTwips, double videoPerFrame, double holderPerPicture,
+    int videoPixels, double pictureShown)
+{
+    // As the scene draws it (scene/SceneDrawing.cpp): the corner at zoom 1
+    // is the place itself.
+    const double corner = zoom == 1 ? PixelsOf(place) : PixelsOf(ZoomedCorner(place, zoom, frameTwips / 2));
+    const double scale = videoPerFrame * zoom * holderPerPicture;
+    const double from = -videoPerFrame * corner / scale;
+    return {std::max(from, 0.0), std::min(from + videoPixels / scale, pictureShown), scale};
+}
+
+} // namespace
+
+LevelPlan PlanLevels(
+    const std::vector<HolderPlace>& places, const FrameScene& scene, const HolderMapping& mapping, QSize video)
+{
+    LevelPlan plan;
+    if (!scene.HolderVisible || mapping.ShownWidth <= 0 || mapping.ShownHeight <= 0)
+        return plan;
+    const QSize frame(static_cast<int>(std::lround(PixelsOf(scene.FrameWidth))),
+        static_cast<int>(std::lround(PixelsOf(scene.FrameHeight))));
+    const VideoScale k = ScaleOf(frame, video);
+    const double shownWidth = std::min<double>(mapping.ShownWidth / mapping.ScaleX(), mapping.PictureWidth);
+    const double shownHeight = std::min<double>(mapping.ShownHeight / mapping.ScaleY(), mapping.PictureHeight);
+    struct Bounds {
+        double Left = std::numeric_limits<double>::infinity();
+        double Top = std::numeric_limits<double>::infinity();
+        double Right = -std::numeric_limits<double>::infinity();
+        double Bottom = -std::numeric_limits<double>::infinity();
+    };
+    std::vector<Bounds> bounds;
+    for (const HolderPlace& place : places) {
+        const Shown x = ShownAlong(
+            place.Left, place.Zoom, scene.FrameWidth, k.X, mapping.ScaleX(), video.width(), shownWidth);
+        const Shown y = ShownAlong(
+            place.Top, place.Zoom, scene.FrameHeight, k.Y, mapping.ScaleY(), video.height(), shownHeight);
+        if (x.To <= x.From || y.To <= y.From)
+            continue;
+        const double m = std::max(1 / x.Scale, 1 / y.Scale);
+        const LevelChoice choice = ChooseLevels(m);
+        for (int level = choice.Level; level <= choice.Level + (choice.Blend > 0 ? 1 : 0); ++level) {
+            if (bounds.size() <= static_cast<std::size_t>(level))
+                bounds.resize(static_cast<std::size_t>(level) + 1);
+            // The kernel's reach at this level, and a pixel more, in picture pixels.
+            const double unit = std::ldexp(1.0, level);
+            const double margin = unit * (3 * std::max(1.0, m / unit) + 2);
+            Bounds& b = bounds[static_cast<std::size_t>(level)];
+            b.Left = std::min(b.Left, x.From - margin);
+            b.Right = std::max(b.Right, x.To + margin);
+            b.Top = std::min(b.Top, y.From - margin);
+            b.Bottom = std::max(b.Bottom, y.To + margin);
+        }
+    }
+    for (std::size_t level = 0; level < bounds.size(); ++level) {
+        LevelRegion region;
+        const Bounds& b = bounds[level];
+        if (b.Right > b.Left) {
+            // Whole level pixels, inside the picture.
+            const double unit = std::ldexp(1.0, static_cast<int>(level));
+            const auto [left, right] = WholeSpan(b.Left / unit, b.Right / unit, 0, 1 << 30);
+            const auto [top, bottom] = WholeSpan(b.Top / unit, b.Bottom / unit, 0, 1 << 30);
+            const int u = 1 << level;
+            const int x0 = std::min(left * u, mapping.PictureWidth);
+            const int x1 = std::min(right * u, mapping.PictureWidth);
+            const int y0 = std::min(top * u, mapping.PictureHeight);
+            const int y1 = std::min(bottom * u, mapping.PictureHeight);
+            if (x1 > x0 && y1 > y0) {
+                region.Region = {x0, y0, x1 - x0, y1 - y0};
+                region.Decoded = QSize((x1 - x0 + u - 1) / u, (y1 - y0 + u - 1) / u);
+                region.Read = level == 0 ? region.Decoded
+                                         : QSize(std::min(x1 - x0, 2 * region.Decoded.width()),
+                                             std::min(y1 - y0, 2 * region.Decoded.height()));
+            }
+        }
+        plan.Levels.push_back(region);
+    }
+    return plan;
+}
+
+std::int64_t LevelBytes(const LevelRegion& level)
+{
+    return std::int64_t {4} * level.Decoded.width() * level.Decoded.height();
+}
+
 namespace {
 
 std::int64_t RegionBytes(const SourcePlan& plan)
@@ -180,6 +291,19 @@ ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format
         memory.Encoder = PlanEncoder(video, cores);
     else
         memory.Encoder.Fits = true;
+    return memory;
+}
+
+ExportMemory PlanLevelMemory(const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak,
+    int frameSlots, int cores)
+{
+    ExportMemory memory = PlanMemory(SourcePlan {}, video, format, 0, cores);
+    memory.Frames += std::int64_t {4} * video.width() * video.height() * frameSlots;
+    std::int64_t levels = 0;
+    for (const LevelRegion& level : plan.Levels)
+        levels += LevelBytes(level);
+    memory.Picture = std::max(levels, decodePeak);
+    memory.Working = std::max(levels + memory.Frames, decodePeak);
     return memory;
 }
 

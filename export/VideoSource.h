@@ -45,6 +45,23 @@ struct SourcePlan {
     QSize Decoded;
 };
 
+// A pan that zooms draws every frame from the picture at levels of detail,
+// level l at 1 / 2^l of the file's own (scene/LevelResampler.h), each decoded
+// only over the region the frames that read it show. Level l > 0 is decoded
+// at twice its detail (Read) and filtered down to Decoded.
+struct LevelRegion {
+    PixelRect Region; // upright picture pixels; empty where no frame reads the level
+    QSize Decoded;
+    QSize Read;
+};
+struct LevelPlan {
+    std::vector<LevelRegion> Levels; // index = level
+};
+
+// The holder's place at every frame of the pan, and whether any zooms.
+std::vector<HolderPlace> FramePlaces(const Timeline& timeline, int fps);
+bool AnyZoom(const std::vector<HolderPlace>& places);
+
 // The frame's size in video pixels per frame pixel, per axis.
 struct VideoScale {
     double X = 1;
@@ -53,6 +70,9 @@ struct VideoScale {
 VideoScale ScaleOf(QSize frame, QSize video);
 
 SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const HolderMapping& mapping, QSize video);
+
+LevelPlan PlanLevels(
+    const std::vector<HolderPlace>& places, const FrameScene& scene, const HolderMapping& mapping, QSize video);
 
 // The most memory a whole export may take, the program itself included, and
 // how it is shared: the program, its libraries and the holder's copy; the
@@ -102,6 +122,14 @@ struct ExportMemory {
     bool Fits() const { return Working <= ExportWorkingLimit && Encoder.Fits; }
 };
 ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes, int cores);
+
+// The same for a pan that zooms: every level, the frames the drawing
+// threads hold (`frameSlots`, see FramePipeline) beside the writer's, or,
+// when more, decoding the levels one after another (`decodePeak`: the most
+// the levels already made and the decoding of the next take at once).
+ExportMemory PlanLevelMemory(const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak,
+    int frameSlots, int cores);
+std::int64_t LevelBytes(const LevelRegion& level);
 
 // Whether an export at this size can fit for some picture: the frames and
 // the encoder alone fit. A size that cannot is refused for every picture

@@ -187,7 +187,11 @@ void Form1::File1Click(const std::string& fileName)
 
 void Form1::OpenPicture(const std::string& path)
 {
-    Route([&] { StartLoad(AskOpenPicture(c_, loading_, path, currentDirectory_)); });
+    Route([&] {
+        // A picture handed over from outside is seen whole, whatever its size.
+        c_.Check1.SetValue(true);
+        StartLoad(AskOpenPicture(c_, loading_, path, currentDirectory_));
+    });
 }
 
 void Form1::PictureLoaded(LoadResult result)

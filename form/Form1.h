@@ -112,7 +112,8 @@ public:
     }
     void File1Click(const std::string& fileName);
     // A picture given from outside (the command line, a drop), loaded as a
-    // click on it in the file list would.
+    // click on it in the file list would, after checking Check1 so that it
+    // shows whole.
     void OpenPicture(const std::string& path);
     // A load started by the load starter finished. Applied as a load that
     // finished at once would be, unless a newer load was asked for since.

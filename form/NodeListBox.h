@@ -13,6 +13,16 @@ namespace lumivex {
 class TextBox;
 struct FormControls;
 
+// What the node list's box takes in one insertion (a paste, a drop, an opened
+// file), so that the window answers every edit quickly: the longest line
+// (between two line breaks) and the longest text, in UTF-16 characters as the
+// box counts them, and the most line breaks one insertion brings.
+struct NodeListBoxLimits {
+    static constexpr std::int64_t MaxLineChars = 4096;
+    static constexpr std::int64_t MaxTextChars = 1024 * 1024;
+    static constexpr std::int64_t MaxInsertLines = 1000;
+};
+
 // The text box's lines as shown at the moment each is read, so that playback
 // reads an edit made while it runs when the segment to that line begins.
 // Each line is read as every line source gives it (ReadableLine). The box

@@ -1,5 +1,7 @@
 #include "frame/FileChooser.h"
 
+#include <QCollator>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -90,6 +92,31 @@ bool NameLess(const std::string& a, const std::string& b)
 
 } // namespace
 
+void SortLikeFileManager(std::vector<std::string>& names, const QLocale& locale)
+{
+    // Qt collates the C locale by code points, numbers too: a file manager
+    // there still orders as the language-neutral rules do.
+    QCollator collator(locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Each name's key once, not at every comparison.
+    struct Keyed {
+        QCollatorSortKey Key;
+        std::string Name;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(names.size());
+    for (auto& name : names)
+        keyed.push_back({collator.sortKey(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))),
+            std::move(name)});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        const int order = a.Key.compare(b.Key);
+        return order != 0 ? order < 0 : NameLess(a.Name, b.Name);
+    });
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = std::move(keyed[i].Name);
+}
+
 std::vector<Volume> VolumesFromMountTable(std::string_view mountTable)
 {
     std::vector<Volume> volumes;
@@ -163,7 +190,7 @@ DirectoryRows ListDirectoryRows(const std::string& path)
         if (!name.empty() && name.front() != '.' && it->is_directory(typeError))
             rows.Children.push_back(it->path().string());
     }
-    std::sort(rows.Children.begin(), rows.Children.end(), NameLess);
+    SortLikeFileManager(rows.Children);
     return rows;
 }
 
@@ -177,7 +204,7 @@ std::vector<std::string> ListFiles(const std::string& path, const std::string& p
         if (!name.empty() && name.front() != '.' && it->is_regular_file(typeError) && MatchesPattern(name, pattern))
             names.push_back(name);
     }
-    std::sort(names.begin(), names.end(), NameLess);
+    SortLikeFileManager(names);
     return names;
 }
 

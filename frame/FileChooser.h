@@ -4,6 +4,8 @@
 // The "drives" are the roots a user can browse: the root directory and the
 // mounted volumes, removable ones included.
 
+#include <QLocale>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +38,15 @@ std::string DriveOf(const std::string& path, const std::vector<std::string>& dri
 std::string DriveDirectory(
     const std::string& drive, const std::string& currentDirectory, const std::vector<std::string>& drives);
 
+// Sorts names (UTF-8 bytes) as a file manager does, by `locale`'s rules:
+// numbers by their value ("photo2" before "photo10"), letters without regard
+// to case, Chinese as the locale orders it (by pinyin for zh_CN); names equal
+// by these rules keep a fixed order by their bytes.
+void SortLikeFileManager(std::vector<std::string>& names, const QLocale& locale = QLocale());
+
 // The directory list's rows: the path from the root down to `path`, then the
-// sub-directories of `path` (full paths, hidden ones left out, sorted).
+// sub-directories of `path` (full paths, hidden ones left out, sorted as a
+// file manager does).
 struct DirectoryRows {
     std::vector<std::string> Ancestors; // "/" first, `path` last
     std::vector<std::string> Children;
@@ -45,7 +54,7 @@ struct DirectoryRows {
 DirectoryRows ListDirectoryRows(const std::string& path);
 
 // Names of the regular files in `path` that match `pattern` ("*.jpg;*.png"),
-// in any letter case, hidden files left out, sorted by name.
+// in any letter case, hidden files left out, sorted as a file manager does.
 std::vector<std::string> ListFiles(const std::string& path, const std::string& pattern);
 
 // Whether `name` matches one of the ';'-separated wildcard patterns ('*' and

@@ -165,6 +165,10 @@ LoadApplied ApplyLoad(FormControls& c, LoadingState& s, LoadResult result)
     }
     // The holder takes the size the export gives it too.
     const HolderTwips size = HolderSizeFor(*picture);
+    // A side cut to its limit shows only the picture's top-left part: said
+    // beside Check1 until the next load, so that no crop goes unnoticed.
+    c.Label6.SetVisible(size.Width < picture->HolderWidth() * TwipsPerPixel
+        || size.Height < picture->HolderHeight() * TwipsPerPixel);
     // Reductions made for another picture are not kept beside this one.
     if (levels && levels->Copy != picture)
         levels = nullptr;

@@ -82,7 +82,7 @@ LoadApplied ApplyLoad(FormControls& c, LoadingState& s, LoadResult result);
 
 // Loads the picked file into the holder at the frame's corner and resets the
 // node list and the speed; while Check1 is checked a large picture is shown
-// whole. A picture that cannot be decoded changes nothing
+// whole, else its top-left part, and Label6 tells it is cut. A picture that cannot be decoded changes nothing
 // but the window caption, which says so. Returns whether it loaded: the
 // caller then stops playback.
 bool File1Click(FormControls& c, LoadingState& s, const PictureDecoder& decode);

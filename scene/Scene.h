@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -36,13 +37,25 @@ inline constexpr int DefaultFrameSize = 3;
 
 // A region of the upright picture file decoded at some size: what a frame
 // drawn larger than the frame's own size shows instead of the holder's copy.
+// One level of detail of the picture file: a region decoded at about
+// 1 / 2^level of the file's own detail.
+struct FileLevel {
+    PictureHandle Pixels; // none where no frame reads this level
+    PixelRect Region; // upright picture pixels
+    bool Opaque = true;
+};
 struct FilePixels {
     PictureHandle Pixels; // the region decoded; none when the picture never shows
     PixelRect Region; // upright picture pixels
     bool Opaque = true; // every decoded pixel's alpha is 255
+    // A pan that zooms draws from these instead (index = level), filtered to
+    // each frame's own scale (scene/LevelResampler.h); empty otherwise.
+    std::vector<FileLevel> Levels;
 };
 // The pixels of a decoded region, with their opacity found once.
 std::shared_ptr<const FilePixels> MakeFilePixels(PictureHandle pixels, PixelRect region);
+// A level with its opacity found once.
+FileLevel MakeFileLevel(PictureHandle pixels, PixelRect region);
 
 // Everything a frame drawing needs, places and sizes in twips.
 struct FrameScene {

@@ -1,6 +1,8 @@
 #include "scene/Scene.h"
 
 #include "base/Units.h"
+#include "path/ZoomPath.h"
+#include "scene/LevelResampler.h"
 #include "scene/Resampler.h"
 #include "scene/ZoomedDrawing.h"
 
@@ -189,6 +191,25 @@ void DrawFromHolderCopy(QPainter& painter, const FrameScene& scene, const SceneL
     DrawMarker(painter, scene, l, inside);
 }
 
+// The levels of a picture file, as the filtering resampler takes them.
+std::vector<LevelView> LevelsOf(const FilePixels& file)
+{
+    std::vector<LevelView> levels;
+    for (const FileLevel& level : file.Levels) {
+        LevelView view;
+        const Picture* p = level.Pixels.get();
+        if (p && p->Width > 0 && p->Height > 0) {
+            view.Pixels = {p->Pixels.data(), p->Width, p->Height, level.Opaque};
+            view.X = level.Region.X;
+            view.Y = level.Region.Y;
+            view.UnitX = static_cast<double>(level.Region.Width) / p->Width;
+            view.UnitY = static_cast<double>(level.Region.Height) / p->Height;
+        }
+        levels.push_back(view);
+    }
+    return levels;
+}
+
 // The picture file's own pixels, resampled straight into the output image
 // under the holder's scale from file pixels to holder pixels.
 void DrawFromFile(QPainter& painter, const FrameScene& scene, const SceneLayout& l)
@@ -197,16 +218,38 @@ void DrawFromFile(QPainter& painter, const FrameScene& scene, const SceneLayout&
     PixelsView pixels;
     if (file.Pixels && file.Pixels->Width > 0 && file.Pixels->Height > 0)
         pixels = {file.Pixels->Pixels.data(), file.Pixels->Width, file.Pixels->Height, file.Opaque};
+    const bool filtered = !file.Levels.empty();
+    std::vector<LevelView> levels;
+    if (filtered) {
+        // Something shows when any level holds pixels; it covers what lies
+        // under it when every level does.
+        levels = LevelsOf(file);
+        pixels = {};
+        bool opaque = true;
+        for (const LevelView& level : levels) {
+            if (level.Pixels.Pixels && !pixels.Pixels)
+                pixels = level.Pixels;
+            opaque = opaque && (!level.Pixels.Pixels || level.Pixels.Opaque);
+        }
+        pixels.Opaque = opaque;
+    }
     const Picture* held = scene.HolderPicture.get();
-    const double scaleX = held ? held->ScaleX() : 1.0;
-    const double scaleY = held ? held->ScaleY() : 1.0;
+    // A zoom scales holder pixels about the frame's centre; at 1 the
+    // holder's place is used as it is, so that nothing moves by a rounding.
+    const double zoom = scene.Zoom;
+    const double scaleX = (held ? held->ScaleX() : 1.0) * zoom;
+    const double scaleY = (held ? held->ScaleY() : 1.0) * zoom;
+    const double cornerX = zoom == 1 ? l.Holder.left()
+                                     : PixelsOf(ZoomedCorner(scene.HolderLeft, zoom, scene.FrameWidth / 2.0));
+    const double cornerY = zoom == 1 ? l.Holder.top()
+                                     : PixelsOf(ZoomedCorner(scene.HolderTop, zoom, scene.FrameHeight / 2.0));
     // The holder and the part of it that shows the picture, in output
     // pixels; the file covers no more than its own size at the holder's scale.
-    const double left = l.Kx * l.Holder.left();
-    const double top = l.Ky * l.Holder.top();
-    const QRectF holder(left, top, l.Kx * l.Holder.width(), l.Ky * l.Holder.height());
-    double shownWidth = l.Picture.width();
-    double shownHeight = l.Picture.height();
+    const double left = l.Kx * cornerX;
+    const double top = l.Ky * cornerY;
+    const QRectF holder(left, top, l.Kx * zoom * l.Holder.width(), l.Ky * zoom * l.Holder.height());
+    double shownWidth = l.Picture.width() * zoom;
+    double shownHeight = l.Picture.height() * zoom;
     if (held) {
         shownWidth = std::min(shownWidth, held->FullWidth * scaleX);
         shownHeight = std::min(shownHeight, held->FullHeight * scaleY);
@@ -241,6 +284,12 @@ void DrawFromFile(QPainter& painter, const FrameScene& scene, const SceneLayout&
         : nullptr;
     if (!image)
         return;
+    if (filtered) {
+        // Picture pixel p of the file lies at output x = left + p x scale.
+        LevelResampler resampler;
+        resampler.Draw(*image, levels, {l.Kx * scaleX, left, l.Ky * scaleY, top}, picture);
+        return;
+    }
     // Picture pixel p of the file lies at holder pixel p x scale; region
     // pixel u of the decoded region at p = Region.X + u x Region / Decoded.
     const double unitX = l.Kx * scaleX * file.Region.Width / pixels.Width;
@@ -261,6 +310,16 @@ std::shared_ptr<const FilePixels> MakeFilePixels(PictureHandle pixels, PixelRect
         file->Opaque = IsOpaque({pixels->Pixels.data(), pixels->Width, pixels->Height, true});
     file->Pixels = std::move(pixels);
     return file;
+}
+
+FileLevel MakeFileLevel(PictureHandle pixels, PixelRect region)
+{
+    FileLevel level;
+    level.Region = region;
+    if (pixels && pixels->Width > 0 && pixels->Height > 0)
+        level.Opaque = IsOpaque({pixels->Pixels.data(), pixels->Width, pixels->Height, true});
+    level.Pixels = std::move(pixels);
+    return level;
 }
 
 QSize FramePixels(const FrameScene& scene)

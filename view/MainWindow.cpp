@@ -8,6 +8,7 @@
 #include "view/FrameView.h"
 #include "view/Geometry.h"
 #include "view/NodeListEdit.h"
+#include "view/NodeListFiles.h"
 #include "view/PictureLoadRunner.h"
 #include "view/TextBoxView.h"
 #include "view/Utf8.h"
@@ -144,6 +145,10 @@ void MainWindow::SetUpKeyboard()
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setObjectName(QStringLiteral("HelpKey"));
     connect(help, &QShortcut::activated, this, [this] { Input([this] { form_.Command5Click(); }); });
+    // Ctrl+O and Ctrl+S open and save the node list, from anywhere in the
+    // window and from the list's context menu.
+    auto* files = new NodeListFiles(*this, form_, [this](const std::function<void()>& handle) { Input(handle); });
+    text1_->SetMenuActions({files->OpenAction(), files->SaveAction()});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -277,6 +282,13 @@ void MainWindow::BuildWidgets()
     zoomBox_->setKeyboardTracking(false);
     zoomBox_->setAccelerated(true);
     label5_->setBuddy(zoomBox_);
+    label6_ = Place<QLabel>(c.Label6, "Label6");
+    label6_->setWordWrap(true);
+    label6_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A warning's colour, so that the notice is seen when it appears.
+    QPalette notice = label6_->palette();
+    notice.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    label6_->setPalette(notice);
 
     commands_[2] = Place<QPushButton>(c.Command3, "Command3");
     commands_[3] = Place<QPushButton>(c.Command4, "Command4");
@@ -372,6 +384,7 @@ void MainWindow::Refresh()
     label3_->setText(Text(c.Label3.Caption()));
     label4_->setText(Text(c.Label4.Caption()));
     label5_->setText(Text(c.Label5.Caption()));
+    label6_->setText(Text(c.Label6.Caption()));
     // Set only when it differs, so that a tick does not undo what is being
     // typed into the box.
     if (const int percent = ZoomPercent(c); zoomBox_->value() != percent) {

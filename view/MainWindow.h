@@ -86,6 +86,7 @@ private:
     VerticalLabel* label3_ = nullptr;
     QLabel* label4_ = nullptr;
     QLabel* label5_ = nullptr;
+    QLabel* label6_ = nullptr; // the notice that the picture is cut
     QSpinBox* zoomBox_ = nullptr;
     QComboBox* drive1_ = nullptr;
     QListWidget* dir1_ = nullptr;

@@ -2,8 +2,11 @@
 
 #include "view/ViewTexts.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 
@@ -93,6 +96,35 @@ void NodeListEdit::inputMethodEvent(QInputMethodEvent* event)
         return;
     }
     QPlainTextEdit::inputMethodEvent(event);
+}
+
+void NodeListEdit::SetMenuActions(const QList<QAction*>& actions)
+{
+    menuActions_.clear();
+    for (QAction* action : actions)
+        menuActions_.append(action);
+}
+
+QMenu* NodeListEdit::MakeContextMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    bool separated = false;
+    for (const QPointer<QAction>& action : menuActions_) {
+        if (!action)
+            continue;
+        if (!separated)
+            menu->addSeparator();
+        separated = true;
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+void NodeListEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = MakeContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
 }
 
 } // namespace lumivex

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "form/NodeListBox.h"
+
+#include <QList>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 
+class QAction;
+class QMenu;
 class QMimeData;
 
 namespace lumivex {
@@ -19,15 +25,21 @@ class NodeListEdit : public QPlainTextEdit {
 public:
     // The longest line (between two line breaks) and the longest text, in
     // characters, and the most lines one insertion brings.
-    static constexpr qsizetype MaxLineChars = 4096;
-    static constexpr qsizetype MaxTextChars = 1024 * 1024;
-    static constexpr qsizetype MaxInsertLines = 1000;
+    static constexpr qsizetype MaxLineChars = NodeListBoxLimits::MaxLineChars;
+    static constexpr qsizetype MaxTextChars = NodeListBoxLimits::MaxTextChars;
+    static constexpr qsizetype MaxInsertLines = NodeListBoxLimits::MaxInsertLines;
 
     using QPlainTextEdit::QPlainTextEdit;
 
     // Why inserting `text` at the cursor, in place of the selection, is
     // refused; empty when it fits.
     QString Refusal(const QString& text) const;
+
+    // Actions that the context menu offers after the editing ones (opening
+    // and saving the list); the window owns them.
+    void SetMenuActions(const QList<QAction*>& actions);
+    // The context menu as a right click shows it; the caller owns it.
+    QMenu* MakeContextMenu();
 
 signals:
     // An insertion was refused; `message` says the limit.
@@ -37,9 +49,12 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     bool Allow(const QString& text);
+
+    QList<QPointer<QAction>> menuActions_;
 };
 
 } // namespace lumivex

@@ -1,9 +1,15 @@
 #include "view/QtDesktopServices.h"
 
-#include <QCoreApplication>
+#include "view/HelpWindow.h"
+#include "view/ViewLog.h"
+#include "view/ViewTexts.h"
+
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
 
 namespace lumivex {
 
@@ -44,11 +50,26 @@ QtDesktopServices::QtDesktopServices(std::vector<QString> helpCandidates, std::f
         open_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
+QtDesktopServices::~QtDesktopServices() = default;
+
 void QtDesktopServices::OpenHelp()
 {
     const QString document = FindHelpDocument(helpCandidates_);
-    if (!document.isEmpty())
-        open_(QUrl::fromLocalFile(document));
+    if (document.isEmpty()) {
+        QStringList places;
+        for (const QString& candidate : helpCandidates_)
+            places << QDir::toNativeSeparators(candidate);
+        qCWarning(ViewLog) << "no help document at" << places;
+        auto* box = new QMessageBox(QMessageBox::Warning, texts::HelpTitle, texts::HelpMissing.arg(places.join('\n')),
+            QMessageBox::Ok, QApplication::activeWindow());
+        box->setObjectName(QStringLiteral("HelpMissing"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    if (!help_)
+        help_ = std::make_unique<HelpWindow>(open_);
+    help_->Show(document);
 }
 
 void QtDesktopServices::Quit()

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace lumivex {
@@ -26,22 +27,31 @@ std::vector<QString> HelpDocumentCandidates();
 // The first candidate that is a readable file, or an empty string.
 QString FindHelpDocument(const std::vector<QString>& candidates);
 
-// Help and exit on a desktop: the help document opens in the desktop's own
-// viewer, started without waiting and without a shell.
+class HelpWindow;
+
+// Help and exit on a desktop: the help document opens in the program's own
+// help window, which needs no browser; only its outside links go to the
+// desktop (`open`, QDesktopServices::openUrl by default).
 class QtDesktopServices : public DesktopServices {
 public:
     using UrlOpener = std::function<bool(const QUrl&)>;
 
     QtDesktopServices(std::vector<QString> helpCandidates, std::function<void()> quit, UrlOpener open = {});
+    ~QtDesktopServices() override;
 
-    // A missing document or viewer changes nothing and reports nothing.
+    // Shows the help window; a missing document gives a message (without
+    // waiting for it to be read) that names the places looked in.
     void OpenHelp() override;
     void Quit() override;
+
+    // The help window once help has been shown, else null.
+    HelpWindow* Help() const { return help_.get(); }
 
 private:
     std::vector<QString> helpCandidates_;
     std::function<void()> quit_;
     UrlOpener open_;
+    std::unique_ptr<HelpWindow> help_;
 };
 
 } // namespace lumivex

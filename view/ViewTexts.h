@@ -41,6 +41,30 @@ inline const QString TooManyLinesAtOnce
     = QStringLiteral("节点列表一次最多插入%1行，这次有%2行，所以没有插入。请分几次粘贴。"); // limit, lines
 inline const QString NodeListTitle = QStringLiteral("移动节点速度列表");
 
+// The help window, and the message when its document is missing.
+inline const QString HelpTitle = QStringLiteral("Lumivex 使用说明");
+inline const QString HelpMissing = QStringLiteral("找不到说明文件。查找的位置：\n%1"); // the paths, one a line
+
+// Opening and saving the node list as a text file. A file that does not
+// become the list is named with the reason; the box's own limits are told as
+// for a paste (LineTooLong, TextTooLong, TooManyLinesAtOnce).
+inline const QString OpenNodeListAction = QStringLiteral("打开节点列表…");
+inline const QString SaveNodeListAction = QStringLiteral("保存节点列表…");
+inline const QString OpenNodeListTitle = QStringLiteral("打开节点列表");
+inline const QString SaveNodeListTitle = QStringLiteral("保存节点列表");
+inline const QString NodeListFilters = QStringLiteral("节点列表 (*.txt);;所有文件 (*)");
+inline const QString NodeListSuffix = QStringLiteral("txt");
+inline const QString NodeListDefaultName = QStringLiteral("节点列表.txt");
+inline const QString ListFileUnreadable = QStringLiteral("无法读取“%1”：%2"); // file, the system's reason
+inline const QString ListFileNotAFile = QStringLiteral("“%1”不是文件，所以没有打开。"); // file
+inline const QString ListFileTooLarge
+    = QStringLiteral("“%1”有%2字节，节点列表文件最多%3字节，所以没有打开。"); // file, size, limit
+inline const QString ListFileZeroByte
+    = QStringLiteral("“%1”不是文本文件：第%2字节是零字节，所以没有打开。"); // file, byte from 1
+inline const QString ListFileNotUtf8
+    = QStringLiteral("“%1”不是UTF-8文本：第%2字节起不是有效的UTF-8字符，所以没有打开。"); // file, byte from 1
+inline const QString ListFileNotSaved = QStringLiteral("无法保存“%1”：%2"); // file, the system's reason
+
 // The save dialog's filters, one for each output format.
 inline constexpr const char* Mp4Filter = "MP4 视频 (*.mp4)";
 inline constexpr const char* GifFilter = "GIF 动画 (*.gif)";

@@ -1,6 +1,7 @@
 // lumivex-render as a user runs it: its exit codes and messages for good and
 // bad command lines and inputs, a full disk, and an interruption; none of the
 // failures leaves a partial output.
+#include "app/ProgressText.h"
 #include "export/ExportFixture.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 #include <unistd.h>
@@ -27,14 +29,19 @@ struct Run {
 };
 
 // The program in the folder `dir`, `inChild` run in its process before it
-// starts.
-Run RenderWith(const QString& dir, const QStringList& args, const std::function<void()>& inChild)
+// starts; `input`, when not null, is its whole standard input.
+Run RenderWith(
+    const QString& dir, const QStringList& args, const std::function<void()>& inChild, const QByteArray& input = {})
 {
     QProcess process;
     process.setWorkingDirectory(dir);
     if (inChild)
         process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(LUMIVEX_RENDER), args);
+    if (!input.isNull()) {
+        process.write(input);
+        process.closeWriteChannel();
+    }
     Run run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -206,6 +213,120 @@ private slots:
         QVERIFY(f.Contents() == before);
     }
 
+    // The options a user of ffmpeg expects: help and version, the node list
+    // from standard input ("-") within a file's bounds, and --no-clobber,
+    // which refuses an existing output that is otherwise replaced.
+    void ffmpegLikeOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input"); // null: none given
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("out"); // a pattern for the whole of stdout
+        QTest::addColumn<QString>("err"); // a part of stderr
+        QTest::addColumn<QStringList>("outputs"); // what is new in the folder afterwards
+        QTest::addColumn<bool>("oldKept"); // old.mp4 holds its own bytes still
+        const QByteArray none;
+        const QString usage = "^usage: lumivex-render PICTURE NODES.txt OUTPUT.*";
+        const QString version = "^lumivex-render \\d+\\.\\d+\\.\\d+\n$";
+        QTest::newRow("-h") << QStringList {"-h"} << none << 0 << usage << "" << QStringList {} << true;
+        QTest::newRow("--help") << QStringList {"--help"} << none << 0 << usage << "" << QStringList {} << true;
+        QTest::newRow("-V") << QStringList {"-V"} << none << 0 << version << "" << QStringList {} << true;
+        QTest::newRow("--version") << QStringList {"--version"} << none << 0 << version << "" << QStringList {} << true;
+        QTest::newRow("nodes from standard input")
+            << QStringList {"picture.png", "-", "pan.gif"} << QByteArray(ExportFixture::ShortPan) << 0 << "^pan.gif\n$"
+            << "wrote " << QStringList {"pan.gif"} << true;
+        QTest::newRow("empty standard input")
+            << QStringList {"picture.png", "-", "pan.gif"} << QByteArray("") << 3 << "^$" << "at least two nodes"
+            << QStringList {} << true;
+        QTest::newRow("standard input beyond the bound")
+            << QStringList {"picture.png", "-", "pan.gif"} << QByteArray(32767 * 257 + 1, '\n') << 3 << "^$"
+            << "the node list on standard input is longer than 8421119 bytes" << QStringList {} << true;
+        QTest::newRow("standard input's list with a fault")
+            << QStringList {"picture.png", "-", "pan.gif"} << QByteArray("0,0,0\n-150,0,3\n") << 3 << "^$"
+            << "line 1: the speed (the third field)" << QStringList {} << true;
+        QTest::newRow("an existing output is replaced by default")
+            << QStringList {"picture.png", "nodes.txt", "old.mp4"} << none << 0 << "^old.mp4\n$" << "wrote "
+            << QStringList {} << false;
+        QTest::newRow("-n refuses an existing output")
+            << QStringList {"-n", "picture.png", "nodes.txt", "old.mp4"} << none << 4 << "^$"
+            << "old.mp4 already exists; not replaced (--no-clobber)" << QStringList {} << true;
+        QTest::newRow("--no-clobber refuses a link to nowhere")
+            << QStringList {"picture.png", "nodes.txt", "nowhere.gif", "--no-clobber"} << none << 4 << "^$"
+            << "nowhere.gif already exists" << QStringList {} << true;
+        QTest::newRow("--no-clobber refuses a folder of frames")
+            << QStringList {"--no-clobber", "picture.png", "nodes.txt", "frames"} << none << 4 << "^$"
+            << "frames already holds PNG frames" << QStringList {} << true;
+        QTest::newRow("--no-clobber writes a new output")
+            << QStringList {"--no-clobber", "picture.png", "nodes.txt", "new.mp4"} << none << 0 << "^new.mp4\n$"
+            << "wrote " << QStringList {"new.mp4"} << true;
+        QTest::newRow("-n fills an empty folder")
+            << QStringList {"-n", "picture.png", "nodes.txt", "folder"} << none << 0 << "^folder\n$" << "wrote "
+            << QStringList {} << true;
+    }
+    void ffmpegLikeOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(QStringList, outputs);
+        QFETCH(bool, oldKept);
+        CliFixture f;
+        QVERIFY(WriteText(f.Dir.filePath("old.mp4"), "the user's own video"));
+        QVERIFY(QFile::link(f.Dir.filePath("nowhere"), f.Dir.filePath("nowhere.gif")));
+        QVERIFY(QDir(f.Dir.path()).mkpath("frames"));
+        QVERIFY(QFile::copy(f.Dir.filePath("picture.png"), f.Dir.filePath("frames/frame-00001.png")));
+        QStringList before = f.Outputs();
+        const Run run = RenderWith(f.Dir.path(), args, {}, input);
+        QVERIFY2(run.ExitCode == exitCode && run.Err.contains(err), qPrintable(run.Err));
+        QVERIFY2(QRegularExpression(out, QRegularExpression::DotMatchesEverythingOption).match(run.Out).hasMatch(),
+            qPrintable(run.Out));
+        QStringList after = f.Outputs();
+        for (const QString& name : before)
+            after.removeAll(name);
+        QCOMPARE(after, outputs);
+        QFile old(f.Dir.filePath("old.mp4"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll() == "the user's own video", oldKept);
+        QCOMPARE(QDir(f.Dir.filePath("frames")).entryList(QDir::Files), QStringList {"frame-00001.png"});
+    }
+
+    // The progress line on a terminal tells the speed and the time left,
+    // measured from frame 0; in a log it stays the plain count.
+    void progressText_data()
+    {
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<double>("elapsed");
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("log") << qint64(40) << qint64(300) << 2.0 << false << "frame 40 of 300 (13%)";
+        QTest::newRow("terminal") << qint64(40) << qint64(300) << 2.0 << true
+                                  << "frame 40 of 300 (13%), 20.0 fps, 0:13 left";
+        QTest::newRow("frame 0: no speed yet") << qint64(0) << qint64(300) << 0.0 << true << "frame 0 of 300 (0%)";
+        QTest::newRow("no time measured") << qint64(5) << qint64(300) << 0.0 << true << "frame 5 of 300 (1%)";
+        QTest::newRow("a part second left rounds up") << qint64(299) << qint64(300) << 10.0 << true
+                                                      << "frame 299 of 300 (99%), 29.9 fps, 0:01 left";
+        QTest::newRow("hours left") << qint64(1) << qint64(10000) << 2.0 << true
+                                    << "frame 1 of 10000 (0%), 0.5 fps, 5:33:18 left";
+        QTest::newRow("minutes left") << qint64(100) << qint64(1000) << 40.0 << true
+                                      << "frame 100 of 1000 (10%), 2.5 fps, 6:00 left";
+        QTest::newRow("done: speed only") << qint64(300) << qint64(300) << 12.5 << true
+                                          << "frame 300 of 300 (100%), 24.0 fps";
+        QTest::newRow("no frames at all") << qint64(0) << qint64(0) << 1.0 << true << "frame 0 of 0 (100%)";
+        QTest::newRow("a clock gone wrong") << qint64(5) << qint64(300) << std::nan("") << true << "frame 5 of 300 (1%)";
+    }
+    void progressText()
+    {
+        QFETCH(qint64, done);
+        QFETCH(qint64, total);
+        QFETCH(double, elapsed);
+        QFETCH(bool, terminal);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(lumivex::ProgressText(done, total, elapsed, terminal)), text);
+    }
+
     void version()
     {
         CliFixture f;
@@ -237,6 +358,8 @@ private slots:
         QCOMPARE(run.ExitCode, 0);
         QVERIFY(run.Out.startsWith("usage: lumivex-render PICTURE NODES.txt OUTPUT"));
         QVERIFY(run.Out.contains("--size WxH") && run.Out.contains("1920x1080") && run.Out.contains("--fit"));
+        QVERIFY(run.Out.contains("-n, --no-clobber") && run.Out.contains("By default an existing output file is replaced")
+            && run.Out.contains("'-' to read it from standard input") && run.Out.contains("-V, --version"));
     }
 
     // Done: the output's name on stdout, progress on stderr, the video there.

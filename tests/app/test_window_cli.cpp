@@ -49,6 +49,8 @@ private slots:
         QTest::newRow("help") << QStringList {"--help"} << "" << true << false;
         QTest::newRow("short help beside a picture") << QStringList {"x.jpg", "-h"} << "x.jpg" << true << false;
         QTest::newRow("version") << QStringList {"--version"} << "" << false << true;
+        QTest::newRow("short version, as lumivex-render has it") << QStringList {"-V"} << "" << false << true;
+        QTest::newRow("short version of earlier versions") << QStringList {"-v"} << "" << false << true;
         QTest::newRow("Qt's options") << QStringList {"-platform", "xcb", "--style=Fusion", "-reverse", "p.gif"}
                                       << "p.gif" << false << false;
         QTest::newRow("a picture named like an option")
@@ -94,17 +96,35 @@ private slots:
         }
     }
 
+    // The same help and version options as lumivex-render, each answered
+    // without a display.
+    void helpAndVersionWithoutADisplay_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<bool>("help");
+        QTest::newRow("-h") << "-h" << true;
+        QTest::newRow("--help") << "--help" << true;
+        QTest::newRow("-V") << "-V" << false;
+        QTest::newRow("--version") << "--version" << false;
+    }
+    void helpAndVersionWithoutADisplay()
+    {
+        QFETCH(QString, option);
+        QFETCH(bool, help);
+        const Run run = Window({option});
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(run.Err, QString());
+        if (help) {
+            QVERIFY2(run.Out.startsWith(QStringLiteral("usage: lumivex [PICTURE]\n")), qPrintable(run.Out));
+            QVERIFY2(run.Out.contains(QStringLiteral("-h, --help")) && run.Out.contains(QStringLiteral("-V, --version")),
+                qPrintable(run.Out));
+        } else {
+            QCOMPARE(run.Out, QStringLiteral("lumivex " LUMIVEX_VERSION "\n"));
+        }
+    }
+
     void answersWithoutADisplay()
     {
-        const Run help = Window({QStringLiteral("--help")});
-        QCOMPARE(help.ExitCode, 0);
-        QVERIFY2(help.Out.startsWith(QStringLiteral("usage: lumivex [PICTURE]\n")), qPrintable(help.Out));
-        QCOMPARE(help.Err, QString());
-
-        const Run version = Window({QStringLiteral("--version")});
-        QCOMPARE(version.ExitCode, 0);
-        QCOMPARE(version.Out, QStringLiteral("lumivex " LUMIVEX_VERSION "\n"));
-
         const Run wrong = Window({QStringLiteral("--bogus"), QStringLiteral("a.png")});
         QCOMPARE(wrong.ExitCode, 2);
         QCOMPARE(wrong.Err, QStringLiteral("lumivex: unknown option --bogus\nTry 'lumivex --help'.\n"));

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Drives the real lumivex program as a user would: on a virtual X display it
 types a node list into the text box, presses "开始" and checks what the window
-shows (its caption and screenshots of the frame), then presses "退出".
+shows (its caption and screenshots of the frame), then presses "退出"; started
+with a picture, it exports a video through the export's file dialog. The
+window's WM_CLASS matches the desktop entry's StartupWMClass, and the
+program's home and XDG folders stay empty: nothing of a run is remembered.
 Waits poll the program's state with short sleeps and a bounded overall time.
 
 Usage: drive_lumivex.py PATH-TO-LUMIVEX
@@ -21,6 +24,12 @@ FRAME = (0, 0, 576, 432)
 TEXT1 = (280, 472, 257, 129)
 COMMAND1 = (696, 456, 73, 33)
 COMMAND2 = (696, 544, 73, 33)
+COMMAND6 = (696, 500, 73, 33)  # 导出视频
+DESKTOP_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets",
+                             "io.github.lumivex.Lumivex.desktop")
+# The folders where a program keeps what it remembers between runs.
+PRIVATE_FOLDERS = {"HOME": "home", "XDG_CONFIG_HOME": "config", "XDG_DATA_HOME": "data",
+                   "XDG_CACHE_HOME": "cache", "XDG_STATE_HOME": "state"}
 HOLDER_BLUE = (0, 0, 255)
 STEP_TIMEOUT = 30.0
 
@@ -184,6 +193,66 @@ def with_suppressions(env, variable, own_file, work):
     env[variable] = ":".join(options)
 
 
+def desktop_entry_value(key):
+    with open(DESKTOP_ENTRY, encoding="utf-8") as entry:
+        for line in entry:
+            if line.startswith(key + "="):
+                return line.rstrip("\n").split("=", 1)[1]
+    raise Failure(f"the desktop entry has no {key}")
+
+
+def check_wm_class(desktop, window_id):
+    """The desktop matches the window to its entry by WM_CLASS's class."""
+    result = subprocess.run([need("xprop"), "-id", window_id, "WM_CLASS"], env=desktop.env, capture_output=True,
+                            timeout=STEP_TIMEOUT)
+    names = re.findall(r'"([^"]*)"', result.stdout.decode("utf-8", "replace"))
+    wanted = desktop_entry_value("StartupWMClass")
+    if len(names) != 2 or names[1] != wanted:
+        raise Failure(f"WM_CLASS is {names}, the desktop entry's StartupWMClass is {wanted!r}")
+    print(f"ok: WM_CLASS {names} matches StartupWMClass={wanted}")
+
+
+def files_under(folders):
+    """Every file and folder inside the given folders."""
+    found = []
+    for folder in folders:
+        for root, dirs, files in os.walk(folder):
+            found.extend(os.path.join(root, name) for name in dirs + files)
+    return sorted(found)
+
+
+def export_through_dialog(desktop, window, output):
+    """Presses 导出视频, names `output` in the file dialog and waits for the
+    video to be written."""
+    window.click(COMMAND6)
+    dialog = wait_for("the export's file dialog",
+                      lambda: desktop.xdotool("search", "--onlyvisible", "--name", "^导出视频$").split("\n")[0])
+    desktop.xdotool("windowfocus", "--sync", dialog)
+    # The name field has the focus, with the suggested name in it.
+    desktop.xdotool("key", "ctrl+a")
+    desktop.xdotool("type", "--delay", "20", "--", output)
+    desktop.xdotool("key", "Return")
+    wait_for("the video written", lambda: os.path.isfile(output) and os.path.getsize(output) > 0, timeout=120)
+    print(f"ok: exported {os.path.basename(output)} through the file dialog")
+
+
+def quit_after_export(desktop, window, program):
+    """Presses 退出 until the program ends: while the message that the video
+    is exported (or the progress that precedes it) is up, the window takes
+    no click, so each round first answers that with Return."""
+    deadline = time.monotonic() + STEP_TIMEOUT
+    while time.monotonic() < deadline:
+        window.click(COMMAND2)
+        try:
+            return program.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            pass
+        for box in filter(None, desktop.xdotool("search", "--onlyvisible", "--name", "^导出视频$").split("\n")):
+            desktop.xdotool("windowfocus", "--sync", box)
+            desktop.xdotool("key", "Return")
+    raise Failure("the program did not end after the export and 退出")
+
+
 def check_no_display(program):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
     cases = (("no display set", env),
@@ -206,6 +275,12 @@ def run(program):
     work = tempfile.mkdtemp(prefix="lumivex-e2e-")
     env = {k: v for k, v in desktop.env.items() if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY")}
     env["XDG_RUNTIME_DIR"] = work
+    # Fresh and empty: whatever appears in them the program has remembered.
+    private = []
+    for variable, name in PRIVATE_FOLDERS.items():
+        env[variable] = os.path.join(work, name)
+        os.makedirs(env[variable])
+        private.append(env[variable])
     # A program built with the sanitizers meets findings inside system
     # libraries (X keyboard maps, the session bus) that are none of its own.
     here = os.path.dirname(os.path.abspath(__file__))
@@ -225,6 +300,7 @@ def run(program):
         if abs(window.x - (1024 - 831) // 2) > 1 or abs(window.y - (768 - 610) // 2) > 1:
             raise Failure(f"window at {window.x},{window.y}, not centred")
         print(f"ok: window {window.id} at {window.x},{window.y} (centred), 831 x 610, caption Lumivex")
+        check_wm_class(desktop, window.id)
 
         wait_for("the title picture in the frame", lambda: shows_title(window.frame_pixels()))
         print("ok: the frame shows the title picture")
@@ -272,10 +348,19 @@ def run(program):
         window = Window(desktop, wait_for("the main window with a picture", loaded_window))
         wait_for("the picture loaded", lambda: window.caption() == loaded)
         print(f"ok: started with a picture, the caption says {loaded}")
-        window.click(COMMAND2)
-        code = lumivex.wait(timeout=STEP_TIMEOUT)
+        window.click(TEXT1, 40, 20)
+        for line in ("0,0,10", "-150,0,10"):
+            desktop.xdotool("type", "--delay", "20", "--", line)
+            desktop.xdotool("key", "Return")
+        export_through_dialog(desktop, window, os.path.join(work, "pan.mp4"))
+        code = quit_after_export(desktop, window, lumivex)
         if code != 0:
             raise Failure(f"the program started with a picture ended with status {code} after 退出")
+        remembered = files_under(private)
+        if remembered:
+            raise Failure("the program left files in the home and XDG folders: "
+                          + ", ".join(os.path.relpath(path, work) for path in remembered))
+        print("ok: the home and XDG folders are still empty after loading, exporting and quitting")
     finally:
         clean_up(lumivex, xvfb, work)
 

@@ -31,16 +31,67 @@ private slots:
         QCOMPARE(MatchesPattern(name.toStdString(), "*.jpg;*.bmp;*.gif;*.png"), matches);
     }
 
+    // As a file manager orders names: numbers by value, letters without
+    // regard to case, Chinese by the locale's rules (pinyin for zh_CN: li,
+    // wang, zhang, where code points give zhang, li, wang).
+    void sortsLikeAFileManager_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("sorted");
+        QTest::newRow("numbers by their value")
+            << "en_US" << QStringList {"photo10.jpg", "photo2.jpg", "photo1.jpg", "photo002.jpg"}
+            << QStringList {"photo1.jpg", "photo002.jpg", "photo2.jpg", "photo10.jpg"};
+        QTest::newRow("numbers by their value in the C locale")
+            << "C" << QStringList {"img10.png", "img9.png", "IMG11.png"}
+            << QStringList {"img9.png", "img10.png", "IMG11.png"};
+        QTest::newRow("letters without regard to case, then a fixed order")
+            << "en_US" << QStringList {"b.png", "a.png", "A.png", "C.png"}
+            << QStringList {"A.png", "a.png", "b.png", "C.png"};
+        QTest::newRow("Chinese by pinyin") << "zh_CN" << QStringList {"张.jpg", "李.jpg", "王.jpg"}
+                                           << QStringList {"李.jpg", "王.jpg", "张.jpg"};
+        QTest::newRow("numbers within Chinese names")
+            << "zh_CN" << QStringList {"照片10.jpg", "照片9.jpg", "照片1.jpg"}
+            << QStringList {"照片1.jpg", "照片9.jpg", "照片10.jpg"};
+        // Each locale's own order of scripts.
+        QTest::newRow("zh_CN: Chinese before Latin")
+            << "zh_CN" << QStringList {"z.png", "风景.png", "a.png"} << QStringList {"风景.png", "a.png", "z.png"};
+        QTest::newRow("en_US: Latin before Chinese")
+            << "en_US" << QStringList {"风景.png", "z.png", "a.png"} << QStringList {"a.png", "z.png", "风景.png"};
+    }
+    void sortsLikeAFileManager()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, sorted);
+        std::vector<std::string> bytes;
+        for (const QString& name : names)
+            bytes.push_back(name.toStdString());
+        SortLikeFileManager(bytes, QLocale(locale));
+        QStringList result;
+        for (const std::string& name : bytes)
+            result << QString::fromStdString(name);
+        QCOMPARE(result, sorted);
+    }
+
+    // Names that are not UTF-8 collate alike; their bytes still give one order.
+    void namesThatAreNotUtf8KeepAFixedOrder()
+    {
+        std::vector<std::string> names {"\xff.png", "\xfe.png", "\xfe.png"};
+        SortLikeFileManager(names, QLocale(QStringLiteral("en_US")));
+        QCOMPARE(names, (std::vector<std::string> {"\xfe.png", "\xfe.png", "\xff.png"}));
+    }
+
     void filesAreFilteredAndSorted()
     {
         QTemporaryDir dir;
-        for (const char* name : {"b.png", "A.JPG", "c.txt", ".hidden.jpg", "d.Gif", "照片.bmp"}) {
+        for (const char* name : {"b.png", "A.JPG", "c.txt", ".hidden.jpg", "d.Gif", "照片.bmp", "b10.png", "b9.png"}) {
             QFile file(dir.filePath(QString::fromUtf8(name)));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QVERIFY(QDir(dir.path()).mkdir("folder.jpg"));
         const auto files = ListFiles(dir.path().toStdString(), "*.jpg;*.bmp;*.gif;*.png");
-        QCOMPARE(files, (std::vector<std::string> {"A.JPG", "b.png", "d.Gif", "照片.bmp"}));
+        QCOMPARE(files, (std::vector<std::string> {"A.JPG", "b.png", "b9.png", "b10.png", "d.Gif", "照片.bmp"}));
         QVERIFY(ListFiles(dir.filePath("missing").toStdString(), "*.png").empty());
     }
 
@@ -48,14 +99,15 @@ private slots:
     {
         QTemporaryDir dir;
         QDir root(dir.path());
-        QVERIFY(root.mkdir("zeta") && root.mkdir("Alpha") && root.mkdir(".secret"));
+        QVERIFY(root.mkdir("zeta") && root.mkdir("Alpha") && root.mkdir(".secret") && root.mkdir("z10") && root.mkdir("z9"));
         QFile file(dir.filePath("file.png"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         const auto rows = ListDirectoryRows(dir.path().toStdString());
         QCOMPARE(rows.Ancestors.front(), std::string("/"));
         QCOMPARE(rows.Ancestors.back(), dir.path().toStdString());
         QCOMPARE(rows.Children,
-            (std::vector<std::string> {dir.filePath("Alpha").toStdString(), dir.filePath("zeta").toStdString()}));
+            (std::vector<std::string> {dir.filePath("Alpha").toStdString(), dir.filePath("z9").toStdString(),
+                dir.filePath("z10").toStdString(), dir.filePath("zeta").toStdString()}));
         QCOMPARE(ListDirectoryRows("/").Ancestors, std::vector<std::string> {"/"});
     }
 

@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
 """Starts an installed lumivex on a virtual X display with a stand-in for
-xdg-open first in PATH, presses "帮助" and checks that the program asked to
-open its installed help document. The program runs in a folder that holds a
-help document of its own, which it must not take.
+xdg-open first in PATH, presses "帮助" and checks that the program shows its
+installed help document in its own help window, titled with the document's
+title, and starts no browser. The program runs in a folder that holds a help
+document of its own, with another title, which it must not take.
 
 Usage: check_installed_help.py PATH-TO-INSTALLED-LUMIVEX EXPECTED-DOCUMENT
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
-import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from drive_lumivex import STEP_TIMEOUT, Desktop, Failure, Window, clean_up, start_display, wait_for  # noqa: E402
+from drive_lumivex import Desktop, Failure, Window, clean_up, start_display, wait_for  # noqa: E402
 
 COMMAND5 = (560, 568, 65, 25)  # "帮助"
 
@@ -33,7 +34,9 @@ def check(program, expected):
     os.chmod(stand_in, 0o755)
     # A document in the current folder that the program must not open.
     with open(os.path.join(work, "说明.html"), "w", encoding="utf-8") as decoy:
-        decoy.write("<html>not the program's</html>")
+        decoy.write("<html><head><title>not the program's</title></head></html>")
+    with open(expected, encoding="utf-8") as document:
+        title = re.search(r"<title>([^<]*)</title>", document.read()).group(1)
     env = {k: v for k, v in desktop.env.items()
            if k not in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION")}
     env.update(XDG_RUNTIME_DIR=work, HOME=work, PATH=tools + os.pathsep + env.get("PATH", "/usr/bin:/bin"))
@@ -51,11 +54,11 @@ def check(program, expected):
                 return None
             with open(opened, encoding="utf-8") as record:
                 return record.read().splitlines()
-        urls = wait_for("the help document to be opened", asked, STEP_TIMEOUT)
-        paths = [urllib.parse.unquote(urllib.parse.urlparse(url).path) for url in urls]
-        if paths != [os.path.realpath(expected)] and paths != [expected]:
-            raise Failure(f"help opened {urls}, not {expected}")
-        print(f"ok: the installed lumivex opened its help document {paths[0]}")
+        wait_for("the help window titled " + title,
+                 lambda: desktop.xdotool("search", "--onlyvisible", "--name", "^" + title + "$"))
+        if asked():
+            raise Failure(f"the program started a browser for {asked()}")
+        print(f"ok: the installed lumivex shows its help document, {title!r}, in its own window")
     finally:
         clean_up(lumivex, xvfb, work)
 

@@ -4,8 +4,8 @@
 # unpacks it into a scratch root and checks it as an installed program:
 # its control fields, its files, the hardening of both programs, that no path
 # of the source or build tree is compiled into them, that the installed
-# lumivex opens its installed help document and lumivex-render renders the
-# sample; then runs lintian on it when lintian is there (no error allowed).
+# lumivex shows its installed help document in its help window and
+# lumivex-render renders the installed example; then runs lintian on it when lintian is there (no error allowed).
 #
 #     test_package.sh BUILD_DIR
 set -euo pipefail
@@ -28,7 +28,7 @@ usr="$scratch/root/usr"
 control=$(dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Section)
 echo "$control"
 depends=$(dpkg-deb -f "$deb" Depends)
-for wanted in qt6-qpa-plugins fonts-wqy-microhei libqt6widgets6 libqt6gui6 libavcodec libavformat libswscale libpng16-16; do
+for wanted in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei libqt6widgets6 libqt6gui6 libavcodec libavformat libswscale libpng16-16; do
     [[ ",$depends" == *[\ ,]$wanted* ]] || fail "Depends lacks $wanted: $depends"
 done
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *xdg-utils* ]] || fail "xdg-utils is not recommended"
@@ -40,7 +40,8 @@ files=(bin/lumivex bin/lumivex-render share/lumivex/说明.html
        share/applications/$app.desktop share/metainfo/$app.metainfo.xml
        share/icons/hicolor/scalable/apps/lumivex.svg
        share/man/man1/lumivex.1.gz share/man/man1/lumivex-render.1.gz
-       share/doc/lumivex/copyright share/doc/lumivex/changelog.Debian.gz)
+       share/doc/lumivex/copyright share/doc/lumivex/changelog.Debian.gz
+       share/doc/lumivex/examples/landscape.jpg share/doc/lumivex/examples/nodes.txt)
 for size in 16 22 24 32 48 64 128 256; do
     files+=("share/icons/hicolor/${size}x${size}/apps/lumivex.png")
 done
@@ -51,7 +52,17 @@ head -n 1 "$usr/share/doc/lumivex/copyright" | grep -q '^Format: https://www.deb
     || fail "the copyright file is not machine-readable"
 grep -q '^License: GPL-3.0-or-later' "$usr/share/doc/lumivex/copyright" || fail "the copyright file names no GPL-3.0-or-later"
 gzip -t "$usr"/share/man/man1/*.gz "$usr/share/doc/lumivex/changelog.Debian.gz"
-echo "ok: ${#files[@]} files in place"
+# The example is the sample as it is, and the manual pages name it.
+examples="$usr/share/doc/lumivex/examples"
+cmp -s "$examples/landscape.jpg" "$root/assets/sample/landscape.jpg" || fail "the example picture is not the sample"
+cmp -s "$examples/nodes.txt" "$root/assets/sample/nodes.txt" || fail "the example node list is not the sample's"
+for page in lumivex lumivex-render; do
+    for name in landscape.jpg nodes.txt; do
+        zcat "$usr/share/man/man1/$page.1.gz" | sed 's/\\-/-/g' | grep -qF "/usr/share/doc/lumivex/examples/$name" \
+            || fail "the manual page $page(1) does not name /usr/share/doc/lumivex/examples/$name"
+    done
+done
+echo "ok: ${#files[@]} files in place; the manual pages name the examples"
 
 # Hardening: the four properties hardening-check (devscripts) reports, or the
 # same read with readelf where it is missing.
@@ -82,8 +93,8 @@ for program in "$usr/bin/lumivex" "$usr/bin/lumivex-render"; do
 done
 echo "ok: no source or build path inside the programs"
 
-# The installed lumivex-render renders the sample.
-"$usr/bin/lumivex-render" "$root/assets/sample/landscape.jpg" "$root/assets/sample/nodes.txt" \
+# The installed lumivex-render renders the installed example.
+"$usr/bin/lumivex-render" "$examples/landscape.jpg" "$examples/nodes.txt" \
     "$scratch/sample.mp4" >/dev/null 2>"$scratch/render.log" || { cat "$scratch/render.log"; fail "lumivex-render failed"; }
 if command -v ffprobe >/dev/null; then
     size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height,nb_frames -of csv=p=0 "$scratch/sample.mp4")
@@ -94,8 +105,8 @@ else
     echo "ok: the installed lumivex-render rendered the sample"
 fi
 
-# The installed lumivex opens its own help document, not one in the current
-# directory.
+# The installed lumivex shows its own help document in its help window, not
+# one in the current directory, and starts no browser for it.
 python3 "$here/check_installed_help.py" "$usr/bin/lumivex" "$usr/share/lumivex/说明.html"
 
 if command -v lintian >/dev/null; then

@@ -6,15 +6,20 @@
 #include "resources/Resources.h"
 #include "view/Fonts.h"
 #include "view/GuardedApplication.h"
+#include "view/HelpWindow.h"
 #include "view/QtDesktopServices.h"
 #include "view/TextBoxView.h"
 #include "view/TimerClock.h"
 #include "view/VerticalLabel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -44,6 +49,13 @@ QString Touch(const QString& path)
     file.open(QIODevice::WriteOnly);
     file.write("<html></html>");
     return path;
+}
+
+void WriteFile(const QString& path, const char* text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
 }
 
 } // namespace
@@ -113,29 +125,87 @@ private slots:
         QCOMPARE(FindHelpDocument(candidates), at("installed"));
     }
 
-    void helpOpensTheDocumentOrNothing()
+    // F1 shows the help in the program's own window, titled with the
+    // document's title; its own links are followed there, outside ones go
+    // to the desktop.
+    void helpShowsTheDocumentInItsOwnWindow()
     {
         QTemporaryDir root;
-        const QString document = QDir(root.path()).filePath(QStringLiteral("说明.html"));
+        const QDir dir(root.path());
+        const QString document = dir.filePath(QStringLiteral("说明.html"));
+        WriteFile(document,
+            "<html><head><title>帮助 一</title></head><body><a href=\"#end\">end</a>"
+            "<a href=\"other.html\">other</a><p style=\"margin-top:3000px\"><a name=\"end\">end</a></p></body></html>");
+        WriteFile(dir.filePath(QStringLiteral("other.html")), "<html><head><title>帮助 二</title></head></html>");
         std::vector<QUrl> opened;
-        int quits = 0;
-        QtDesktopServices desktop(
-            {document}, [&] { ++quits; },
-            [&](const QUrl& url) {
-                opened.push_back(url);
-                return true;
-            });
-
-        desktop.OpenHelp(); // missing: nothing happens
-        QVERIFY(opened.empty());
-        Touch(document);
+        QtDesktopServices desktop({document}, [] {}, [&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        QVERIFY(!desktop.Help());
         desktop.OpenHelp();
-        QCOMPARE(opened.size(), std::size_t(1));
-        QVERIFY(opened.front().isLocalFile());
-        QCOMPARE(opened.front().toLocalFile(), document);
-        QCOMPARE(quits, 0);
-        desktop.Quit();
-        QCOMPARE(quits, 1);
+        HelpWindow* help = desktop.Help();
+        QVERIFY(help && help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("帮助 一"));
+        QTextBrowser& browser = help->Browser();
+        QCOMPARE(browser.source(), QUrl::fromLocalFile(document));
+
+        const QList<QUrl> outside {QUrl(QStringLiteral("https://example.org/a")),
+            QUrl(QStringLiteral("http://example.org/b")), QUrl(QStringLiteral("mailto:someone@example.org"))};
+        for (const QUrl& link : outside)
+            emit browser.anchorClicked(link);
+        QCOMPARE(opened, std::vector<QUrl>(outside.begin(), outside.end()));
+        QCOMPARE(browser.source(), QUrl::fromLocalFile(document));
+
+        emit browser.anchorClicked(QUrl(QStringLiteral("#end")));
+        QCOMPARE(browser.source().fragment(), QStringLiteral("end"));
+        QVERIFY(browser.verticalScrollBar()->value() > 0);
+        emit browser.anchorClicked(QUrl(QStringLiteral("other.html")));
+        QCOMPARE(browser.source(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("other.html"))));
+        QCOMPARE(help->windowTitle(), QStringLiteral("帮助 二"));
+        QCOMPARE(opened.size(), std::size_t(3));
+
+        // F1 again brings the same window back to the help.
+        help->close();
+        desktop.OpenHelp();
+        QCOMPARE(desktop.Help(), help);
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("帮助 一"));
+    }
+
+    void theRealHelpDocumentShowsItsTitle()
+    {
+        QtDesktopServices desktop(HelpDocumentCandidates(QStringLiteral(LUMIVEX_TEST_BUILD_DIR)), [] {});
+        desktop.OpenHelp();
+        QVERIFY(desktop.Help());
+        QCOMPARE(desktop.Help()->windowTitle(), QStringLiteral("Lumivex 使用说明"));
+        QVERIFY(desktop.Help()->Browser().toPlainText().contains(QStringLiteral("开始")));
+        desktop.Help()->close();
+    }
+
+    // A missing document: a message that names every place looked in, and
+    // no help window.
+    void missingHelpSaysWhereItLooked()
+    {
+        QTemporaryDir root;
+        const QString installed = QDir(root.path()).filePath(QStringLiteral("usr/share/lumivex/说明.html"));
+        const QString build = QDir(root.path()).filePath(QStringLiteral("build/share/lumivex/说明.html"));
+        std::vector<QUrl> opened;
+        QtDesktopServices desktop({installed, build}, [] {}, [&](const QUrl& url) {
+            opened.push_back(url);
+            return true;
+        });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no help document at"));
+        desktop.OpenHelp();
+        QMessageBox* box = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("HelpMissing") && widget->isVisible())
+                box = qobject_cast<QMessageBox*>(widget);
+        QVERIFY(box);
+        QVERIFY2(box->text().contains(installed) && box->text().contains(build), qPrintable(box->text()));
+        QVERIFY(!desktop.Help());
+        QVERIFY(opened.empty());
+        box->close();
     }
 
     void helpCandidatesAreTheInstalledDataAndOnlyInABuildTreeTheBuildCopy()

@@ -1,0 +1,59 @@
+#pragma once
+
+// A node list as a text file: what opening one reads and accepts, and saving
+// one. The dialogs that ask for the file are the view's; everything that
+// decides lives here, so that it is tested without a display.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumivex {
+
+// Why a file does not become the node list.
+struct ListFileRefusal {
+    enum class Kind {
+        Unreadable, // cannot be opened or read; Reason says why
+        NotAFile, // a folder, a device, a pipe or a socket
+        TooLarge, // Value bytes, more than Limit (NodeLimits::MaxListFileBytes)
+        ZeroByte, // a zero byte at byte Value (from 1): no text
+        NotUtf8, // no UTF-8 from byte Value (from 1) on
+        // The node list box's own limits, as a paste into it meets them:
+        // Value line breaks, characters of the longest line, or characters
+        // of the whole text, more than Limit (NodeListBoxLimits).
+        TooManyLines,
+        LineTooLong,
+        TextTooLong,
+    };
+    Kind What = Kind::Unreadable;
+    std::int64_t Value = 0;
+    std::int64_t Limit = 0;
+    std::string Reason; // the system's words, for Unreadable
+};
+
+// The list a file gives, or why it gives none.
+struct ListFileText {
+    std::string Text;
+    std::optional<ListFileRefusal> Refusal;
+};
+
+// Checks a file's bytes as a node list: UTF-8 text without zero bytes, no
+// longer than NodeLimits::MaxListFileBytes, and within what the box takes in
+// one insertion. The text comes back as the box holds it: a leading byte
+// order mark dropped and every line break (CR LF, LF or a lone CR) made
+// CR LF, so that a list saved by this program reads back byte for byte.
+// An empty file is an empty list.
+ListFileText CheckListFileBytes(std::string_view bytes);
+
+// Reads the file at `path` (the file system's bytes) and checks it. Never
+// holds more than MaxListFileBytes + 1 bytes of it, and opens nothing that is
+// not a regular file for reading (a pipe without a writer would block).
+ListFileText ReadListFile(const std::string& path);
+
+// Writes `text` to `path` whole or not at all (a temporary file renamed into
+// place): an existing file keeps its old content when the save fails. Returns
+// the reason of a failure in the system's words, or nothing.
+std::optional<std::string> SaveListFile(const std::string& path, const std::string& text);
+
+} // namespace lumivex

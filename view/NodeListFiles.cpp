@@ -1,0 +1,149 @@
+#include "view/NodeListFiles.h"
+
+#include "form/Form1.h"
+#include "view/ViewLog.h"
+#include "view/ViewTexts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QWidget>
+
+namespace lumivex {
+
+namespace {
+
+QString PathText(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string PathBytes(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QAction* MakeAction(QWidget& window, const QString& text, const char* name, QKeyCombination key)
+{
+    auto* action = new QAction(text, &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(QKeySequence(key));
+    action->setShortcutContext(Qt::WindowShortcut);
+    window.addAction(action);
+    return action;
+}
+
+// Qt's own dialog, as the export's: the same on every desktop. Opened
+// without waiting; it goes when it closes.
+QFileDialog* MakeDialog(QWidget& window, const QString& title, const char* name, const QString& folder)
+{
+    auto* dialog = new QFileDialog(&window, title, folder);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilters(texts::NodeListFilters.split(QStringLiteral(";;")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return dialog;
+}
+
+} // namespace
+
+QString ListFileMessage(const ListFileRefusal& refusal, const QString& file)
+{
+    using Kind = ListFileRefusal::Kind;
+    switch (refusal.What) {
+    case Kind::Unreadable:
+        return texts::ListFileUnreadable.arg(file, QString::fromStdString(refusal.Reason));
+    case Kind::NotAFile:
+        return texts::ListFileNotAFile.arg(file);
+    case Kind::TooLarge:
+        return texts::ListFileTooLarge.arg(file).arg(refusal.Value).arg(refusal.Limit);
+    case Kind::ZeroByte:
+        return texts::ListFileZeroByte.arg(file).arg(refusal.Value);
+    case Kind::NotUtf8:
+        return texts::ListFileNotUtf8.arg(file).arg(refusal.Value);
+    case Kind::TooManyLines:
+        return texts::TooManyLinesAtOnce.arg(refusal.Limit).arg(refusal.Value);
+    case Kind::LineTooLong:
+        return texts::LineTooLong.arg(refusal.Limit).arg(refusal.Value);
+    case Kind::TextTooLong:
+        return texts::TextTooLong.arg(refusal.Limit).arg(refusal.Value);
+    }
+    return {};
+}
+
+NodeListFiles::NodeListFiles(QWidget& window, Form1& form, Input input)
+    : QObject(&window)
+    , window_(window)
+    , form_(form)
+    , input_(std::move(input))
+{
+    open_ = MakeAction(window, texts::OpenNodeListAction, "OpenNodeList", Qt::CTRL | Qt::Key_O);
+    save_ = MakeAction(window, texts::SaveNodeListAction, "SaveNodeList", Qt::CTRL | Qt::Key_S);
+    connect(open_, &QAction::triggered, this, [this] { input_([this] { AskOpen(); }); });
+    connect(save_, &QAction::triggered, this, [this] { input_([this] { AskSave(); }); });
+}
+
+QString NodeListFiles::Folder() const
+{
+    return PathText(form_.Controls().Dir1.Path());
+}
+
+void NodeListFiles::AskOpen()
+{
+    QFileDialog* dialog = MakeDialog(window_, texts::OpenNodeListTitle, "OpenNodeListDialog", Folder());
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    connect(dialog, &QFileDialog::fileSelected, this,
+        [this](const QString& file) { input_([&] { Open(file); }); });
+    dialog->open();
+}
+
+void NodeListFiles::AskSave()
+{
+    QFileDialog* dialog = MakeDialog(window_, texts::SaveNodeListTitle, "SaveNodeListDialog", Folder());
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(texts::NodeListSuffix);
+    // Named after the picture the list pans, when one is loaded.
+    const QString picture = PathText(form_.PicturePath());
+    dialog->selectFile(picture.isEmpty() || !form_.Controls().Picture2.GetPicture()
+            ? texts::NodeListDefaultName
+            : QFileInfo(picture).completeBaseName() + QLatin1Char('.') + texts::NodeListSuffix);
+    connect(dialog, &QFileDialog::fileSelected, this,
+        [this](const QString& file) { input_([&] { Save(file); }); });
+    dialog->open();
+}
+
+void NodeListFiles::Open(const QString& file)
+{
+    ListFileText read = ReadListFile(PathBytes(file));
+    if (read.Refusal) {
+        qCInfo(ViewLog) << "node list not opened:" << file << static_cast<int>(read.Refusal->What);
+        Tell(ListFileMessage(*read.Refusal, QDir::toNativeSeparators(file)));
+        return;
+    }
+    // The whole list is replaced, as a paste over all of it would.
+    form_.Text1Change(read.Text);
+}
+
+void NodeListFiles::Save(const QString& file)
+{
+    if (const auto failure = SaveListFile(PathBytes(file), form_.Controls().Text1.Text())) {
+        qCWarning(ViewLog) << "node list not saved:" << file << failure->c_str();
+        Tell(texts::ListFileNotSaved.arg(QDir::toNativeSeparators(file), QString::fromStdString(*failure)));
+    }
+}
+
+void NodeListFiles::Tell(const QString& message)
+{
+    // Told without waiting, as a refused paste is.
+    auto* box = new QMessageBox(QMessageBox::Warning, texts::NodeListTitle, message, QMessageBox::Ok, &window_);
+    box->setObjectName(QStringLiteral("NodeListFileMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+} // namespace lumivex
