@@ -243,7 +243,7 @@ std::string RenderUsage()
            "\n"
            "Exit status: 0 done, 2 bad options (also a --size at which the export would need\n"
            "more than its 1 GiB of memory: the message names a size that works),\n"
-           "3 unusable picture or node list,\n"
+           "3 unusable picture, node list or music file,\n"
            "4 output not written (with --no-clobber also: it exists),\n"
            "5 written but ended early by a fault in the node list\n"
            "(as playback in the window ends there), 130 interrupted.\n"
