@@ -1,6 +1,7 @@
 #include "export/AudioTrack.h"
 
 #include "export/ExportProblem.h"
+#include "export/LibraryMessages.h"
 #include "export/VideoQuality.h"
 
 extern "C" {
@@ -203,6 +204,7 @@ int EncoderRate(const AVCodec& aac, int rate)
 
 std::optional<std::string> AudioProblem(const std::string& path)
 {
+    const LibraryMessages messages; // FFmpeg's own words stay off standard error
     try {
         AudioInput input(path);
         AVPacket* packet = av_packet_alloc();
@@ -229,6 +231,7 @@ std::optional<std::string> AudioProblem(const std::string& path)
 }
 
 struct AudioTrack::State {
+    LibraryMessages Messages; // first made, last gone
     std::string Path;
     std::unique_ptr<AudioInput> In;
     double VideoSeconds = 0;

@@ -33,7 +33,8 @@ struct Mp4Options {
 // 1280 x 720 up and BT.601 below (VideoColour), preset "medium", fast start
 // (the index at the front), with the music as AAC when there is one. Written
 // as a hidden temporary file renamed into place when complete.
-std::unique_ptr<FrameWriter> OpenMp4Writer(const std::string& path, QSize size, int fps, const Mp4Options& options);
+std::unique_ptr<FrameWriter> OpenMp4Writer(
+    const std::string& path, QSize size, int fps, const Mp4Options& options = {});
 
 // An endlessly looping GIF of `frameCount` frames through FFmpeg's gif
 // encoder, with one palette of 256 colours chosen from the sample frames
