@@ -89,11 +89,15 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::PictureChanged:
     case ExportProblem::Kind::PictureTooLarge:
     case ExportProblem::Kind::NodeList:
+    case ExportProblem::Kind::AudioUnreadable:
         return ExitBadInput;
     case ExportProblem::Kind::UnknownFormat:
     case ExportProblem::Kind::FrameRateTooHigh:
     case ExportProblem::Kind::VideoSize:
     case ExportProblem::Kind::TooLarge:
+    case ExportProblem::Kind::CrfOutOfRange:
+    case ExportProblem::Kind::CrfNotForFormat:
+    case ExportProblem::Kind::AudioNotForFormat:
         return ExitBadOptions;
     case ExportProblem::Kind::Cancelled:
         return ExitInterrupted;
@@ -194,10 +198,14 @@ int main(int argc, char* argv[])
         request.VideoSize = QSize(options.VideoWidth, options.VideoHeight);
     request.Fps = options.Fps;
     request.OutputPath = options.Output;
+    request.Crf = options.Crf;
+    request.AudioPath = options.Audio;
     const bool nodesFromInput = options.Nodes == StandardInputName;
     request.InputPaths = {options.Picture};
     if (!nodesFromInput)
         request.InputPaths.push_back(options.Nodes);
+    if (!options.Audio.empty())
+        request.InputPaths.push_back(options.Audio);
     if (auto problem = request.Validate()) {
         Say(EnglishText(*problem));
         return ExitCodeOf(*problem);

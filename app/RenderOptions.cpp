@@ -1,6 +1,7 @@
 #include "app/RenderOptions.h"
 
 #include "export/OutputFormat.h"
+#include "export/VideoQuality.h"
 #include "export/VideoSize.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
@@ -44,6 +45,17 @@ int WholeOf(std::string_view text)
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty() ? value : -1;
+}
+
+// A whole number; its range is the export request's to check.
+int CrfOf(const std::string& text)
+{
+    int crf = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), crf);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        throw std::invalid_argument("--crf must be a whole number from " + std::to_string(MinCrf) + " to "
+            + std::to_string(MaxCrf) + ", not '" + text + "'");
+    return crf;
 }
 
 // "WxH" (or "WXH"): the width and height, or -1 each when not two whole numbers.
@@ -138,7 +150,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.Preset = PresetOf(value("--frame"));
         else if (is("--fps"))
             options.Fps = FpsOf(value("--fps"));
-        else if (arg == "--fit")
+        else if (is("--crf"))
+            options.Crf = CrfOf(value("--crf"));
+        else if (is("--audio")) {
+            options.Audio = value("--audio");
+            if (options.Audio.empty())
+                throw std::invalid_argument("--audio needs a file name");
+        } else if (arg == "--fit")
             options.Fit = true;
         else if (is("--size")) {
             sizeText = value("--size");
@@ -186,7 +204,7 @@ std::string ExistingOutput(const std::string& output)
 std::string RenderUsage()
 {
     return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
-           "                     [--high] [--no-clobber] [--quiet]\n"
+           "                     [--crf 18] [--audio FILE] [--high] [--no-clobber] [--quiet]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
@@ -208,6 +226,12 @@ std::string RenderUsage()
            "               as the window does with \"缩小大图以显示全图\" checked: use it for a node list\n"
            "               made with that box checked, so that it pans the same way\n"
            "  --fps N      frames per second, 1 to 120 (default 30)\n"
+           "  --crf N      MP4 quality, x264's constant rate factor from 0 (best, largest file) to 51;\n"
+           "               default 18 (the window's 高); 23 is its 标准, 14 its 最高\n"
+           "  --audio FILE music for an MP4 (any audio file FFmpeg reads), as AAC (copied when it is\n"
+           "               AAC already and no longer than the video); music longer than the video is\n"
+           "               cut to its length and fades out over the last second, shorter music just\n"
+           "               ends. An unreadable file is refused (status 3) before any frame is drawn\n"
            "  --high       high step mode: steps of three pixels instead of one\n"
            "  -n, --no-clobber\n"
            "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"
@@ -219,7 +243,7 @@ std::string RenderUsage()
            "\n"
            "Exit status: 0 done, 2 bad options (also a --size at which the export would need\n"
            "more than its 1 GiB of memory: the message names a size that works),\n"
-           "3 unusable picture or node list,\n"
+           "3 unusable picture, node list or music file,\n"
            "4 output not written (with --no-clobber also: it exists),\n"
            "5 written but ended early by a fault in the node list\n"
            "(as playback in the window ends there), 130 interrupted.\n"

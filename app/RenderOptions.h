@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct RenderOptions {
     int VideoHeight = 0;
     bool Fit = false; // a picture too large for the holder is shown whole, scaled down
     bool NoClobber = false; // an existing output is refused instead of replaced
+    // An MP4's quality (x264's CRF), checked by the export request; none for its default.
+    std::optional<int> Crf;
+    std::string Audio; // music for an MP4; empty for none
 };
 
 // NODES given as "-": the list comes from standard input.

@@ -248,6 +248,8 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
             FailEncoder(error);
         stream_->time_base = codec_->time_base;
         stream_->avg_frame_rate = codec_->framerate;
+        if (settings.AddStreams)
+            settings.AddStreams(*format_);
 
         io_ = OpenIo(&file_, true);
         if (!io_)
@@ -335,6 +337,14 @@ void AvEncoder::Finish()
     partName_.clear();
     ::close(std::exchange(folder_, -1));
     finished_ = true;
+}
+
+void AvEncoder::WritePacket(AVPacket& packet)
+{
+    if (const int written = av_interleaved_write_frame(format_, &packet); written < 0)
+        FailIo(written);
+    if (format_->pb && format_->pb->error < 0)
+        FailIo(format_->pb->error);
 }
 
 void AvEncoder::Encode(AVFrame* frame)

@@ -36,6 +36,8 @@ struct EncoderSettings {
     // Sets the encoder's own options before it opens.
     std::function<void(AVCodecContext&)> Configure;
     std::vector<std::pair<std::string, std::string>> MuxerOptions;
+    // Adds the file's other streams (the music) before its header is written.
+    std::function<void(AVFormatContext&)> AddStreams;
 };
 
 class AvEncoder {
@@ -54,6 +56,9 @@ public:
     // next frame's time or at `pts` for `duration` (in TimeBase ticks).
     void SendFrame();
     void SendFrame(long long pts, long long duration);
+    // Writes a packet of another stream (see AddStreams), its times in that
+    // stream's time base, interleaved with the frames.
+    void WritePacket(AVPacket& packet);
     // Drains the encoder, completes the file and gives it its name,
     // replacing whatever file had it.
     void Finish();

@@ -30,6 +30,10 @@ struct ExportProblem {
         EncoderFailed, // the encoder refused (Detail: FFmpeg's reason)
         VideoSize, // Size is not one this frame can have (Detail: why, in English)
         TooLarge, // the export needs too much memory at Size (Size says what needs it)
+        CrfOutOfRange, // the quality asked is no CRF from MinCrf to MaxCrf (Detail: the value)
+        CrfNotForFormat, // a quality asked for another format than MP4 (Path: the output)
+        AudioNotForFormat, // music asked for another format than MP4 (Path: the output)
+        AudioUnreadable, // the music file Path cannot be read (Detail: why, in English)
         Cancelled,
     };
     Kind What = Kind::Cancelled;

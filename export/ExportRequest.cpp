@@ -1,8 +1,10 @@
 #include "export/ExportRequest.h"
 
 #include "base/Failure.h"
+#include "export/AudioTrack.h"
 #include "export/ExportLog.h"
 #include "export/OutputGuard.h"
+#include "export/VideoQuality.h"
 #include "export/VideoSize.h"
 #include "resources/Resources.h"
 #include "scene/Holder.h"
@@ -58,7 +60,18 @@ std::optional<ExportProblem> ExportRequest::Validate() const
         problem.Size.Height = VideoSize.height();
         return problem;
     }
-    return OutputOverwritesInput(OutputPath, *format, InputPaths);
+    if (Crf && (*Crf < MinCrf || *Crf > MaxCrf))
+        return ExportProblem {ExportProblem::Kind::CrfOutOfRange, OutputPath, std::to_string(*Crf), {}};
+    if (Crf && *format != OutputFormat::Mp4)
+        return ExportProblem {ExportProblem::Kind::CrfNotForFormat, OutputPath, {}, {}};
+    if (!AudioPath.empty() && *format != OutputFormat::Mp4)
+        return ExportProblem {ExportProblem::Kind::AudioNotForFormat, OutputPath, {}, {}};
+    if (auto problem = OutputOverwritesInput(OutputPath, *format, InputPaths))
+        return problem;
+    if (!AudioPath.empty())
+        if (auto reason = AudioProblem(AudioPath))
+            return ExportProblem {ExportProblem::Kind::AudioUnreadable, AudioPath, *reason, {}};
+    return std::nullopt;
 }
 
 PictureHandle LoadExportPicture(const std::string& path, bool fit)

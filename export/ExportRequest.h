@@ -33,6 +33,12 @@ struct ExportRequest {
     // Empty while the output is not chosen yet: Validate then checks only
     // what comes before it.
     std::string OutputPath;
+    // An MP4's quality, x264's constant rate factor from MinCrf to MaxCrf
+    // (export/VideoQuality.h); none for DefaultCrf.
+    std::optional<int> Crf;
+    // An audio file whose sound becomes an MP4's music (see AudioTrack);
+    // empty for none.
+    std::string AudioPath;
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.
     std::vector<std::string> InputPaths;
@@ -45,8 +51,11 @@ struct ExportRequest {
     // The first thing that keeps this request from being exported, in this
     // order: no picture (none held and no file at PicturePath, or a folder
     // there); then, once an output is chosen: no format, a frame rate the
-    // format cannot run, a video size without the frame's shape, and an
-    // output that would replace one of InputPaths. None when it can go on.
+    // format cannot run, a video size without the frame's shape, a quality
+    // out of range or for another format than MP4, music for another format
+    // than MP4, an output that would replace one of InputPaths, and music
+    // that cannot be read (the audio file is opened and its first sound
+    // decoded). None when it can go on.
     // What only the export itself finds (a node list that gives no pan, a
     // picture file that cannot be decoded, a disk that fills up) is told by
     // RunExport.

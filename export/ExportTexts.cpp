@@ -1,6 +1,7 @@
 #include "export/ExportTexts.h"
 
 #include "export/OutputFormat.h"
+#include "export/VideoQuality.h"
 #include "export/VideoSource.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
@@ -197,6 +198,15 @@ std::string EnglishText(const ExportProblem& p)
         return "cannot make a video of " + SizeText(p.Size.Width, p.Size.Height, "x") + ": " + p.Detail;
     case K::TooLarge:
         return EnglishMemoryText(p.Size);
+    case K::CrfOutOfRange:
+        return "the quality (--crf) must be a whole number from " + std::to_string(MinCrf) + " (best) to "
+            + std::to_string(MaxCrf) + ", not " + p.Detail;
+    case K::CrfNotForFormat:
+        return "a quality (--crf) applies only to an MP4 video, not to " + p.Path;
+    case K::AudioNotForFormat:
+        return "music (--audio) goes only into an MP4 video, not into " + p.Path;
+    case K::AudioUnreadable:
+        return "cannot use the music file " + p.Path + ": " + p.Detail;
     case K::Cancelled:
         return "export cancelled";
     }
@@ -244,6 +254,15 @@ std::string ChineseText(const ExportProblem& p)
         return "无法导出" + SizeText(p.Size.Width, p.Size.Height, " × ") + "的视频。";
     case K::TooLarge:
         return ChineseMemoryText(p.Size);
+    case K::CrfOutOfRange:
+        return "视频质量（CRF）应为" + std::to_string(MinCrf) + "到" + std::to_string(MaxCrf) + "的整数，而不是" + p.Detail
+            + "。";
+    case K::CrfNotForFormat:
+        return "只有MP4视频可以选择质量。";
+    case K::AudioNotForFormat:
+        return "只有MP4视频可以加入配乐。";
+    case K::AudioUnreadable:
+        return "无法读取配乐文件：" + p.Path + "（" + p.Detail + "）";
     case K::Cancelled:
         return "导出已取消。";
     }

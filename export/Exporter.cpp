@@ -36,11 +36,11 @@ std::vector<QImage> PaletteSamplesOf(const Timeline& timeline, FrameRenderer& re
 }
 
 std::unique_ptr<FrameWriter> OpenWriter(const std::string& output, OutputFormat format, const Timeline& timeline,
-    FrameRenderer& renderer, std::int64_t frames, int fps)
+    FrameRenderer& renderer, std::int64_t frames, int fps, const Mp4Options& mp4)
 {
     switch (format) {
     case OutputFormat::Mp4:
-        return OpenMp4Writer(output, renderer.Size(), fps);
+        return OpenMp4Writer(output, renderer.Size(), fps, mp4);
     case OutputFormat::Gif:
         return OpenGifWriter(output, renderer.Size(), fps, frames, PaletteSamplesOf(timeline, renderer, frames, fps));
     case OutputFormat::PngSequence:
@@ -338,7 +338,8 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
         const std::vector<HolderPlace> places = FramePlaces(timeline, outcome.Fps);
         const bool zooms = AnyZoom(places);
         FrameRenderer renderer = RendererFor(request, format, timeline, places, zooms);
-        auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps);
+        const Mp4Options mp4 {request.Crf.value_or(DefaultCrf), request.AudioPath, outcome.Frames};
+        auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps, mp4);
         if (zooms) {
             FramePipeline pipeline(
                 renderer, [&places](std::int64_t frame) { return places[static_cast<std::size_t>(frame)]; },

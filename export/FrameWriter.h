@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/VideoQuality.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -20,10 +22,19 @@ public:
     virtual void Finish() = 0;
 };
 
-// H.264 (libx264), yuv420p, BT.601 limited range, CRF 18, preset "medium",
-// fast start (the index at the front). Written as path + ".part" and renamed
-// into place when complete.
-std::unique_ptr<FrameWriter> OpenMp4Writer(const std::string& path, QSize size, int fps);
+// What an MP4 holds besides its frames.
+struct Mp4Options {
+    int Crf = DefaultCrf; // x264's constant rate factor
+    std::string AudioPath; // music, empty for none (see AudioTrack)
+    std::int64_t FrameCount = 0; // the video's length, which the music is cut to
+};
+
+// H.264 (libx264), yuv420p, limited range, tagged and converted as BT.709 from
+// 1280 x 720 up and BT.601 below (VideoColour), preset "medium", fast start
+// (the index at the front), with the music as AAC when there is one. Written
+// as a hidden temporary file renamed into place when complete.
+std::unique_ptr<FrameWriter> OpenMp4Writer(
+    const std::string& path, QSize size, int fps, const Mp4Options& options = {});
 
 // An endlessly looping GIF of `frameCount` frames through FFmpeg's gif
 // encoder, with one palette of 256 colours chosen from the sample frames

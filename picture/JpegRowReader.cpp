@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct JpegRowReader::State {
         JOCTET Buffer[64 * 1024];
     } Input {};
     bool Created = false;
+    QByteArray Icc;
 
     ~State()
     {
@@ -114,7 +116,23 @@ bool Guarded(JpegRowReader::State& state, JpegStep step, void* data)
 
 void ReadHeader(jpeg_decompress_struct* info, void*)
 {
+    // The segments that may hold a colour profile are kept for it.
+    jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(info, TRUE);
+}
+
+struct Profile {
+    JOCTET* Data;
+    unsigned int Length;
+};
+
+void ReadProfile(jpeg_decompress_struct* info, void* data)
+{
+    auto* profile = static_cast<Profile*>(data);
+    if (!jpeg_read_icc_profile(info, &profile->Data, &profile->Length)) {
+        profile->Data = nullptr;
+        profile->Length = 0;
+    }
 }
 
 struct Crop {
@@ -178,6 +196,15 @@ JpegRowReader::JpegRowReader(QIODevice& file)
         Undecodable();
     }
     CheckNotCutShort(s);
+    Profile profile {nullptr, 0};
+    if (Guarded(s, ReadProfile, &profile) && profile.Data)
+        s.Icc = QByteArray(reinterpret_cast<const char*>(profile.Data), static_cast<qsizetype>(profile.Length));
+    std::free(profile.Data); // allocated by libjpeg with malloc
+}
+
+const QByteArray& JpegRowReader::IccProfile() const
+{
+    return state_->Icc;
 }
 
 JpegRowReader::~JpegRowReader() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +27,9 @@ public:
 
     int Width() const;
     int Height() const;
+    // The colour profile its APP2 "ICC_PROFILE" segments hold; empty when
+    // none or when they are damaged.
+    const QByteArray& IccProfile() const;
 
     using RowSink = std::function<void(const std::uint32_t* pixels)>;
 

@@ -1,6 +1,7 @@
 #include "picture/PictureDecoder.h"
 
 #include "base/Failure.h"
+#include "picture/ColourProfile.h"
 #include "picture/DecodeStop.h"
 #include "picture/JpegRowReader.h"
 #include "picture/PictureFailures.h"
@@ -100,6 +101,7 @@ std::shared_ptr<Picture> DecodeClipped(
     if (!o.IsIdentity())
         CopyUpright({block.data(), needed.Width, needed}, layout.Shown, layout.StoredWidth, layout.StoredHeight,
             layout.Turn, picture->Pixels.data());
+    ToSrgb::OfProfile(jpeg.IccProfile()).Apply(*picture);
     return picture;
 }
 
@@ -114,8 +116,10 @@ std::shared_ptr<Picture> DecodePngRows(
     const Layout layout = LayoutOf(png.Width(), png.Height(), o, limits);
     auto picture = NewPicture(layout);
     // Upright as stored, the needed rectangle is the picture's pixels.
+    const ToSrgb colour = ToSrgb::OfProfile(png.IccProfile());
     if (o.IsIdentity()) {
         png.Read(layout.Needed, picture->Pixels.data(), layout.Needed.Width);
+        colour.Apply(*picture);
         return picture;
     }
     std::vector<std::uint32_t> block(
@@ -123,6 +127,7 @@ std::shared_ptr<Picture> DecodePngRows(
     png.Read(layout.Needed, block.data(), layout.Needed.Width);
     CopyUpright({block.data(), layout.Needed.Width, layout.Needed}, layout.Shown, layout.StoredWidth,
         layout.StoredHeight, layout.Turn, picture->Pixels.data());
+    colour.Apply(*picture);
     return picture;
 }
 
@@ -139,7 +144,9 @@ std::shared_ptr<Picture> DecodeWhole(QImageReader& reader, Orientation o, const 
         Undecodable();
     const Layout layout = LayoutOf(whole.width(), whole.height(), o, limits);
     auto picture = NewPicture(layout);
+    const ToSrgb colour(whole.colorSpace());
     FillPicture(std::move(whole), {0, 0, layout.StoredWidth, layout.StoredHeight}, layout, *picture);
+    colour.Apply(*picture);
     return picture;
 }
 

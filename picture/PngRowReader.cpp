@@ -357,6 +357,17 @@ PngRowReader::PngRowReader(QIODevice& file)
 
 PngRowReader::~PngRowReader() = default;
 
+QByteArray PngRowReader::IccProfile() const
+{
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(state_->Png, state_->Info, &name, &compression, &profile, &length) == 0 || !profile)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(profile), static_cast<qsizetype>(length));
+}
+
 int PngRowReader::Width() const
 {
     return static_cast<int>(png_get_image_width(state_->Png, state_->Info));

@@ -2,6 +2,8 @@
 
 #include "picture/PictureRegion.h"
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +29,8 @@ public:
 
     int Width() const;
     int Height() const;
+    // The colour profile of its iCCP chunk; empty when it has none.
+    QByteArray IccProfile() const;
 
     // An interlaced picture is sent in seven passes, each over the whole
     // picture: no row is whole before the last pass, so it cannot be read

@@ -1,6 +1,7 @@
 // Decoding a region of a picture file at a smaller size, row by row.
 #include "base/Failure.h"
 #include "picture/AreaResampler.h"
+#include "picture/ColourProfile.h"
 #include "picture/DecodeStop.h"
 #include "picture/JpegRowReader.h"
 #include "picture/PictureDecoder.h"
@@ -147,12 +148,15 @@ std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, i
     AreaResampler resampler({stored.X, stored.Width, storedOutWidth, reduction, facts.StoredWidth},
         {stored.Y, stored.Height, storedOutHeight, reduction, facts.StoredHeight}, placer);
     const auto add = [&resampler](const std::uint32_t* row) { resampler.AddRow(row); };
+    // The result is turned into sRGB once resampled: fewer pixels to convert.
+    ToSrgb colour;
 
     if (facts.Kind == PictureKind::Jpeg) {
         file.Rewind();
         JpegRowReader jpeg(file.File);
         if (jpeg.Width() != facts.StoredWidth || jpeg.Height() != facts.StoredHeight)
             Undecodable();
+        colour = ToSrgb::OfProfile(jpeg.IccProfile());
         jpeg.Read(reduction, resampler.FirstRow(), resampler.RowCount(), resampler.FirstColumn(),
             resampler.ColumnCount(), add);
     } else if (facts.Kind == PictureKind::Png && !file.Facts.Interlaced) {
@@ -160,6 +164,7 @@ std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, i
         PngRowReader png(file.File);
         if (png.Width() != facts.StoredWidth || png.Height() != facts.StoredHeight || png.Interlaced())
             Undecodable();
+        colour = ToSrgb::OfProfile(png.IccProfile());
         png.ReadRows(
             {resampler.FirstColumn(), resampler.FirstRow(), resampler.ColumnCount(), resampler.RowCount()}, add);
     } else {
@@ -171,10 +176,12 @@ std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, i
         StopDecodeIfAsked();
         if (!read || whole.width() != facts.StoredWidth || whole.height() != facts.StoredHeight)
             Undecodable();
+        colour = ToSrgb(whole.colorSpace());
         FeedWhole(whole, resampler);
     }
     if (!resampler.Done())
         Undecodable();
+    colour.Apply(*picture);
     return picture;
 }
 

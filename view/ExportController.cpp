@@ -119,6 +119,12 @@ void ExportController::Command6Click()
     request.Format = choice->Format;
     request.Fps = choice->Fps;
     request.VideoSize = choice->Size;
+    if (choice->Format == OutputFormat::Mp4) {
+        request.Crf = choice->Crf;
+        request.AudioPath = NameBytes(choice->Audio);
+        if (!request.AudioPath.empty())
+            request.InputPaths.push_back(request.AudioPath);
+    }
     // The loaded picture is never offered for replacing.
     if (auto problem = request.Validate())
         return Refuse(*problem);

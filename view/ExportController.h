@@ -2,6 +2,7 @@
 
 #include "controls/ExportControls.h"
 #include "export/Exporter.h"
+#include "export/VideoQuality.h"
 
 #include <QObject>
 #include <QSize>
@@ -39,6 +40,8 @@ public:
         OutputFormat Format = OutputFormat::Mp4;
         int Fps = 30;
         QSize Size {}; // the video's; empty for the frame's own
+        int Crf = DefaultCrf; // an MP4's quality
+        QString Audio {}; // an MP4's music; empty for none
     };
     // The dialogs it shows; tests put their own in place.
     struct Dialogs {

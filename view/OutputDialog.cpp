@@ -1,6 +1,7 @@
 #include "view/OutputDialog.h"
 
 #include "export/ExportTexts.h"
+#include "export/VideoQuality.h"
 #include "export/VideoSize.h"
 #include "export/VideoSource.h"
 #include "view/Utf8.h"
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -32,6 +34,16 @@ const FilterFormat Filters[] = {
 };
 constexpr int FilterCount = static_cast<int>(std::size(Filters));
 constexpr int OfferedRates[] = {25, 30, 50, 60};
+
+struct QualityStep {
+    const QString& Name;
+    int Crf;
+};
+const QualityStep QualitySteps[] = {
+    {texts::StandardQuality, StandardCrf},
+    {texts::HighQuality, HighCrf},
+    {texts::HighestQuality, HighestCrf},
+};
 
 QStringList FilterNames()
 {
@@ -76,6 +88,7 @@ public:
             setDefaultSuffix(QString::fromUtf8(Filters[Filter()].Suffix));
             OfferRates();
             OfferSizes();
+            ShowMp4Choices();
         });
 
         rate_ = new QComboBox(this);
@@ -85,13 +98,33 @@ public:
         size_->setObjectName(QStringLiteral("VideoSize"));
         OfferSizes();
         size_->setCurrentIndex(0);
+        quality_ = new QComboBox(this);
+        quality_->setObjectName(QStringLiteral("Quality"));
+        for (const QualityStep& step : QualitySteps)
+            quality_->addItem(step.Name, step.Crf);
+        quality_->setCurrentIndex(quality_->findData(DefaultCrf));
+        music_ = new QPushButton(texts::MusicButton, this);
+        music_->setObjectName(QStringLiteral("Music"));
+        noMusic_ = new QPushButton(texts::NoMusicButton, this);
+        noMusic_->setObjectName(QStringLiteral("NoMusic"));
+        musicName_ = new QLabel(this);
+        musicName_->setObjectName(QStringLiteral("MusicName"));
+        connect(music_, &QPushButton::clicked, this, &OutputFileDialog::ChooseMusic);
+        connect(noMusic_, &QPushButton::clicked, this, [this] { SetMusic({}); });
+        SetMusic({});
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             const int row = grid->rowCount();
             grid->addWidget(new QLabel(texts::FrameRateLabel, this), row, 0);
             grid->addWidget(rate_, row, 1);
             grid->addWidget(new QLabel(texts::VideoSizeLabel, this), row + 1, 0);
             grid->addWidget(size_, row + 1, 1);
+            grid->addWidget(new QLabel(texts::QualityLabel, this), row + 2, 0);
+            grid->addWidget(quality_, row + 2, 1);
+            grid->addWidget(music_, row + 3, 0);
+            grid->addWidget(musicName_, row + 3, 1);
+            grid->addWidget(noMusic_, row + 3, 2);
         }
+        ShowMp4Choices();
     }
 
     int Filter() const
@@ -100,6 +133,9 @@ public:
     }
     int Fps() const { return rate_->currentData().toInt(); }
     QSize Size() const { return size_->currentData().toSize(); }
+    int Crf() const { return quality_->currentData().toInt(); }
+    const QString& Music() const { return musicPath_; }
+    bool Mp4() const { return Filters[Filter()].Format == OutputFormat::Mp4; }
 
     void accept() override
     {
@@ -115,6 +151,10 @@ public:
         asked.Format = choice.Format;
         asked.Fps = Fps();
         asked.VideoSize = Size();
+        if (choice.Format == OutputFormat::Mp4) {
+            asked.Crf = Crf();
+            asked.AudioPath = NameBytes(Music());
+        }
         if (auto refusal = asked.Validate()) {
             QMessageBox::warning(this, windowTitle(), Text(ChineseText(*refusal)));
             return;
@@ -140,6 +180,33 @@ public:
     }
 
 private:
+    // Quality and music belong to an MP4 only.
+    void ShowMp4Choices()
+    {
+        for (QWidget* choice : {static_cast<QWidget*>(quality_), static_cast<QWidget*>(music_),
+                 static_cast<QWidget*>(noMusic_), static_cast<QWidget*>(musicName_)})
+            choice->setEnabled(Mp4());
+    }
+
+    void ChooseMusic()
+    {
+        QFileDialog chooser(this, texts::MusicTitle, musicPath_.isEmpty() ? directory().path() : musicPath_);
+        chooser.setObjectName(QStringLiteral("MusicChooser"));
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::ExistingFile);
+        chooser.setNameFilters(texts::MusicFilter.split(QStringLiteral(";;")));
+        if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
+            SetMusic(chooser.selectedFiles().front());
+    }
+
+    void SetMusic(const QString& path)
+    {
+        musicPath_ = path;
+        musicName_->setText(path.isEmpty() ? texts::NoMusic : QFileInfo(path).fileName());
+        musicName_->setToolTip(path);
+        noMusic_->setVisible(!path.isEmpty());
+    }
+
     // The rates the chosen format can do (a GIF none above GifMaxFps); the
     // rate picked stays where it still can, else the nearest one does.
     void OfferRates()
@@ -180,6 +247,11 @@ private:
     QComboBox* rate_ = nullptr;
     ExportRequest request_;
     QComboBox* size_ = nullptr;
+    QComboBox* quality_ = nullptr;
+    QPushButton* music_ = nullptr;
+    QPushButton* noMusic_ = nullptr;
+    QLabel* musicName_ = nullptr;
+    QString musicPath_;
 };
 
 } // namespace
@@ -193,6 +265,10 @@ std::optional<ExportController::Choice> AskOutput(
     ExportController::Choice choice = ChoiceFor(dialog.selectedFiles().front(), dialog.Filter());
     choice.Fps = dialog.Fps();
     choice.Size = dialog.Size();
+    if (choice.Format == OutputFormat::Mp4) {
+        choice.Crf = dialog.Crf();
+        choice.Audio = dialog.Music();
+    }
     return choice;
 }
 

@@ -20,6 +20,16 @@ inline const QString VideoSizeLabel = QStringLiteral("视频尺寸：");
 inline const QString VideoSizeItem = QStringLiteral("%1 × %2"); // width, height
 inline const QString PercentSuffix = QStringLiteral(" %"); // after the zoom box's number
 inline const QString FrameOwnSizeNote = QStringLiteral("（画面尺寸）");
+// An MP4's quality and music.
+inline const QString QualityLabel = QStringLiteral("质量：");
+inline const QString StandardQuality = QStringLiteral("标准");
+inline const QString HighQuality = QStringLiteral("高");
+inline const QString HighestQuality = QStringLiteral("最高");
+inline const QString MusicButton = QStringLiteral("配乐…");
+inline const QString NoMusicButton = QStringLiteral("不要配乐");
+inline const QString NoMusic = QStringLiteral("无配乐");
+inline const QString MusicTitle = QStringLiteral("选择配乐");
+inline const QString MusicFilter = QStringLiteral("音频文件 (*.mp3 *.m4a *.aac *.wav *.flac *.ogg *.oga *.opus);;所有文件 (*)");
 
 // The node list refuses an insertion that would make a line or the whole
 // text longer than it can take.

@@ -1,0 +1,49 @@
+#pragma once
+
+// The music of an MP4: an audio file's first audio stream, as AAC.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct AVFormatContext;
+struct AVPacket;
+
+namespace lumivex {
+
+// Why the audio file at `path` cannot give the music (FFmpeg's reason, or
+// that it holds no audio stream or none that decodes), or none when it can:
+// it is opened and its first sound decoded. Reads the file, never as a URL.
+std::optional<std::string> AudioProblem(const std::string& path);
+
+// The music of a video `videoSeconds` long: copied when it is AAC already
+// and no longer than the video, else decoded and encoded with FFmpeg's own
+// AAC encoder. Music longer than the video is cut to the video's length and
+// fades out over its last AudioFadeSeconds; shorter music ends where it ends.
+// Throws ExportFailure: AudioUnreadable when the file cannot be read,
+// EncoderFailed when the encoder refuses.
+class AudioTrack {
+public:
+    AudioTrack(const std::string& path, double videoSeconds);
+    ~AudioTrack();
+    AudioTrack(const AudioTrack&) = delete;
+    AudioTrack& operator=(const AudioTrack&) = delete;
+
+    // Adds the music's stream to the output, before its header is written.
+    void AddStream(AVFormatContext& output);
+
+    using PacketSink = std::function<void(AVPacket&)>;
+    // Hands the packets of the music up to `seconds` to the sink, in the
+    // stream's time base, which the header fixed.
+    void WriteUntil(double seconds, const PacketSink& sink);
+    // Hands all the rest to the sink.
+    void Finish(const PacketSink& sink);
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+} // namespace lumivex
