@@ -5,9 +5,230 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define LUMIVEX_AVX2_DOWN 1
+#endif
+
 namespace lumivex {
 
 namespace {
+
+// Fixed point: weights in 1/2^14, 8-bit channels summed in 32 bits; between
+// the passes the values keep 6 bits below a level of grey in 16 bits, which
+// holds Lanczos-3's overshoot (at most about 1.2 x 255) with room to spare.
+constexpr int WeightBits = 14;
+constexpr int WeightOne = 1 << WeightBits;
+constexpr int SpanBits = 6;
+constexpr int DownShift = WeightBits - SpanBits;
+constexpr int LineBits = WeightBits + SpanBits; // a frame row's sums, in 1/2^20 of a level
+
+std::int16_t SpanValue(std::int32_t sum)
+{
+    return static_cast<std::int16_t>(std::clamp((sum + (1 << (DownShift - 1))) >> DownShift, -32768, 32767));
+}
+
+#if LUMIVEX_AVX2_DOWN
+// FilterDown's whole 32-byte runs where the processor has AVX2 (checked at
+// run time: the program runs on any x86-64); returns the bytes done.
+__attribute__((target("avx2"))) std::size_t FilterDownAvx2(
+    const std::uint8_t* const* rows, const std::int16_t* weights, int taps, std::size_t bytes, std::int16_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi32(1 << (DownShift - 1));
+    std::size_t i = 0;
+    for (; i + 32 <= bytes; i += 32) {
+        __m256i sum0 = zero;
+        __m256i sum1 = zero;
+        __m256i sum2 = zero;
+        __m256i sum3 = zero;
+        for (int k = 0; k < taps; k += 2) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + i));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k + 1] + i));
+            const __m256i w = _mm256_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(weights[k])
+                | static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16));
+            // Within each 128-bit half, as the SSE2 loop does.
+            const __m256i lo = _mm256_unpacklo_epi8(a, b);
+            const __m256i hi = _mm256_unpackhi_epi8(a, b);
+            sum0 = _mm256_add_epi32(sum0, _mm256_madd_epi16(_mm256_unpacklo_epi8(lo, zero), w));
+            sum1 = _mm256_add_epi32(sum1, _mm256_madd_epi16(_mm256_unpackhi_epi8(lo, zero), w));
+            sum2 = _mm256_add_epi32(sum2, _mm256_madd_epi16(_mm256_unpacklo_epi8(hi, zero), w));
+            sum3 = _mm256_add_epi32(sum3, _mm256_madd_epi16(_mm256_unpackhi_epi8(hi, zero), w));
+        }
+        sum0 = _mm256_srai_epi32(_mm256_add_epi32(sum0, half), DownShift);
+        sum1 = _mm256_srai_epi32(_mm256_add_epi32(sum1, half), DownShift);
+        sum2 = _mm256_srai_epi32(_mm256_add_epi32(sum2, half), DownShift);
+        sum3 = _mm256_srai_epi32(_mm256_add_epi32(sum3, half), DownShift);
+        // Bytes 0-7 and 16-23, then 8-15 and 24-31: put back in order.
+        const __m256i first = _mm256_packs_epi32(sum0, sum1);
+        const __m256i second = _mm256_packs_epi32(sum2, sum3);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(first, second, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 16), _mm256_permute2x128_si256(first, second, 0x31));
+    }
+    return i;
+}
+
+bool CheckAvx2()
+{
+    __builtin_cpu_init(); // may run before the library's own constructor
+    return __builtin_cpu_supports("avx2");
+}
+const bool HasAvx2 = CheckAvx2();
+#endif
+
+// Sums the weighted taps, in pairs, down `bytes` bytes of their rows.
+void FilterDown(const std::uint8_t* const* rows, const std::int16_t* weights, int taps, std::size_t bytes,
+    std::int16_t* out)
+{
+    std::size_t i = 0;
+#if LUMIVEX_AVX2_DOWN
+    if (HasAvx2)
+        i = FilterDownAvx2(rows, weights, taps, bytes, out);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(1 << (DownShift - 1));
+    // Each pair of weights spread over the register, once per row.
+    __m128i spread[16];
+    const bool few = taps <= 32;
+    for (int k = 0; few && k < taps; k += 2)
+        spread[k / 2] = _mm_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(weights[k])
+            | static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16));
+    for (; i + 16 <= bytes; i += 16) {
+        __m128i sum0 = zero;
+        __m128i sum1 = zero;
+        __m128i sum2 = zero;
+        __m128i sum3 = zero;
+        for (int k = 0; k < taps; k += 2) {
+            // Rows k and k + 1 byte by byte, each pair of bytes against the pair of weights.
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i));
+            const __m128i w = few ? spread[k / 2]
+                                  : _mm_set1_epi32(static_cast<int>(static_cast<std::uint16_t>(weights[k])
+                                      | static_cast<std::uint32_t>(static_cast<std::uint16_t>(weights[k + 1])) << 16));
+            const __m128i lo = _mm_unpacklo_epi8(a, b);
+            const __m128i hi = _mm_unpackhi_epi8(a, b);
+            sum0 = _mm_add_epi32(sum0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), w));
+            sum1 = _mm_add_epi32(sum1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), w));
+            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), w));
+            sum3 = _mm_add_epi32(sum3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), w));
+        }
+        const auto down = [&](__m128i v) { return _mm_srai_epi32(_mm_add_epi32(v, half), DownShift); };
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(down(sum0), down(sum1)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_packs_epi32(down(sum2), down(sum3)));
+    }
+#endif
+    for (; i < bytes; ++i) {
+        std::int32_t sum = 0;
+        for (int k = 0; k < taps; ++k)
+            sum += weights[k] * rows[k][i];
+        out[i] = SpanValue(sum);
+    }
+}
+
+// Pixels f and f + 1 of the span, channel by channel side by side, at
+// pairs + 8 f for every f, so that one multiply-add takes two taps.
+void PairUp(const std::int16_t* span, int pixels, std::int16_t* pairs)
+{
+    int f = 0;
+#if defined(__SSE2__)
+    for (; f < pixels; ++f) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span + 4 * f));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pairs + 8 * f), _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8)));
+    }
+#endif
+    for (; f < pixels; ++f)
+        for (int c = 0; c < 4; ++c) {
+            pairs[8 * f + 2 * c] = span[4 * f + c];
+            pairs[8 * f + 2 * c + 1] = span[4 * f + 4 + c];
+        }
+}
+
+// One frame row along the level's row: for frame pixel x, `count` (even)
+// taps from pairs + 8 (first[x] - from), with weights + count x, put into (or, with
+// `add`, added to) line + 4 x. Pairs is 2 to 7 at the kernels a zoom uses,
+// known at compile time there.
+template <int Pairs>
+void FilterAlong(const std::int16_t* pairs, int from, const int* first, const std::int16_t* weights, int count, int width,
+    std::int32_t* line, bool add)
+{
+    const int n = Pairs > 0 ? Pairs : count / 2;
+    for (int x = 0; x < width; ++x) {
+        const std::int16_t* in = pairs + static_cast<std::ptrdiff_t>(first[x] - from) * 8;
+        const std::int16_t* w = weights + static_cast<std::ptrdiff_t>(x) * count;
+        std::int32_t* sum = line + static_cast<std::ptrdiff_t>(x) * 4;
+#if defined(__SSE2__)
+        __m128i total = add ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum)) : _mm_setzero_si128();
+        // Four pairs of weights at a time, each spread over the channels.
+        int j = 0;
+        for (; j + 4 <= n; j += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * j));
+            const auto tap = [&](int k, __m128i pair) {
+                return _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * (j + k))), pair);
+            };
+            total = _mm_add_epi32(total,
+                _mm_add_epi32(_mm_add_epi32(tap(0, _mm_shuffle_epi32(four, 0x00)), tap(1, _mm_shuffle_epi32(four, 0x55))),
+                    _mm_add_epi32(tap(2, _mm_shuffle_epi32(four, 0xAA)), tap(3, _mm_shuffle_epi32(four, 0xFF)))));
+        }
+        for (; j < n; ++j) {
+            std::int32_t pair;
+            std::memcpy(&pair, w + 2 * j, sizeof pair);
+            total = _mm_add_epi32(total,
+                _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * j)), _mm_set1_epi32(pair)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(sum), total);
+#else
+        std::int32_t total[4] = {0, 0, 0, 0};
+        for (int j = 0; j < n; ++j)
+            for (int c = 0; c < 4; ++c)
+                total[c] += w[2 * j] * in[16 * j + 2 * c] + w[2 * j + 1] * in[16 * j + 2 * c + 1];
+        for (int c = 0; c < 4; ++c)
+            sum[c] = (add ? sum[c] : 0) + total[c];
+#endif
+    }
+}
+
+void FilterAlongRow(const std::int16_t* pairs, int from, const int* first, const std::int16_t* weights, int count, int width,
+    std::int32_t* line, bool add)
+{
+    switch (count / 2) {
+    case 4: return FilterAlong<4>(pairs, from, first, weights, count, width, line, add);
+    case 5: return FilterAlong<5>(pairs, from, first, weights, count, width, line, add);
+    case 6: return FilterAlong<6>(pairs, from, first, weights, count, width, line, add);
+    case 7: return FilterAlong<7>(pairs, from, first, weights, count, width, line, add);
+    default: return FilterAlong<0>(pairs, from, first, weights, count, width, line, add);
+    }
+}
+
+// Whole opaque pixels from a frame row's sums: each channel rounded and
+// held to 0 to 255, alpha 255.
+void WholePixels(const std::int32_t* sums, int pixels, std::uint32_t* out)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i half = _mm_set1_epi32(1 << (LineBits - 1));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto rounded = [&](int k) {
+        return _mm_srai_epi32(
+            _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + 4 * (x + k))), half), LineBits);
+    };
+    for (; x + 4 <= pixels; x += 4) {
+        const __m128i bytes = _mm_packus_epi16(
+            _mm_packs_epi32(rounded(0), rounded(1)), _mm_packs_epi32(rounded(2), rounded(3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(bytes, alpha));
+    }
+#endif
+    for (; x < pixels; ++x) {
+        std::uint32_t pixel = 0xFF000000u;
+        for (int c = 0; c < 3; ++c)
+            pixel |= static_cast<std::uint32_t>(std::clamp((sums[4 * x + c] + (1 << (LineBits - 1))) >> LineBits, 0, 255))
+                << (8 * c);
+        out[x] = pixel;
+    }
+}
 
 constexpr double LanczosLobes = 3;
 // A share this close to 0 or 1 leaves one level alone: the other would
@@ -42,17 +263,19 @@ LevelChoice ChooseLevels(double m)
 }
 
 void LevelResampler::Taps(
-    Axis& axis, int from, int to, double scale, double offset, double shownFrom, double shownTo, int size)
+    Axis& axis, int from, int to, double scale, double offset, double shownFrom, double shownTo, int size, int total)
 {
     // Shrinking stretches the kernel by m, so that it passes no detail finer
     // than the frame's pixels can show.
     const double stretch = std::max(1.0, 1.0 / scale);
     const double reach = LanczosLobes * stretch;
     const int count = std::min(static_cast<int>(std::ceil(2 * reach)) + 1, size);
-    axis.Count = count;
+    axis.Reach = count;
+    axis.Count = count + count % 2;
     axis.First.clear();
     axis.Cover.clear();
-    axis.Weights.assign(static_cast<std::size_t>(to - from) * static_cast<std::size_t>(count), 0.0f);
+    // Eight more, for the horizontal pass reading four pairs at a time.
+    axis.Weights.assign(static_cast<std::size_t>(to - from) * static_cast<std::size_t>(axis.Count) + 8, 0);
     std::vector<double> weights(static_cast<std::size_t>(count));
     for (int i = from; i < to; ++i) {
         // The level coordinate of this pixel's centre, with level pixel
@@ -67,9 +290,20 @@ void LevelResampler::Taps(
             weights[static_cast<std::size_t>(std::clamp(j, 0, size - 1) - start)] += w;
             sum += w;
         }
-        float* out = axis.Weights.data() + static_cast<std::size_t>(i - from) * static_cast<std::size_t>(count);
-        for (int k = 0; k < count; ++k)
-            out[k] = static_cast<float>(sum != 0 ? weights[static_cast<std::size_t>(k)] / sum : 0);
+        // Rounded to the fixed point, with what rounding lost or gained put
+        // on the largest tap, so that a flat picture stays exactly flat.
+        std::int16_t* out = axis.Weights.data() + static_cast<std::size_t>(i - from) * static_cast<std::size_t>(axis.Count);
+        int rounded = 0;
+        int largest = 0;
+        for (int k = 0; k < count; ++k) {
+            const double w = sum != 0 ? weights[static_cast<std::size_t>(k)] / sum : 0;
+            out[k] = static_cast<std::int16_t>(std::lround(w * total));
+            rounded += out[k];
+            if (std::fabs(w) > std::fabs(weights[static_cast<std::size_t>(largest)] / (sum != 0 ? sum : 1)))
+                largest = k;
+        }
+        if (sum != 0)
+            out[largest] = static_cast<std::int16_t>(out[largest] + total - rounded);
         axis.First.push_back(start);
         const double cover = std::min<double>(i + 1, shownTo) - std::max<double>(i, shownFrom);
         axis.Cover.push_back(static_cast<float>(std::clamp(cover, 0.0, 1.0)));
@@ -134,62 +368,83 @@ void LevelResampler::DrawParts(
     const int y1 = static_cast<int>(std::ceil(area.bottom()));
     const int width = x1 - x0;
     bool opaque = true;
+    // The rows' weights carry each part's share; the shares add up to
+    // exactly one in fixed point.
+    int shareLeft = WeightOne;
     for (int p = 0; p < partCount; ++p) {
         const LevelView& level = *parts[p].Level;
         if (level.Pixels.Width <= 0 || level.Pixels.Height <= 0)
             return;
         opaque = opaque && level.Pixels.Opaque;
+        const int share = p == partCount - 1 ? shareLeft : static_cast<int>(std::lround(parts[p].Share * WeightOne));
+        shareLeft -= share;
         // Level pixel u lies at frame x = Offset + Scale (X + u UnitX).
         Taps(columns_[p], x0, x1, place.ScaleX * level.UnitX, place.OffsetX + place.ScaleX * level.X, area.left(),
-            area.right(), level.Pixels.Width);
+            area.right(), level.Pixels.Width, WeightOne);
         Taps(rows_[p], y0, y1, place.ScaleY * level.UnitY, place.OffsetY + place.ScaleY * level.Y, area.top(),
-            area.bottom(), level.Pixels.Height);
+            area.bottom(), level.Pixels.Height, share);
     }
 
     line_.resize(static_cast<std::size_t>(width) * 4);
+    constexpr float LineUnit = 1.0f / (1 << LineBits);
     for (int y = y0; y < y1; ++y) {
-        std::fill(line_.begin(), line_.end(), 0.0f);
+        const std::size_t r = static_cast<std::size_t>(y - y0);
         for (int p = 0; p < partCount; ++p) {
             const LevelView& level = *parts[p].Level;
             const Axis& columns = columns_[p];
             const Axis& rows = rows_[p];
-            // Down the columns first, over the level columns this row reads.
+            // Down the columns first, over the level columns this row reads,
+            // and a pixel more of nothing for the last pair.
             const int spanFrom = columns.First.front();
-            const int spanTo = columns.First.back() + columns.Count;
-            const std::size_t spanValues = static_cast<std::size_t>(spanTo - spanFrom) * 4;
-            span_.assign(spanValues, 0.0f);
-            float* span = span_.data();
-            const std::size_t r = static_cast<std::size_t>(y - y0);
-            const float* rowWeights = rows.Weights.data() + r * static_cast<std::size_t>(rows.Count);
-            for (int k = 0; k < rows.Count; ++k) {
-                const float w = rowWeights[k] * static_cast<float>(parts[p].Share);
-                if (w == 0)
-                    continue;
-                const auto* source = reinterpret_cast<const std::uint8_t*>(level.Pixels.Pixels
-                    + static_cast<std::ptrdiff_t>(rows.First[r] + k) * level.Pixels.Width + spanFrom);
-                for (std::size_t i = 0; i < spanValues; ++i)
-                    span[i] += w * static_cast<float>(source[i]);
+            const int spanPixels = columns.First.back() + columns.Count - spanFrom;
+            const int spanRead = std::min(columns.First.back() + columns.Reach, level.Pixels.Width) - spanFrom;
+            span_.resize(static_cast<std::size_t>(spanPixels + 1) * 4);
+            std::fill(span_.begin() + static_cast<std::ptrdiff_t>(spanRead) * 4, span_.end(), std::int16_t {0});
+            // The row's taps without the zero ones at either end, in pairs.
+            const std::int16_t* rowWeights = rows.Weights.data() + r * static_cast<std::size_t>(rows.Count);
+            int lo = 0;
+            int hi = rows.Reach;
+            while (lo < hi && rowWeights[lo] == 0)
+                ++lo;
+            while (hi > lo && rowWeights[hi - 1] == 0)
+                --hi;
+            tapRows_.clear();
+            tapWeights_.clear();
+            for (int k = lo; k < hi; ++k) {
+                tapRows_.push_back(reinterpret_cast<const std::uint8_t*>(level.Pixels.Pixels
+                    + static_cast<std::ptrdiff_t>(rows.First[r] + k) * level.Pixels.Width + spanFrom));
+                tapWeights_.push_back(rowWeights[k]);
             }
+            if (tapRows_.size() % 2) {
+                tapRows_.push_back(tapRows_.back());
+                tapWeights_.push_back(0);
+            }
+            FilterDown(tapRows_.data(), tapWeights_.data(), static_cast<int>(tapRows_.size()),
+                static_cast<std::size_t>(spanRead) * 4, span_.data());
+            pairs_.resize(static_cast<std::size_t>(spanPixels) * 8);
+            PairUp(span_.data(), spanPixels, pairs_.data());
             // Then along the row.
-            float* line = line_.data();
-            for (int x = 0; x < width; ++x) {
-                const float* w = columns.Weights.data()
-                    + static_cast<std::size_t>(x) * static_cast<std::size_t>(columns.Count);
-                const float* in = span + static_cast<std::size_t>(columns.First[static_cast<std::size_t>(x)] - spanFrom) * 4;
-                float sum[4] = {0, 0, 0, 0};
-                for (int k = 0; k < columns.Count; ++k)
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += w[k] * in[k * 4 + c];
-                for (int c = 0; c < 4; ++c)
-                    line[x * 4 + c] += sum[c];
-            }
+            FilterAlongRow(pairs_.data(), spanFrom, columns.First.data(), columns.Weights.data(), columns.Count, width, line_.data(), p > 0);
         }
         auto* out = reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
-        const float rowCover = rows_[0].Cover[static_cast<std::size_t>(y - y0)];
+        const float rowCover = rows_[0].Cover[r];
         for (int x = 0; x < width; ++x) {
+            if (opaque && rowCover >= 1) {
+                // Most pixels: whole, over nothing that shows.
+                int whole = x;
+                while (whole < width && columns_[0].Cover[static_cast<std::size_t>(whole)] >= 1)
+                    ++whole;
+                WholePixels(line_.data() + static_cast<std::size_t>(x) * 4, whole - x, out + x0 + x);
+                x = whole;
+                if (x == width)
+                    break;
+            }
+            const std::int32_t* sum = line_.data() + static_cast<std::size_t>(x) * 4;
+            const float cover = columns_[0].Cover[static_cast<std::size_t>(x)] * rowCover;
             // Bytes in memory: blue, green, red, alpha; premultiplied, so no
             // colour may exceed alpha.
-            const float* v = line_.data() + static_cast<std::size_t>(x) * 4;
+            const float v[4] = {static_cast<float>(sum[0]) * LineUnit, static_cast<float>(sum[1]) * LineUnit,
+                static_cast<float>(sum[2]) * LineUnit, static_cast<float>(sum[3]) * LineUnit};
             float pixel[4];
             const float alpha = opaque ? 255.0f : std::clamp(v[3], 0.0f, 255.0f);
             for (int c = 0; c < 3; ++c)
@@ -201,7 +456,6 @@ void LevelResampler::DrawParts(
             if (!opaque)
                 for (int c = 0; c < 4; ++c)
                     pixel[c] += under4[c] * (1 - alpha / 255);
-            const float cover = columns_[0].Cover[static_cast<std::size_t>(x)] * rowCover;
             if (cover < 1)
                 for (int c = 0; c < 4; ++c)
                     pixel[c] = under4[c] + (pixel[c] - under4[c]) * cover;

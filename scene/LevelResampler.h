@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QRectF>
 
+#include <cstdint>
 #include <vector>
 
 namespace lumivex {
@@ -62,16 +63,18 @@ public:
 
 private:
     // Per frame column (or row): the first level pixel read and the weights
-    // of `Count` pixels from it; pixels outside the level are folded onto
-    // its edge.
+    // of `Count` pixels from it, in fixed point (WeightOne = 1, see the
+    // .cpp), summing exactly to the part's share; pixels outside the level
+    // are folded onto its edge. Count is even, so that taps go in pairs.
     struct Axis {
         std::vector<int> First;
-        std::vector<float> Weights; // Count per pixel
+        std::vector<std::int16_t> Weights; // Count per pixel
         std::vector<float> Cover; // how much of each frame pixel the picture covers
         int Count = 0;
+        int Reach = 0; // pixels read from First: Count, or one fewer where it is odd
     };
     static void Taps(Axis& axis, int from, int to, double scale, double offset, double shownFrom, double shownTo,
-        int size);
+        int size, int total);
 
     struct Part {
         const LevelView* Level;
@@ -81,8 +84,11 @@ private:
 
     Axis columns_[2];
     Axis rows_[2];
-    std::vector<float> span_; // one row of a level, filtered down the column
-    std::vector<float> line_; // one frame row, filtered both ways
+    std::vector<std::int16_t> span_; // one row of a level, filtered down the columns
+    std::vector<std::int16_t> pairs_; // the span as pixels f and f + 1 side by side, for every f
+    std::vector<std::int32_t> line_; // one frame row, filtered both ways
+    std::vector<const std::uint8_t*> tapRows_; // the level rows of one frame row's taps
+    std::vector<std::int16_t> tapWeights_;
 };
 
 // The picture resampled to width x height by DrawLevel (the next level of a
