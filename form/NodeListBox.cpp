@@ -23,8 +23,13 @@ void Command3Click(FormControls& c)
 {
     // The zoom is written only when it is not 1: such a list reads as before.
     const double zoom = c.Picture2.Zoom();
-    c.Text1.SetText(c.Text1.Text() + RealText(c.Picture2.Left(), 7) + "," + RealText(c.Picture2.Top(), 7) + ","
-        + std::to_string(c.HScroll2.Value()) + (zoom == 1 ? std::string() : "," + RealText(zoom, 7)) + "\r\n");
+    std::string line = RealText(c.Picture2.Left(), 7) + "," + RealText(c.Picture2.Top(), 7) + ","
+        + std::to_string(c.HScroll2.Value());
+    // Appended, not `"," + text`: GCC 12 at -O3 misreads that operator's
+    // copy as overflowing (-Wstringop-overflow).
+    if (zoom != 1)
+        line.append(",").append(RealText(zoom, 7));
+    c.Text1.SetText(c.Text1.Text() + line + "\r\n");
 }
 
 void HScroll2Change(FormControls& c)
