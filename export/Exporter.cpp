@@ -263,20 +263,8 @@ FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFor
         throw ExportFailure(problem);
     }
     PictureHandle pixels;
-    if (plan.Region.Width > 0 && plan.Region.Height > 0) {
-        try {
-            pixels = DecodeRegion(request.PicturePath, plan.Region, plan.Decoded.width(), plan.Decoded.height());
-        } catch (const Failure& failure) {
-            // Asked to stop between the decode's rows (DecodeStopScope).
-            if (failure.Kind() == FailureKind::Stopped)
-                throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-            qCInfo(ExportLog) << "cannot decode" << request.PicturePath.c_str() << ":" << failure.what();
-            throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
-        }
-        // Once more on the file just decoded, whose identity was read when it
-        // was opened: it may have been replaced since the check above.
-        CheckLoadedFile(held, pixels->Source, pixels->FullWidth, pixels->FullHeight, request.PicturePath);
-    }
+    if (plan.Region.Width > 0 && plan.Region.Height > 0)
+        pixels = DecodeFrom(request, held, plan.Region, plan.Decoded);
     scene.FileSource = MakeFilePixels(std::move(pixels), plan.Region);
     return scene;
 }
