@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Picture.h"
+#include "export/Easing.h"
 #include "export/ExportProblem.h"
 #include "export/OutputFormat.h"
 #include "scene/Scene.h"
@@ -39,6 +40,9 @@ struct ExportRequest {
     // An audio file whose sound becomes an MP4's music (see AudioTrack);
     // empty for none.
     std::string AudioPath;
+    // How the video's motion starts and stops (export/Easing.h); Off gives
+    // the frames playback gives.
+    Easing Ease = Easing::Off;
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.
     std::vector<std::string> InputPaths;
