@@ -200,6 +200,7 @@ int main(int argc, char* argv[])
     request.OutputPath = options.Output;
     request.Crf = options.Crf;
     request.AudioPath = options.Audio;
+    request.Ease = options.Ease;
     const bool nodesFromInput = options.Nodes == StandardInputName;
     request.InputPaths = {options.Picture};
     if (!nodesFromInput)

@@ -48,6 +48,15 @@ int WholeOf(std::string_view text)
 }
 
 // A whole number; its range is the export request's to check.
+Easing EaseOf(const std::string& text)
+{
+    if (text == "ends")
+        return Easing::Ends;
+    if (text == "nodes")
+        return Easing::Nodes;
+    throw std::invalid_argument("--ease must be 'ends' or 'nodes', not '" + text + "'");
+}
+
 int CrfOf(const std::string& text)
 {
     int crf = 0;
@@ -152,6 +161,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.Fps = FpsOf(value("--fps"));
         else if (is("--crf"))
             options.Crf = CrfOf(value("--crf"));
+        else if (is("--ease"))
+            options.Ease = EaseOf(value("--ease"));
         else if (is("--audio")) {
             options.Audio = value("--audio");
             if (options.Audio.empty())
@@ -204,16 +215,20 @@ std::string ExistingOutput(const std::string& output)
 std::string RenderUsage()
 {
     return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
-           "                     [--crf 18] [--audio FILE] [--high] [--no-clobber] [--quiet]\n"
+           "                     [--crf 18] [--audio FILE] [--ease ends|nodes] [--high] [--no-clobber] [--quiet]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
-           "  NODES.txt    the node list, one X,Y,speed[,zoom] line per node (twips, as the window writes it),\n"
-           "               or '-' to read it from standard input;\n"
+           "  NODES.txt    the node list, one X,Y,speed[,zoom[,pause]] line per node (twips, as the\n"
+           "               window writes it), or '-' to read it from standard input;\n"
            "               the optional zoom magnifies the picture about the frame's centre, a factor from\n"
            "               "
         + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
-        + " (1 when left out)\n"
+        + " (1 when left out);\n"
+           "               the optional pause holds the view at the node for that many milliseconds,\n"
+           "               0 to "
+        + std::to_string(NodeLimits::MaxPauseMs)
+        + " (0 when left out)\n"
            "  OUTPUT       NAME.mp4 (H.264), NAME.gif (animated, at most 50 fps), or a folder\n"
            "               (a path ending in '/' or without a dot) for frame-00001.png, frame-00002.png, ...\n"
            "  --frame WxH  frame size: 320x240, 400x300, 576x324 or 576x432 (default)\n"
@@ -232,6 +247,10 @@ std::string RenderUsage()
            "               AAC already and no longer than the video); music longer than the video is\n"
            "               cut to its length and fades out over the last second, shorter music just\n"
            "               ends. An unreadable file is refused (status 3) before any frame is drawn\n"
+           "  --ease ends  the motion starts from rest and comes to rest (at the ends and at each pause)\n"
+           "               over up to a second, its speed rising and falling smoothly; the video\n"
+           "               grows by that second. --ease nodes also blends each change of speed at\n"
+           "               a node. Without it the video moves exactly as playback in the window\n"
            "  --high       high step mode: steps of three pixels instead of one\n"
            "  -n, --no-clobber\n"
            "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"

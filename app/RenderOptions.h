@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/Easing.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,7 @@ struct RenderOptions {
     // An MP4's quality (x264's CRF), checked by the export request; none for its default.
     std::optional<int> Crf;
     std::string Audio; // music for an MP4; empty for none
+    Easing Ease = Easing::Off; // --ease ends|nodes
 };
 
 // NODES given as "-": the list comes from standard input.

@@ -51,6 +51,8 @@ std::string EnglishField(PanFault::Field field)
         return "speed (the third field)";
     case PanFault::Field::Zoom:
         return "zoom (the fourth field)";
+    case PanFault::Field::Pause:
+        return "pause (the fifth field)";
     case PanFault::Field::None:
         break;
     }
@@ -84,6 +86,9 @@ std::string EnglishText(const PanFault& fault)
         return "the pan lasts longer than one hour";
     case PanFault::Kind::UnusableZoom:
         return line + ": the zoom (the fourth field) is no factor from " + ZoomRange(" to ");
+    case PanFault::Kind::UnusablePause:
+        return line + ": the pause (the fifth field) is no time from 0 to " + std::to_string(NodeLimits::MaxPauseMs)
+            + " milliseconds";
     }
     return "the node list is faulty";
 }
@@ -110,6 +115,8 @@ std::string ChineseText(const PanFault& fault)
         return "移动时间超过一小时。";
     case PanFault::Kind::UnusableZoom:
         return node + "的缩放无法使用（应为" + ZoomRange("到") + "）。";
+    case PanFault::Kind::UnusablePause:
+        return node + "的停顿无法使用（应为0到" + std::to_string(NodeLimits::MaxPauseMs) + "毫秒）。";
     }
     return "节点列表有误。";
 }

@@ -296,7 +296,9 @@ Timeline PlayRequest(const ExportRequest& request)
     if (!request.Picture)
         throw ExportFailure({ExportProblem::Kind::NoPicture, {}, {}, {}});
     try {
-        return Timeline::Play(request.NodeText, request.HighMode, PanFrameOf(request.Frame));
+        Timeline timeline = Timeline::Play(request.NodeText, request.HighMode, PanFrameOf(request.Frame));
+        timeline.Ease(request.Ease);
+        return timeline;
     } catch (const TimelineError& error) {
         throw ExportFailure({ExportProblem::Kind::NodeList, {}, {}, error.Fault()});
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lumivex {
 
@@ -49,14 +50,45 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
     std::int32_t interval = *start.Interval;
     PanPlace holder = start.Place;
     timeline.ticks_.push_back({time, holder.Left, holder.Top, holder.Zoom, segment, 0.0});
+    std::int64_t legStart = 0;
+    const auto endMove = [&] {
+        if (time > legStart)
+            timeline.legs_.push_back({legStart, time, interval, false});
+        legStart = time;
+    };
+    // A hold at the place just reached lasts exactly its pause: one tick
+    // more, the pause later, instead of the stepper's whole intervals.
+    bool held = false;
+    const auto hold = [&](std::int32_t pause) {
+        if (pause <= 0)
+            return;
+        if (time + pause > MaxDurationMs)
+            throw TimelineError(
+                {PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
+        TimelineTick end = timeline.ticks_.back();
+        end.TimeMs = time + pause;
+        timeline.ticks_.push_back(end);
+        timeline.legs_.push_back({time, time + pause, interval, true});
+        time += pause;
+        legStart = time;
+        state.HoldLeftMs = 0;
+        held = true;
+    };
+    hold(start.HoldMs);
     // Each tick comes one interval after the one before; an arrival begins
     // the next segment at its own interval.
     for (;;) {
+        // The last node's hold ends the pan where it holds.
+        const bool afterHold = std::exchange(held, false);
         time += interval;
         if (time > MaxDurationMs)
             throw TimelineError(
                 {PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
         const PanTick tick = StepPan(state, lines, mode, holder, frame);
+        if (tick.What == PanTick::Outcome::Ended && afterHold) {
+            time -= interval;
+            break;
+        }
         const TimelineTick& before = timeline.ticks_.back();
         TimelineTick now {time, tick.Place.Left, tick.Place.Top, tick.Place.Zoom};
         if (tick.What == PanTick::Outcome::Stopped && tick.Place == holder) {
@@ -69,11 +101,14 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
             now.Along = tick.What == PanTick::Outcome::Moved ? state.Progress / state.Length : 1.0;
         }
         holder = tick.Place;
+        timeline.ticks_.push_back(now);
+        if (tick.What != PanTick::Outcome::Moved)
+            endMove();
         if (tick.Interval)
             interval = *tick.Interval;
-        timeline.ticks_.push_back(now);
         if (tick.What == PanTick::Outcome::NextSegment)
             begin();
+        hold(tick.HoldMs);
         if (tick.What == PanTick::Outcome::Ended)
             break;
         if (tick.What == PanTick::Outcome::Stopped) {
@@ -85,8 +120,20 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
     return timeline;
 }
 
+void Timeline::Ease(Easing easing)
+{
+    warp_ = TimeWarp(legs_, easing);
+}
+
+double Timeline::VideoDurationMs() const
+{
+    return warp_.Identity() ? static_cast<double>(DurationMs()) : warp_.DurationMs();
+}
+
 std::int64_t Timeline::FrameCount(int fps) const
 {
+    if (!warp_.Identity())
+        return static_cast<std::int64_t>(std::ceil(warp_.DurationMs() * fps / 1000)) + 1;
     const std::int64_t scaled = DurationMs() * fps;
     return (scaled + 999) / 1000 + 1;
 }
@@ -94,7 +141,7 @@ std::int64_t Timeline::FrameCount(int fps) const
 double Timeline::FrameTimeMs(std::int64_t frame, int fps) const
 {
     const double time = static_cast<double>(frame) * 1000.0 / fps;
-    return std::min(time, static_cast<double>(DurationMs()));
+    return std::min(time, VideoDurationMs());
 }
 
 HolderPlace Timeline::PlaceOnPath(std::int32_t segment, double along) const

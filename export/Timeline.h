@@ -4,6 +4,8 @@
 // runs, each tick one timer interval after the one before, and every holder
 // position recorded with its time.
 
+#include "export/Easing.h"
+#include "export/TimeWarp.h"
 #include "path/NodeLimits.h"
 #include "path/PanFault.h"
 #include "path/Stepper.h"
@@ -69,18 +71,30 @@ public:
     static Timeline Play(const std::string& nodeText, bool highMode, PanFrame frame);
     static Timeline Play(const std::vector<std::string>& lines, bool highMode, PanFrame frame);
 
-    // Tick 0 is node 0 at time 0; the last tick is where playback ends.
+    // Tick 0 is node 0 at time 0; the last tick is where playback ends. A
+    // hold at a node is two ticks at its place, its start and its end, the
+    // end exactly its pause later: the window's timer can only hold for
+    // whole intervals, the video holds for the pause itself.
     const std::vector<TimelineTick>& Ticks() const { return ticks_; }
+    const std::vector<TimelineLeg>& Legs() const { return legs_; }
     std::int64_t DurationMs() const { return ticks_.back().TimeMs; }
+
+    // The video's timing: Off plays as playback moves; Ends and Nodes ease
+    // the motion (export/TimeWarp.h), which makes the video longer. The
+    // frame functions below follow it.
+    void Ease(Easing easing);
+    // Where the video's time is in playback's.
+    double PlaybackMs(double videoMs) const { return warp_.PlaybackMs(videoMs); }
+    double VideoDurationMs() const;
 
     // Playback ended early on a fault in the list (it is not an error: the
     // video ends where playback ends); EarlyEnd tells which.
     bool EndedEarly() const { return endedEarly_; }
     const PanFault& EarlyEnd() const { return earlyEnd_; }
 
-    // Frames at fps: frame i shows the time min(i / fps, duration), so the
-    // first frame is node 0 and the last is where playback ends; the count is
-    // ceil(duration x fps) + 1.
+    // Frames at fps: frame i shows the video's time min(i / fps, duration),
+    // so the first frame is node 0 and the last is where playback ends; the
+    // count is ceil(duration x fps) + 1.
     std::int64_t FrameCount(int fps) const;
     double FrameTimeMs(std::int64_t frame, int fps) const;
 
@@ -89,7 +103,10 @@ public:
     // in a straight line; on a zooming segment t goes linearly from tick to
     // tick and the place is the segment's own path at t.
     HolderPlace PlaceAt(double timeMs) const;
-    HolderPlace PlaceOfFrame(std::int64_t frame, int fps) const { return PlaceAt(FrameTimeMs(frame, fps)); }
+    HolderPlace PlaceOfFrame(std::int64_t frame, int fps) const
+    {
+        return PlaceAt(PlaybackMs(FrameTimeMs(frame, fps)));
+    }
 
     // Whether any tick has a zoom other than 1: only then does a segment zoom.
     bool Zooms() const { return !zoomPaths_.empty(); }
@@ -102,7 +119,9 @@ private:
     HolderPlace PlaceOfTick(const TimelineTick& tick) const;
 
     std::vector<TimelineTick> ticks_;
+    std::vector<TimelineLeg> legs_;
     std::vector<ZoomSegment> zoomPaths_;
+    TimeWarp warp_;
     bool endedEarly_ = false;
     PanFault earlyEnd_;
 };

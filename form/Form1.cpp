@@ -103,6 +103,7 @@ void Form1::Tick()
     PlaceHolder(c_, tick.Place);
     switch (tick.What) {
     case PanTick::Outcome::Moved:
+    case PanTick::Outcome::Held: // nothing remains while the pan holds at a node
         c_.Form1.SetCaption(RemainingDistancePrefix + RealText(WholePart(tick.Remaining / TwipsPerPixel), 15)
             + RemainingDistanceSuffix);
         return;

@@ -39,6 +39,10 @@ struct NodeLimits {
     static constexpr double MinZoom = 1.0 / 16;
     static constexpr double MaxZoom = 16;
 
+    // A node's pause: the pan stays still there for this long, in whole
+    // milliseconds; 0 (no pause) when the line gives none.
+    static constexpr std::int32_t MaxPauseMs = 600000;
+
     // A pan longer than this gives no video.
     static constexpr std::int64_t MaxDurationMs = 60LL * 60 * 1000;
 };

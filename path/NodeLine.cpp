@@ -64,13 +64,9 @@ namespace {
 
 // The fourth field. Unlike the others it is not read again from the field
 // before when its comma is missing: a line of three fields has zoom 1.
-std::optional<double> ReadZoom(std::string_view line, std::int16_t comma1, std::int16_t comma2)
+std::optional<double> ReadZoom(std::string_view zoomField)
 {
-    const std::int64_t speedStart = static_cast<std::int64_t>(comma1) + comma2 + 1;
-    const std::int16_t comma3 = CommaPosition(FromPosition(line, speedStart));
-    if (comma3 == 0)
-        return 1.0;
-    const std::optional<double> zoom = LeadingNumber(FromPosition(line, speedStart + comma3));
+    const std::optional<double> zoom = LeadingNumber(zoomField);
     if (!zoom)
         return 1.0;
     if (!IsUsableZoom(*zoom))
@@ -78,12 +74,37 @@ std::optional<double> ReadZoom(std::string_view line, std::int16_t comma1, std::
     return zoom;
 }
 
+bool IsBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The fifth field. Newer than the others, it is read strictly: only a
+// blank field means no pause, anything else must be a number in range.
+std::optional<std::int32_t> ReadPause(std::string_view pauseField)
+{
+    if (IsBlank(pauseField))
+        return 0;
+    const std::optional<double> pause = LeadingNumber(pauseField);
+    if (!pause || !(*pause >= 0 && *pause <= NodeLimits::MaxPauseMs))
+        return std::nullopt;
+    return RoundHalfEven(*pause, IntWidth::Bits32);
+}
+
 } // namespace
 
 NodeReading ReadNode(std::string_view line)
 {
     const NodeFields fields = ReadPosition(line);
-    NodeReading node {fields.X, fields.Y, std::nullopt, ReadZoom(line, fields.Comma1, fields.Comma2)};
+    NodeReading node {fields.X, fields.Y, std::nullopt, 1.0, 0};
+    // The fields after the speed's: each begins after the next comma.
+    const std::string_view speedField = FromPosition(line, static_cast<std::int64_t>(fields.Comma1) + fields.Comma2 + 1);
+    if (const std::int16_t comma3 = CommaPosition(speedField); comma3 != 0) {
+        const std::string_view zoomField = FromPosition(speedField, comma3 + 1);
+        node.Zoom = ReadZoom(zoomField);
+        if (const std::int16_t comma4 = CommaPosition(zoomField); comma4 != 0)
+            node.Pause = ReadPause(FromPosition(zoomField, comma4 + 1));
+    }
     try {
         node.Speed = ReadSpeed(line, fields.Comma1, fields.Comma2);
     } catch (const Failure&) {

@@ -7,7 +7,7 @@
 
 namespace lumivex {
 
-// The fields of a node line "X,Y,S[,Z]". Positions count characters from 1, as
+// The fields of a node line "X,Y,S[,Z[,P]]". Positions count characters from 1, as
 // the comma positions kept during playback do.
 struct NodeFields {
     double X = 0;
@@ -30,14 +30,18 @@ std::int16_t ReadSpeed(std::string_view line, std::int16_t comma1, std::int16_t 
 bool IsUsableZoom(double zoom);
 
 // One node line read whole, as playback reads it: the place, the speed (none
-// when it does not fit 16 bits), and the zoom, the number after the third
-// comma (1 when there is no third comma or no number after it; none when the
-// number is no usable zoom). Never fails.
+// when it does not fit 16 bits), the zoom, the number after the third comma
+// (1 when there is no third comma or no number after it; none when the
+// number is no usable zoom), and the pause in milliseconds, the number after
+// the fourth comma (0 when there is no fourth comma or only blanks after it;
+// none when what follows is no number, or one outside 0..MaxPauseMs; a
+// fraction of a millisecond is rounded). Never fails.
 struct NodeReading {
     double X = 0;
     double Y = 0;
     std::optional<std::int16_t> Speed;
     std::optional<double> Zoom = 1.0;
+    std::optional<std::int32_t> Pause = 0;
 };
 NodeReading ReadNode(std::string_view line);
 

@@ -59,6 +59,8 @@ NodeList NodeList::Read(const LineSource& lines, StepMode mode)
             list.faults_.push_back({Kind::PositionOutOfRange, i, Field::Y, "Y is no 32-bit place"});
         if (!node.Zoom)
             list.faults_.push_back({Kind::UnusableZoom, i, Field::Zoom, "the zoom is outside the range a node allows"});
+        if (!node.Pause)
+            list.faults_.push_back({Kind::UnusablePause, i, Field::Pause, "the pause is no time a node allows"});
         if (i > 0 && node.Zoom && list.nodes_.back().Zoom) {
             const NodeReading& before = list.nodes_.back();
             if (HasNoLength(before, node, mode)) {

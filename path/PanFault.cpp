@@ -23,6 +23,8 @@ const char* KindName(PanFault::Kind kind)
         return "too long";
     case PanFault::Kind::UnusableZoom:
         return "unusable zoom";
+    case PanFault::Kind::UnusablePause:
+        return "unusable pause";
     }
     return "fault";
 }
@@ -38,6 +40,8 @@ const char* FieldName(PanFault::Field field)
         return "speed";
     case PanFault::Field::Zoom:
         return "zoom";
+    case PanFault::Field::Pause:
+        return "pause";
     case PanFault::Field::None:
         break;
     }

@@ -18,8 +18,9 @@ struct PanFault {
         StepLost, // a step too small to move the holder at its distance from the frame
         TooLong, // longer than NodeLimits::MaxDurationMs
         UnusableZoom, // a zoom outside NodeLimits::MinZoom..MaxZoom (or zero, negative, not finite)
+        UnusablePause, // a pause that is no number, or outside 0..NodeLimits::MaxPauseMs
     };
-    enum class Field { None, X, Y, Speed, Zoom };
+    enum class Field { None, X, Y, Speed, Zoom, Pause };
     Kind What = Kind::TooFewNodes;
     int Node = 0;
     Field Where = Field::None;

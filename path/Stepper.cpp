@@ -81,6 +81,13 @@ double ZoomOf(std::optional<double> zoom, int node)
     return *zoom;
 }
 
+std::int32_t PauseOf(std::optional<std::int32_t> pause, int node)
+{
+    if (!pause)
+        Stop(Kind::UnusablePause, node, Field::Pause, "a pause that is no time a node allows");
+    return *pause;
+}
+
 // A zooming segment's centre and length, from the frame as it is now.
 void BeginZoom(PanState& s, PanFrame frame)
 {
@@ -101,6 +108,7 @@ void BeginSegment(PanState& s, const LineSource& lines, StepMode mode, PanFrame 
     s.TargetY = target.Y;
     s.TargetSpeed = target.Speed;
     s.TargetZoom = ZoomOf(target.Zoom, s.NodeIndex);
+    s.TargetPause = PauseOf(target.Pause, s.NodeIndex);
     s.Progress = 0;
     if (Zooms(s)) {
         BeginZoom(s, frame);
@@ -202,17 +210,22 @@ PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace 
     s.NodeIndex = 0;
     s.StartZoom = 1;
     s.TargetZoom = 1;
+    s.HoldLeftMs = 0;
     try {
         s.NodeCount = Checked(Kind::TooManyLines, 0, Field::None, [&] { return NodeCount(lines); });
         const NodeReading start = ReadNode(lines.Line(0));
         s.StartX = start.X;
         s.StartY = start.Y;
         out.Interval = IntervalOf(start.Speed, 0);
+        s.IntervalMs = *out.Interval;
         out.Place.Left = PlaceOf(s.StartX, 0, Field::X);
         out.Place.Top = PlaceOf(s.StartY, 0, Field::Y);
         s.StartZoom = ZoomOf(start.Zoom, 0);
         out.Place.Zoom = s.StartZoom;
+        const std::int32_t pause = PauseOf(start.Pause, 0);
         BeginSegment(s, lines, mode, frame);
+        s.HoldLeftMs = pause;
+        out.HoldMs = pause;
     } catch (const Halt& halt) {
         out.Fault = halt.Fault;
     }
@@ -223,22 +236,33 @@ PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace ho
 {
     PanTick out;
     out.Place = holder;
+    if (s.HoldLeftMs > 0) {
+        s.HoldLeftMs -= s.IntervalMs;
+        out.What = PanTick::Outcome::Held;
+        return out;
+    }
     try {
         if (Zooms(s) ? ZoomStep(s, mode, out) : PanStep(s, mode, holder, out))
             return out;
         out.Place.Left = PlaceOf(s.TargetX, s.NodeIndex, Field::X);
         out.Place.Top = PlaceOf(s.TargetY, s.NodeIndex, Field::Y);
         out.Place.Zoom = s.TargetZoom;
+        // The node's pause is used up as its hold begins, so that the
+        // arrival after a hold at the last node ends the pan.
+        const std::int32_t pause = std::exchange(s.TargetPause, 0);
         if (s.NodeIndex < s.NodeCount - 1) {
             s.StartX = s.TargetX;
             s.StartY = s.TargetY;
             s.StartZoom = s.TargetZoom;
             out.Interval = IntervalOf(s.TargetSpeed, s.NodeIndex);
+            s.IntervalMs = *out.Interval;
             BeginSegment(s, lines, mode, frame);
             out.What = PanTick::Outcome::NextSegment;
         } else {
-            out.What = PanTick::Outcome::Ended;
+            out.What = pause > 0 ? PanTick::Outcome::Held : PanTick::Outcome::Ended;
         }
+        s.HoldLeftMs = pause;
+        out.HoldMs = pause;
     } catch (const Halt& halt) {
         out.What = PanTick::Outcome::Stopped;
         out.Fault = halt.Fault;

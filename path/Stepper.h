@@ -70,6 +70,9 @@ struct PanState {
     FrameCentre Centre; // a zooming segment's: the frame's centre when it began
     double Length = 0; // a zooming segment's length in frame pixels
     double Progress = 0; // pixels of it gone, a whole number
+    std::int32_t TargetPause = 0; // the target node's pause, ms; used up once the pan holds there
+    std::int32_t IntervalMs = 0; // the timer's interval now
+    double HoldLeftMs = 0; // the pan holds still while this is above 0: each tick takes an interval off
 };
 
 // Whether the current segment zooms, and its path when it does.
@@ -90,17 +93,20 @@ StepPlace NextStep(const PanState& s, PanPlace holder);
 // The outcome of a start. The holder goes to node 0 (as far as it got: a
 // fault in Y leaves it at node 0's X, a fault in its zoom at its place with
 // the zoom as it was); Interval is set once node 0's speed gave one. Without
-// a fault the first segment has begun and the timer runs.
+// a fault the first segment has begun and the timer runs; HoldMs is node 0's
+// pause, for which the pan holds still before its first step.
 struct PanStart {
     PanPlace Place;
     std::optional<std::int32_t> Interval;
     std::optional<PanFault> Fault;
+    std::int32_t HoldMs = 0;
 };
 
 // The outcome of one tick.
 struct PanTick {
     enum class Outcome {
         Moved, // one step; the timer goes on as it was
+        Held, // the pan holds still at a node; the timer goes on as it was
         NextSegment, // arrived at a node and the next segment began: the timer restarts at Interval
         Ended, // arrived at the last node: the timer stops
         Stopped, // a fault ended the pan: the timer stops, the holder stays at Place
@@ -112,6 +118,10 @@ struct PanTick {
     double Remaining = 0;
     std::optional<std::int32_t> Interval; // a new interval worked out by this tick
     std::optional<PanFault> Fault; // with Stopped
+    // A hold begun by this tick, in ms: the arrived node's pause. Ticks go on
+    // at the interval, Held, until the hold's time has passed (the first tick
+    // at or after it goes on); the hold at the last node ends in Ended.
+    std::int32_t HoldMs = 0;
 };
 
 // Begins the pan at node 0 (its place and zoom) and the segment to node 1.
@@ -119,9 +129,10 @@ struct PanTick {
 // other's when the segment to it begins.
 PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame);
 
-// One timer tick: a step toward the target while it is at least a step
-// length away, else the arrival there (and the next segment's start). A
-// zooming segment moves on its path from where it was, whatever the holder.
+// One timer tick: while a hold lasts, nothing but its time; else a step
+// toward the target while it is at least a step length away, else the
+// arrival there (and the next segment's start). A zooming segment moves on
+// its path from where it was, whatever the holder.
 PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame);
 
 } // namespace lumivex

@@ -145,6 +145,8 @@ private slots:
             << QStringList {"picture.png", "nodes.txt", pan, "--fps=3x"} << 2 << "--fps must be";
         QTest::newRow("option without value")
             << QStringList {"picture.png", "nodes.txt", pan, "--fps"} << 2 << "--fps needs a value";
+        QTest::newRow("easing not offered") << QStringList {"picture.png", "nodes.txt", pan, "--ease", "soft"} << 2
+                                            << "--ease must be 'ends' or 'nodes'";
         QTest::newRow("unknown option") << QStringList {"picture.png", "nodes.txt", pan, "--slow"} << 2
                                         << "unknown option --slow";
         QTest::newRow("gif faster than 50 fps") << QStringList {"picture.png", "nodes.txt", "pan.gif", "--fps", "60"}
@@ -375,6 +377,9 @@ private slots:
             << QStringList {"--frame=400X300", "--high"} << "frames/" << 11 << QSize(400, 300);
         QTest::newRow("mp4 at 1080p") << QStringList {"--frame", "576x324", "--size", "1920x1080"} << "pan.mp4" << 30
                                       << QSize(1920, 1080);
+        // 960 ms of pan eased over 480 ms at each end: 1440 ms, 45 frames.
+        QTest::newRow("mp4 eased at both ends") << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 45
+                                                << QSize(320, 240);
         QTest::newRow("png sequence of an odd size")
             << QStringList {"--size=1001x751", "--high"} << "frames/" << 11 << QSize(1001, 751);
     }

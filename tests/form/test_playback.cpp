@@ -292,6 +292,63 @@ private slots:
         QVERIFY(!p.C().Timer1.Enabled());
     }
 
+    // A node's pause holds the picture still on a simulated clock: the timer
+    // keeps its interval, the caption shows 0 left, and the pan goes on (or,
+    // at the last node, ends) at the first tick once the pause has passed.
+    void pauseHoldsThePictureStill_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<float>("node"); // the node's Left
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<bool>("last");
+        // -37 is no whole number of steps away: the arrival is a tick of its own.
+        QTest::newRow("not a whole number of intervals") << "0,0,3\r\n-37,0,3,1,100\r\n-60,0,3\r\n" << -37.0f << 100
+                                                         << false;
+        QTest::newRow("three intervals exactly") << "0,0,3\r\n-37,0,3,1,123\r\n-60,0,3\r\n" << -37.0f << 123 << false;
+        QTest::newRow("1 ms") << "0,0,3\r\n-37,0,3,1,1\r\n-60,0,3\r\n" << -37.0f << 1 << false;
+        QTest::newRow("the last node") << "0,0,3\r\n-37,0,3\r\n-60,0,3,1,200\r\n" << -60.0f << 200 << true;
+    }
+    void pauseHoldsThePictureStill()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(float, node);
+        QFETCH(int, pause);
+        QFETCH(bool, last);
+        Playing p(nodes.toStdString());
+        const int interval = p.C().Timer1.Interval();
+        QCOMPARE(interval, 41);
+        std::int64_t now = 0;
+        while (p.C().Timer1.Enabled() && p.Left() != node) {
+            p.Form.Timer1Timer();
+            now += p.C().Timer1.Interval();
+        }
+        const std::int64_t arrival = now;
+        const auto armed = p.C().Timer1.Arming();
+        // Still, with nothing left to go, until the pause has passed.
+        int heldTicks = 0;
+        for (;;) {
+            p.Form.Timer1Timer();
+            now += interval;
+            if (!p.C().Timer1.Enabled() || p.Left() != node)
+                break;
+            ++heldTicks;
+            QCOMPARE(QString::fromStdString(p.C().Form1.Caption()), DistanceCaption(0));
+            QCOMPARE(p.C().Timer1.Interval(), interval);
+            QCOMPARE(p.C().Timer1.Arming(), armed);
+        }
+        const std::int64_t held = heldTicks * std::int64_t {interval};
+        QVERIFY2(held >= pause && held < pause + interval, qPrintable(QString("held %1 ms").arg(held)));
+        QCOMPARE(now - arrival, held + interval);
+        if (last) {
+            QVERIFY(!p.C().Timer1.Enabled());
+            QCOMPARE(p.C().Command1.Caption(), std::string("开始"));
+            QCOMPARE(p.Left(), node);
+        } else {
+            QVERIFY(p.C().Timer1.Enabled());
+            QCOMPARE(p.Left(), node - 15);
+        }
+    }
+
     // The longer step applies to the arrival test at once, not to the step
     // vector of the segment under way.
     void highModeSwitchedMidSegment()

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace lumivex;
@@ -263,6 +264,12 @@ private slots:
         QTest::newRow("zoom of node 0 out of range")
             << "0,0,3,17\n-900,0,3\n"
             << K::UnusableZoom << 0 << F::Zoom << "line 1: the zoom (the fourth field)";
+        QTest::newRow("pause of node 0 no number")
+            << "0,0,3,1,soon\n-900,0,3\n"
+            << K::UnusablePause << 0 << F::Pause << "line 1: the pause (the fifth field)";
+        QTest::newRow("a pause past an hour") << "0,0,3,1,600000\n-900,0,3,1,600000\n-1800,0,3,1,600000\n"
+                                                 "-2700,0,3,1,600000\n-3600,0,3,1,600000\n-4500,0,3,1,600000\n"
+                                              << K::TooLong << 5 << F::None << "longer than one hour";
         QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n"
                                              << K::TooLong << 1 << F::None << "longer than one hour";
         QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << K::TooManyLines << 0 << F::None
@@ -284,6 +291,58 @@ private slots:
             QCOMPARE(error.Fault().Where, field);
             const QString text = QString::fromStdString(EnglishText(error.Fault()));
             QVERIFY2(text.contains(message), qPrintable(text));
+        }
+    }
+
+    // A pause holds the pan at its node for exactly that long: before the
+    // node the video is the list's without the pause, during the hold it
+    // shows the node, after it the same video later by the pause.
+    void pauseHoldsAtItsNode_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("paused");
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("pause");
+        QTest::newRow("at an inner node") << "0,0,3\n-150,0,3\n-300,-90,7" << "0,0,3\n-150,0,3,1,500\n-300,-90,7" << 1
+                                          << 500;
+        QTest::newRow("at node 0") << "0,0,3\n-150,0,3\n-300,-90,7" << "0,0,3,1,777\n-150,0,3\n-300,-90,7" << 0
+                                   << 777;
+        QTest::newRow("at the last node") << "0,0,3\n-150,0,3\n-300,-90,7" << "0,0,3\n-150,0,3\n-300,-90,7,,1000"
+                                          << 2 << 1000;
+        QTest::newRow("between two zooming segments")
+            << "0,0,5,1\n-300,-150,5,2\n-300,-150,5,1" << "0,0,5,1\n-300,-150,5,2,250\n-300,-150,5,1" << 1 << 250;
+        QTest::newRow("a fraction of the interval") << "0,0,10\n-150,0,10\n-300,0,10"
+                                                    << "0,0,10\n-150,0,10,1,7\n-300,0,10" << 1 << 7;
+    }
+    void pauseHoldsAtItsNode()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, paused);
+        QFETCH(int, node);
+        QFETCH(int, pause);
+        const Timeline without = Timeline::Play(plain.toStdString(), false, Frame);
+        const Timeline with = Timeline::Play(paused.toStdString(), false, Frame);
+        QCOMPARE(with.DurationMs(), without.DurationMs() + pause);
+        // The node's arrival: the end of its move (0 for node 0).
+        std::int64_t arrival = 0;
+        int moves = 0;
+        for (const TimelineLeg& leg : without.Legs())
+            if (!leg.Hold && moves++ < node)
+                arrival = leg.EndMs;
+        const auto holdLeg = std::find_if(
+            with.Legs().begin(), with.Legs().end(), [](const TimelineLeg& leg) { return leg.Hold; });
+        QVERIFY(holdLeg != with.Legs().end());
+        QCOMPARE(holdLeg->StartMs, arrival);
+        QCOMPARE(holdLeg->EndMs, arrival + pause);
+        const auto same = [](const HolderPlace& a, const HolderPlace& b) {
+            return std::abs(a.Left - b.Left) < 1e-6 && std::abs(a.Top - b.Top) < 1e-6 && std::abs(a.Zoom - b.Zoom) < 1e-12;
+        };
+        const double from = static_cast<double>(arrival);
+        const HolderPlace atNode = without.PlaceAt(from);
+        for (double t = 0; t <= static_cast<double>(with.DurationMs()); t += 3.5) {
+            const bool holding = t >= from && t < from + pause;
+            const HolderPlace expected = holding ? atNode : without.PlaceAt(t < from ? t : t - pause);
+            QVERIFY2(same(with.PlaceAt(t), expected), qPrintable(QString("at %1 ms").arg(t)));
         }
     }
 
@@ -316,6 +375,8 @@ private slots:
         QTest::newRow("last two nodes equal") << "0,0,10\n-150,0,10\n-150,0,10\n" << K::SameTwice << 2 << -150.0f;
         QTest::newRow("zoom of node 2 not finite")
             << "0,0,10\n-150,0,10\n-300,0,10,1e400\n" << K::UnusableZoom << 2 << -150.0f;
+        QTest::newRow("pause of node 2 out of range; node 1's is not held")
+            << "0,0,10\n-150,0,10,1,400\n-300,0,10,1,700000\n" << K::UnusablePause << 2 << -150.0f;
     }
     void faultsOnTheWayEndThePanThere()
     {

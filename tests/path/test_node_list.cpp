@@ -79,7 +79,7 @@ private slots:
         QTest::newRow("2.5") << QByteArray("-900,-450,5,2.5") << 2.5;
         QTest::newRow("blanks and exponent") << QByteArray(" 0 , 0 , 5 , 2 5D-1 ") << 2.5;
         QTest::newRow("hexadecimal") << QByteArray("0,0,5,&H4") << 4.0;
-        QTest::newRow("a fifth field is ignored") << QByteArray("0,0,5,2,99") << 2.0;
+        QTest::newRow("a fifth field after it") << QByteArray("0,0,5,2,99") << 2.0;
         QTest::newRow("commas counted in characters") << QByteArray("节点,甲,9,3") << 3.0;
     }
     void lineGivesZoom()
@@ -97,6 +97,41 @@ private slots:
             QCOMPARE(node.Y, three.Y);
             QCOMPARE(node.Speed, three.Speed);
         }
+    }
+
+    // The fifth field: a pause in whole milliseconds, 0 when absent or
+    // blank; anything else that is no number in 0..600000 is unusable (-1).
+    void lineGivesPause_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<double>("zoom");
+        QTest::newRow("three fields") << QByteArray("-900,-450,5") << 0 << 1.0;
+        QTest::newRow("four fields") << QByteArray("-900,-450,5,2") << 0 << 2.0;
+        QTest::newRow("empty after the comma") << QByteArray("-900,-450,5,2,") << 0 << 2.0;
+        QTest::newRow("blank") << QByteArray("-900,-450,5,2, \t") << 0 << 2.0;
+        QTest::newRow("blank zoom, a pause") << QByteArray("-900,-450,5,,1500") << 1500 << 1.0;
+        QTest::newRow("zero") << QByteArray("0,0,5,1,0") << 0 << 1.0;
+        QTest::newRow("the most") << QByteArray("0,0,5,1,600000") << 600000 << 1.0;
+        QTest::newRow("above the most") << QByteArray("0,0,5,1,600001") << -1 << 1.0;
+        QTest::newRow("negative") << QByteArray("0,0,5,1,-5") << -1 << 1.0;
+        QTest::newRow("text") << QByteArray("0,0,5,1,long") << -1 << 1.0;
+        QTest::newRow("not finite") << QByteArray("0,0,5,1,1e400") << -1 << 1.0;
+        QTest::newRow("fraction rounds half to even") << QByteArray("0,0,5,1,2.5") << 2 << 1.0;
+        QTest::newRow("a unit after the number") << QByteArray("0,0,5,1,250ms") << 250 << 1.0;
+        QTest::newRow("a sixth field after it") << QByteArray("0,0,5,1,300,7") << 300 << 1.0;
+        QTest::newRow("commas counted in characters") << QByteArray("节点,甲,9,乙,40") << 40 << 1.0;
+    }
+    void lineGivesPause()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, pause);
+        QFETCH(double, zoom);
+        const NodeReading node = ReadNode(line.toStdString());
+        QCOMPARE(node.Pause.has_value(), pause >= 0);
+        if (node.Pause)
+            QCOMPARE(*node.Pause, pause);
+        QCOMPARE(node.Zoom, std::optional<double>(zoom));
     }
 
     void listGivesFaultsWithLineAndField_data()
@@ -119,6 +154,8 @@ private slots:
         QTest::newRow("zoom out of range, the last node's too")
             << "0,0,3,17\n-30,0,3\n-60,0,3,0\n" << 3 << "0:unusable zoom:zoom 2:unusable zoom:zoom";
         QTest::newRow("same place, another zoom") << "0,0,3\n0,0,3,2\n" << 2 << "";
+        QTest::newRow("pauses out of range, the last node's too")
+            << "0,0,3,1,-1\n-30,0,3,1,500\n-60,0,3,1,x\n" << 3 << "0:unusable pause:pause 2:unusable pause:pause";
         QTest::newRow("same place and zoom") << "0,0,3,2\n0,0,3,2\n" << 2 << "1:same place twice:";
         QTest::newRow("zoom 1 written out is zoom 1") << "0,0,3,1\n0,0,3\n" << 2 << "1:same place twice:";
         QTest::newRow("distance at zoom 2 rounds to zero") << "0,0,3,2\n1e-300,0,3,2\n" << 2 << "1:zero length:";

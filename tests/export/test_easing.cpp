@@ -1,0 +1,189 @@
+// Eased videos: the motion starts from rest and comes to rest, blends its
+// changes of speed at nodes, keeps every hold, passes every node, and grows
+// by the stated time; without easing the video is playback's, frame for frame.
+#include "export/Timeline.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using namespace lumivex;
+
+Q_DECLARE_METATYPE(Easing)
+
+namespace {
+
+constexpr PanFrame Frame {576, 432};
+
+Timeline Eased(const QString& nodes, Easing easing)
+{
+    Timeline timeline = Timeline::Play(nodes.toStdString(), false, Frame);
+    timeline.Ease(easing);
+    return timeline;
+}
+
+// Steps gone at a playback time: each move goes a step per interval, a hold
+// none. Continuous, so its rate is the pan's real speed.
+double StepsGone(const Timeline& timeline, double playbackMs)
+{
+    double steps = 0;
+    for (const TimelineLeg& leg : timeline.Legs()) {
+        const double start = static_cast<double>(leg.StartMs);
+        const double within = std::clamp(playbackMs, start, static_cast<double>(leg.EndMs)) - start;
+        if (!leg.Hold)
+            steps += within / leg.IntervalMs;
+    }
+    return steps;
+}
+
+double StepsAtVideo(const Timeline& timeline, double videoMs)
+{
+    return StepsGone(timeline, timeline.PlaybackMs(videoMs));
+}
+
+} // namespace
+
+class EasingTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Off changes nothing: the same frames at the same places.
+    void offIsPlayback()
+    {
+        const QString nodes = "0,0,3\n-600,-90,10,1,300\n-1200,0,3,2\n-900,-300,7";
+        const Timeline plain = Timeline::Play(nodes.toStdString(), false, Frame);
+        const Timeline off = Eased(nodes, Easing::Off);
+        QCOMPARE(off.FrameCount(30), plain.FrameCount(30));
+        QCOMPARE(off.VideoDurationMs(), static_cast<double>(plain.DurationMs()));
+        for (std::int64_t frame = 0; frame < plain.FrameCount(30); ++frame) {
+            const HolderPlace a = plain.PlaceAt(plain.FrameTimeMs(frame, 30));
+            const HolderPlace b = off.PlaceOfFrame(frame, 30);
+            QCOMPARE(b.Left, a.Left);
+            QCOMPARE(b.Top, a.Top);
+            QCOMPARE(b.Zoom, a.Zoom);
+        }
+    }
+
+    // For each list and easing: the growth of the video (worked out by hand
+    // from the moves' lengths: 41 ms per tick at speed 3, 20 at speed 10);
+    // the ends at rest; the place and, where the easing smooths it, the
+    // speed continuous; playback's time never going back, so every node and
+    // every place of playback is passed in order.
+    void easedTimelines_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<Easing>("easing");
+        QTest::addColumn<double>("growth");
+        // One move of 61 ticks (2501 ms): a ramp of 1 s at each end.
+        QTest::newRow("one long move, ends") << "0,0,3\n-900,0,3" << Easing::Ends << 1000.0;
+        QTest::newRow("one long move, nodes") << "0,0,3\n-900,0,3" << Easing::Nodes << 1000.0;
+        // A first move of 451 ms ramps over half of it, 225.5 ms; the last
+        // move (3731 ms) over 1 s.
+        QTest::newRow("short first move") << "0,0,3\n-150,0,3\n-1500,0,3" << Easing::Ends << 612.75;
+        // Speed 3 for 1681 ms, then 10 for 820 ms: ramps of 840.5 and 410
+        // ms; the blend at node 1 (over 410 ms) adds nothing.
+        QTest::newRow("a change of speed, ends") << "0,0,3\n-600,0,10\n-1200,0,3" << Easing::Ends << 625.25;
+        QTest::newRow("a change of speed, nodes") << "0,0,3\n-600,0,10\n-1200,0,3" << Easing::Nodes << 625.25;
+        QTest::newRow("slower after the node, nodes")
+            << "0,0,10\n-600,0,3\n-1200,0,3" << Easing::Nodes << (410.0 + 840.5) / 2;
+        // A hold splits the motion in two, each with its own ramps of 840.5 ms.
+        QTest::newRow("a hold, ends") << "0,0,3\n-600,0,3,1,500\n-1200,0,3" << Easing::Ends << 1681.0;
+        QTest::newRow("a hold and a change of speed, nodes")
+            << "0,0,3\n-600,0,10,1,500\n-1200,0,3\n-1500,-300,3" << Easing::Nodes << -1.0;
+        QTest::newRow("a zoom, ends") << "0,0,5,1\n-300,-150,5,2\n-300,-150,5,0.5" << Easing::Ends << -1.0;
+        QTest::newRow("a zoom, nodes") << "0,0,10,1\n-300,-150,3,2\n-300,-150,5,0.5" << Easing::Nodes << -1.0;
+    }
+    void easedTimelines()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(Easing, easing);
+        QFETCH(double, growth);
+        const Timeline timeline = Eased(nodes, easing);
+        const double playback = static_cast<double>(timeline.DurationMs());
+        const double video = timeline.VideoDurationMs();
+        if (growth >= 0)
+            QCOMPARE(video - playback, growth);
+        QVERIFY(video > playback);
+        QCOMPARE(timeline.PlaybackMs(0), 0.0);
+        QCOMPARE(timeline.PlaybackMs(video), playback);
+
+        // Sampled every half millisecond of video.
+        const double h = 0.5;
+        double fastest = 0;
+        for (double t = 0; t + h <= video; t += h)
+            fastest = std::max(fastest, (StepsAtVideo(timeline, t + h) - StepsAtVideo(timeline, t)) / h);
+        double before = timeline.PlaybackMs(0);
+        double speedBefore = 0;
+        for (double t = h; t <= video; t += h) {
+            const double now = timeline.PlaybackMs(t);
+            QVERIFY2(now >= before, qPrintable(QString("playback goes back at %1 ms").arg(t)));
+            // Continuous: never faster than playback's own pace allows.
+            QVERIFY2(now - before <= h * 1.5 + 1e-9, qPrintable(QString("a jump at %1 ms").arg(t)));
+            const double speed = (StepsGone(timeline, now) - StepsGone(timeline, before)) / h;
+            // The speed never jumps; with Ends it may only where playback's
+            // own speed changes at a node.
+            const bool smooth = std::abs(speed - speedBefore) <= 0.01 * fastest;
+            if (easing == Easing::Nodes || t < 2 * h)
+                QVERIFY2(smooth, qPrintable(QString("speed %1 after %2 at %3 ms").arg(speed).arg(speedBefore).arg(t)));
+            before = now;
+            speedBefore = speed;
+        }
+        // At rest at both ends.
+        QVERIFY(StepsAtVideo(timeline, h) < 0.01 * fastest * h);
+        QVERIFY(StepsAtVideo(timeline, video) - StepsAtVideo(timeline, video - h) < 0.01 * fastest * h);
+        // Holds keep their places and times: the place at each hold's
+        // playback time is shown for as long as it lasts.
+        for (const TimelineLeg& leg : timeline.Legs()) {
+            if (!leg.Hold)
+                continue;
+            double shown = 0;
+            for (double t = 0; t <= video; t += h)
+                if (timeline.PlaybackMs(t) > static_cast<double>(leg.StartMs)
+                    && timeline.PlaybackMs(t) < static_cast<double>(leg.EndMs))
+                    shown += h;
+            QVERIFY(std::abs(shown - static_cast<double>(leg.EndMs - leg.StartMs)) <= 2 * h);
+        }
+    }
+
+    // The ramp follows the smooth step: over R = 1 s of video the pan covers
+    // R x (u^3 - u^4 / 2) of playback, half of R at its end; so the frames'
+    // displacement grows from 0 without a jump.
+    void rampFollowsTheSmoothStep()
+    {
+        const Timeline timeline = Eased("0,0,3\n-900,0,3", Easing::Ends);
+        QCOMPARE(timeline.PlaybackMs(500), 93.75);
+        QCOMPARE(timeline.PlaybackMs(1000), 500.0);
+        QCOMPARE(timeline.PlaybackMs(1500), 1000.0);
+        QCOMPARE(timeline.PlaybackMs(3501 - 500), 2501 - 93.75);
+        double last = 0;
+        for (std::int64_t frame = 1; frame <= 30; ++frame) {
+            const double moved
+                = timeline.PlaceOfFrame(frame - 1, 30).Left - timeline.PlaceOfFrame(frame, 30).Left;
+            QVERIFY2(moved > last, qPrintable(QString("frame %1 moved %2 after %3").arg(frame).arg(moved).arg(last)));
+            // The smooth step's speed rises by at most 1.5 x cruise per ramp.
+            QVERIFY(moved - last < 1.5 * (15.0 / 41 * 1000 / 30) / 30 + 1e-9);
+            last = moved;
+        }
+        QCOMPARE(timeline.FrameCount(30), static_cast<std::int64_t>(std::ceil(3501 * 30 / 1000.0)) + 1);
+    }
+
+    // A blended node lies within its neighbouring moves and the pan never
+    // stops there: its speed stays between the two moves' speeds.
+    void nodeBlendNeverStops()
+    {
+        const Timeline timeline = Eased("0,0,3\n-600,0,10\n-1200,0,3", Easing::Nodes);
+        const double slow = 1.0 / 41;
+        const double fast = 1.0 / 20;
+        // Node 1 is at playback 1681 ms, video 1681 + 840.5 / 2; the blend
+        // spans 410 ms of video around it.
+        const double node = 1681 + 840.5 / 2;
+        for (double t = node - 205; t < node + 205; t += 1) {
+            const double speed = StepsAtVideo(timeline, t + 1) - StepsAtVideo(timeline, t);
+            QVERIFY2(speed >= slow - 1e-9 && speed <= fast + 1e-9, qPrintable(QString("at %1: %2").arg(t).arg(speed)));
+        }
+        QVERIFY(std::abs(StepsAtVideo(timeline, node - 206) - StepsAtVideo(timeline, node - 207) - slow) < 1e-9);
+        QVERIFY(std::abs(StepsAtVideo(timeline, node + 206) - StepsAtVideo(timeline, node + 205) - fast) < 1e-9);
+    }
+};
+
+QTEST_GUILESS_MAIN(EasingTest)
+#include "test_easing.moc"
