@@ -14,15 +14,7 @@ build=$(realpath -m "${1:-$root/build-zoombench}")
 [[ $# -gt 0 ]] && shift
 [[ ${1:-} == -- ]] && shift
 
-"$root/scripts/ensure-packages.sh" build bench
-if [[ ! -f $build/CMakeCache.txt ]]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_SANITIZE=OFF >/dev/null
-fi
-echo "building lumivex-render (Release) in $build" >&2
-cmake --build "$build" -j"${JOBS:-2}" --target lumivex-render >"$build/zoom-bench-build.log" 2>&1 || {
-    tail -30 "$build/zoom-bench-build.log" >&2
-    exit 1
-}
+render=$("$root/bench/export/build-render.sh" "$build")
 echo "load average before the renders: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 # Debian's Python, whatever python3 comes first on PATH: numpy is its package.
-exec /usr/bin/python3 "$here/zoom_bench.py" --render "$build/lumivex-render" "$@"
+exec /usr/bin/python3 "$here/zoom_bench.py" --render "$render" "$@"
