@@ -1,0 +1,102 @@
+#include "export/VideoPreview.h"
+
+#include "export/Exporter.h"
+#include "export/VideoSize.h"
+
+#include "picture/DecodeStop.h"
+
+#include <algorithm>
+
+namespace lumivex {
+
+namespace {
+
+// The request as the preview draws it: its picture loaded (RunExport's own
+// load, heard by `stop`), its video at `size`. Throws what the export would
+// find first about the picture, the rate and the size; the output, quality
+// and music are the export's to check.
+ExportRequest PreviewRequest(const ExportRequest& given, QSize size, OutputFormat format)
+{
+    ExportRequest request = given;
+    ExportRequest beforeOutput = given;
+    beforeOutput.OutputPath.clear();
+    if (auto problem = beforeOutput.Validate())
+        throw ExportFailure(std::move(*problem));
+    if (!FpsFits(format, request.Fps))
+        throw ExportFailure(
+            {ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, std::to_string(request.Fps), {}});
+    if (!size.isEmpty())
+        request.VideoSize = size;
+    // Any size of the frame's shape: a pane need not have an MP4's even sides.
+    const QSize video = request.VideoSize;
+    if (!video.isEmpty() && video != request.Frame
+        && CheckVideoSize(request.Frame, video, OutputFormat::PngSequence) != VideoSizeFault::None) {
+        ExportProblem problem {ExportProblem::Kind::VideoSize, request.OutputPath, "not the frame's shape", {}};
+        problem.Size.Width = video.width();
+        problem.Size.Height = video.height();
+        throw ExportFailure(problem);
+    }
+    if (!request.Picture)
+        request.Picture = LoadExportPicture(request.PicturePath, request.Fit);
+    return request;
+}
+
+} // namespace
+
+VideoPreview::VideoPreview(const ExportRequest& given, QSize size, const std::atomic<bool>* stop)
+    : fps_(given.Fps)
+{
+    const auto stopped = [stop] { return stop && stop->load(); };
+    const auto cancelled = [&given] {
+        return ExportFailure({ExportProblem::Kind::Cancelled, given.OutputPath, {}, {}});
+    };
+    // Both decodes (the picture's load and the export's regions) stop between rows.
+    const DecodeStopScope decodeStop(stopped);
+    const OutputFormat format = given.FormatOf().value_or(OutputFormat::Mp4);
+    const ExportRequest request = PreviewRequest(given, size, format);
+    timeline_ = PlayRequest(request);
+    if (stopped())
+        throw cancelled();
+    drawing_.emplace(PrepareDrawing(request, format, timeline_));
+    if (stopped())
+        throw cancelled();
+}
+
+QSize VideoPreview::Size() const
+{
+    return drawing_->Renderer.Size();
+}
+
+int VideoPreview::Fps() const
+{
+    return fps_;
+}
+
+std::int64_t VideoPreview::FrameCount() const
+{
+    return static_cast<std::int64_t>(drawing_->Places.size());
+}
+
+double VideoPreview::FrameTimeMs(std::int64_t frame) const
+{
+    return timeline_.FrameTimeMs(frame, fps_);
+}
+
+HolderPlace VideoPreview::PlaceOfFrame(std::int64_t frame) const
+{
+    return timeline_.PlaceOfFrame(frame, fps_);
+}
+
+const Timeline& VideoPreview::Timing() const
+{
+    return timeline_;
+}
+
+const QImage& VideoPreview::Frame(std::int64_t frame)
+{
+    // A slider's position out of range shows the nearest end.
+    const std::int64_t at = std::clamp<std::int64_t>(frame, 0, FrameCount() - 1);
+    return drawing_->Renderer.Render(drawing_->Places[static_cast<std::size_t>(at)]);
+}
+
+} // namespace lumivex
