@@ -87,6 +87,7 @@ PreviewPane::PreviewPane(Clock clock, QWidget* parent)
     slider_->setEnabled(false);
     play_ = new QPushButton(texts::PlayButton, this);
     play_->setObjectName(QStringLiteral("PreviewPlay"));
+    play_->setAutoDefault(false);
     play_->setEnabled(false);
     position_ = new QLabel(this);
     position_->setObjectName(QStringLiteral("PreviewPosition"));
