@@ -138,6 +138,18 @@ void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, 
 {
     if (Running())
         return;
+    request = WithChoice(std::move(request), choice, folder);
+    // The loaded picture is never offered for replacing.
+    if (auto problem = request.Validate())
+        return Refuse(*problem);
+    if (choice.Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
+        && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice.Path)))
+        return;
+    Begin(std::move(request));
+}
+
+ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder)
+{
     request.OutputPath = folder.Bytes(choice.Path);
     request.Format = choice.Format;
     request.Fps = choice.Fps;
@@ -149,13 +161,7 @@ void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, 
         if (!request.AudioPath.empty())
             request.InputPaths.push_back(request.AudioPath);
     }
-    // The loaded picture is never offered for replacing.
-    if (auto problem = request.Validate())
-        return Refuse(*problem);
-    if (choice.Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
-        && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice.Path)))
-        return;
-    Begin(std::move(request));
+    return request;
 }
 
 void ExportController::Refuse(const ExportProblem& problem)

@@ -91,6 +91,11 @@ public:
     void Command6Click();
     void Cancel() { cancel_ = true; }
 
+    // The export of `request` as `choice` makes it: the output (its bytes
+    // through `folder`), format, rate, size and easing, and for an MP4 its
+    // quality and music, which the export then reads too.
+    static ExportRequest WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder);
+
 signals:
     // The export has ended; `text` is what the user was told (empty when
     // nothing was said).

@@ -7,6 +7,7 @@
 #include "export/ExportFixture.h"
 #include "view/ExportController.h"
 #include "view/MainWindow.h"
+#include "view/Utf8.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,6 +31,7 @@ using namespace lumivex;
 using namespace lumivex::testing;
 
 Q_DECLARE_METATYPE(OutputFormat)
+Q_DECLARE_METATYPE(Easing)
 
 namespace {
 
@@ -593,6 +595,35 @@ private slots:
         QCOMPARE(scene.HolderHeight, c.Picture2.Height());
         QVERIFY(scene.HolderPicture);
         QVERIFY(!scene.MarkerVisible);
+    }
+
+    // What the dialog chose becomes the export's: quality and music only
+    // for an MP4, easing for every format.
+    void choiceReachesTheRequest_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<Easing>("ease");
+        QTest::newRow("mp4, eased at the ends") << OutputFormat::Mp4 << Easing::Ends;
+        QTest::newRow("gif, eased at the nodes") << OutputFormat::Gif << Easing::Nodes;
+        QTest::newRow("png frames, not eased") << OutputFormat::PngSequence << Easing::Off;
+    }
+    void choiceReachesTheRequest()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(Easing, ease);
+        QTemporaryDir dir;
+        ExportController::Choice choice {dir.filePath("clip"), format, 50, QSize(960, 720), 14, dir.filePath("music.wav"), ease};
+        const ExportRequest request
+            = ExportController::WithChoice(HeldRequest({"/pictures/loaded.png"}), choice, DialogFolder(dir.path().toStdString()));
+        QCOMPARE(request.OutputPath, dir.filePath("clip").toStdString());
+        QCOMPARE(request.Format, std::optional(format));
+        QCOMPARE(request.Fps, 50);
+        QCOMPARE(request.VideoSize, QSize(960, 720));
+        QCOMPARE(request.Ease, ease);
+        const bool mp4 = format == OutputFormat::Mp4;
+        QCOMPARE(request.Crf, mp4 ? std::optional(14) : std::nullopt);
+        QCOMPARE(request.AudioPath, mp4 ? dir.filePath("music.wav").toStdString() : std::string());
+        QCOMPARE(request.InputPaths.size(), std::size_t(mp4 ? 2 : 1));
     }
 
     // The save dialog refuses the loaded picture's name with its own message
