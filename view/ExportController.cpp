@@ -116,8 +116,8 @@ void ExportController::Command6Click()
     // Kept while the dialog is open: it may name the folder through a
     // descriptor (see DialogFolder).
     const auto folder = std::make_shared<const DialogFolder>(slash == std::string::npos ? std::string(".")
-            : slash == 0                                                                 ? std::string("/")
-                                                                                         : picture.substr(0, slash));
+            : slash == 0                                                                ? std::string("/")
+                                                                                        : picture.substr(0, slash));
     const QString suggested = (folder->Text() == QLatin1String("/") ? QString() : folder->Text()) + QLatin1Char('/')
         + NameText(dot == std::string::npos ? name : name.substr(0, dot)) + QStringLiteral(".mp4");
     Question question;
@@ -128,9 +128,8 @@ void ExportController::Command6Click()
         if (pickLine_)
             pickLine_(line);
     };
-    question.Chosen = [this, folder](const Choice& choice, const ExportRequest& chosen) {
-        Chosen(*folder, choice, chosen);
-    };
+    question.Chosen
+        = [this, folder](const Choice& choice, const ExportRequest& chosen) { Chosen(*folder, choice, chosen); };
     dialog_ = dialogs_.ChooseOutput(window_, std::move(question));
 }
 

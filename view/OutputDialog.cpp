@@ -1,9 +1,9 @@
 #include "view/OutputDialog.h"
 
 #include "export/ExportTexts.h"
+#include "export/VideoPreview.h"
 #include "export/VideoQuality.h"
 #include "export/VideoSize.h"
-#include "export/VideoPreview.h"
 #include "export/VideoSource.h"
 #include "path/PathMap.h"
 #include "scene/Holder.h"
@@ -151,12 +151,12 @@ public:
                 question_.PickLine(line);
         };
         preview_ = new PreviewPane(std::move(clock), this);
-        connect(preview_, &PreviewPane::ViewShown, this,
-            [this](double left, double top, double zoom) { map_->SetCurrent(View {left, top, zoom}); });
-        preparer_ = new PreviewPreparer(this);
-        connect(preparer_, &PreviewPreparer::Ready, this, [this](std::shared_ptr<VideoPreview> preview) {
-            preview_->SetPreview(std::move(preview));
+        connect(preview_, &PreviewPane::ViewShown, this, [this](double left, double top, double zoom) {
+            map_->SetCurrent(View {left, top, zoom});
         });
+        preparer_ = new PreviewPreparer(this);
+        connect(preparer_, &PreviewPreparer::Ready, this,
+            [this](std::shared_ptr<VideoPreview> preview) { preview_->SetPreview(std::move(preview)); });
         connect(preparer_, &PreviewPreparer::Failed, this, [this](const QString& text) {
             preview_->SetMessage(text);
             map_->SetCurrent(std::nullopt);

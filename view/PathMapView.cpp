@@ -46,7 +46,7 @@ void PathMapView::SetMap(PictureHandle picture, PathMap map)
     picture_ = std::move(picture);
     pixels_ = picture_ && picture_->Width > 0 && picture_->Height > 0
         ? QImage(reinterpret_cast<const uchar*>(picture_->Pixels.data()), picture_->Width, picture_->Height,
-              picture_->Width * 4, QImage::Format_ARGB32_Premultiplied)
+            picture_->Width * 4, QImage::Format_ARGB32_Premultiplied)
         : QImage();
     map_ = std::move(map);
     update();
@@ -106,8 +106,8 @@ void PathMapView::paintEvent(QPaintEvent*)
         painter.setBrush(QColor(255, 220, 0));
         painter.drawEllipse(centre, 3, 3);
         const QString number = QString::number(node.Line + 1);
-        const QRectF label(shown.topLeft() + QPointF(3, 2), QSizeF(painter.fontMetrics().horizontalAdvance(number) + 6,
-                                                               painter.fontMetrics().height()));
+        const QRectF label(shown.topLeft() + QPointF(3, 2),
+            QSizeF(painter.fontMetrics().horizontalAdvance(number) + 6, painter.fontMetrics().height()));
         painter.fillRect(label, QColor(0, 0, 0, 160));
         painter.drawText(label, Qt::AlignCenter, number);
     }

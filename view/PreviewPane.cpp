@@ -220,7 +220,8 @@ std::int64_t PreviewPane::FrameAt(double timeMs) const
 void PreviewPane::ShowPosition()
 {
     const std::int64_t count = preview_->FrameCount();
-    position_->setText(PreviewPositionText(preview_->FrameTimeMs(frame_), preview_->FrameTimeMs(count - 1), frame_, count));
+    position_->setText(
+        PreviewPositionText(preview_->FrameTimeMs(frame_), preview_->FrameTimeMs(count - 1), frame_, count));
 }
 
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event)

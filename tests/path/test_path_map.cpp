@@ -33,8 +33,7 @@ private slots:
         // Zoom 2 about the centre (288, 216): half the size, the same centre.
         QTest::newRow("zoom 2 at the corner") << View {0, 0, 2} << MapRect {144, 108, 288, 216};
         QTest::newRow("zoom 2, panned") << View {-11760, -1200, 2} << MapRect {928, 188, 288, 216};
-        QTest::newRow("zoom 1/2 shows twice as much")
-            << View {0, 0, 0.5} << MapRect {-288, -216, 1152, 864};
+        QTest::newRow("zoom 1/2 shows twice as much") << View {0, 0, 0.5} << MapRect {-288, -216, 1152, 864};
     }
     void viewRect()
     {
@@ -55,11 +54,11 @@ private slots:
         QTest::newRow("touching the edges") << MapRect {0, 0, 1360, 1020} << std::vector<MapRect> {};
         QTest::newRow("past the right edge")
             << MapRect {1000, 100, 576, 432} << std::vector<MapRect> {{1360, 100, 216, 432}};
-        QTest::newRow("past the top left corner") << MapRect {-100, -50, 576, 432}
-                                                  << std::vector<MapRect> {{-100, -50, 576, 50}, {-100, 0, 100, 382}};
-        QTest::newRow("larger than the picture")
-            << MapRect {-10, -20, 1380, 1060}
-            << std::vector<MapRect> {{-10, -20, 1380, 20}, {-10, 1020, 1380, 20}, {-10, 0, 10, 1020}, {1360, 0, 10, 1020}};
+        QTest::newRow("past the top left corner")
+            << MapRect {-100, -50, 576, 432} << std::vector<MapRect> {{-100, -50, 576, 50}, {-100, 0, 100, 382}};
+        QTest::newRow("larger than the picture") << MapRect {-10, -20, 1380, 1060}
+                                                 << std::vector<MapRect> {{-10, -20, 1380, 20}, {-10, 1020, 1380, 20},
+                                                        {-10, 0, 10, 1020}, {1360, 0, 10, 1020}};
         QTest::newRow("wholly below") << MapRect {0, 1100, 576, 432} << std::vector<MapRect> {{0, 1100, 576, 432}};
     }
     void outsideParts()
@@ -90,8 +89,8 @@ private slots:
     // lines keep their numbers.
     void faultyLinesAreLeftOut()
     {
-        const PathMap map
-            = MapOfPath(FixedLines({"0,0,5", "-1500,0,5", "-3000,0,5,0", "-4500,0,5,2", "-6000,0,5", ""}), Frame, Picture);
+        const PathMap map = MapOfPath(
+            FixedLines({"0,0,5", "-1500,0,5", "-3000,0,5,0", "-4500,0,5,2", "-6000,0,5", ""}), Frame, Picture);
         QList<int> lines;
         for (const MapNode& node : map.Nodes)
             lines << node.Line;

@@ -202,7 +202,7 @@ private slots:
         int asked = 0;
         QList<int> offered; // the frame rates offered for the filter picked
         QList<QSize> sizesOffered; // the video sizes offered for the filter picked
-        const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), [&](QFileDialog& shown) {
+        const auto drive = [&](QFileDialog& shown) {
             QFileDialog* dialog = &shown;
             auto* rates = dialog->findChild<QComboBox*>("FrameRate");
             driven = rates && rates->currentData().toInt() == 30;
@@ -237,7 +237,8 @@ private slots:
                 }
             });
             QMetaObject::invokeMethod(dialog, "accept");
-        });
+        };
+        const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), drive);
         QVERIFY(driven);
         // A GIF is offered no rate above 50 frames per second.
         QCOMPARE(offered, filter == 1 ? (QList<int> {25, 30, 50}) : (QList<int> {25, 30, 50, 60}));
@@ -612,9 +613,10 @@ private slots:
         QFETCH(OutputFormat, format);
         QFETCH(Easing, ease);
         QTemporaryDir dir;
-        ExportController::Choice choice {dir.filePath("clip"), format, 50, QSize(960, 720), 14, dir.filePath("music.wav"), ease};
-        const ExportRequest request
-            = ExportController::WithChoice(HeldRequest({"/pictures/loaded.png"}), choice, DialogFolder(dir.path().toStdString()));
+        ExportController::Choice choice {
+            dir.filePath("clip"), format, 50, QSize(960, 720), 14, dir.filePath("music.wav"), ease};
+        const ExportRequest request = ExportController::WithChoice(
+            HeldRequest({"/pictures/loaded.png"}), choice, DialogFolder(dir.path().toStdString()));
         QCOMPARE(request.OutputPath, dir.filePath("clip").toStdString());
         QCOMPARE(request.Format, std::optional(format));
         QCOMPARE(request.Fps, 50);
@@ -638,7 +640,7 @@ private slots:
         QWidget window;
         QString told;
         bool offeredYes = true;
-        const auto choice = AnswerExportDialog(window, dir.filePath("x.mp4"), HeldRequest({loaded.toStdString()}), [&](QFileDialog& shown) {
+        const auto drive = [&](QFileDialog& shown) {
             QFileDialog* dialog = &shown;
             auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
             if (types) {
@@ -656,7 +658,9 @@ private slots:
                 }
             });
             QMetaObject::invokeMethod(dialog, "accept");
-        });
+        };
+        const auto choice
+            = AnswerExportDialog(window, dir.filePath("x.mp4"), HeldRequest({loaded.toStdString()}), drive);
         QVERIFY(!choice);
         QVERIFY2(told.contains("已装载的图像"), qPrintable(told));
         QVERIFY(!offeredYes);

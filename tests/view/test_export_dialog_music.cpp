@@ -79,7 +79,7 @@ private slots:
         bool enabled = false;
         QString shownMusic;
         QString warned;
-        const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), [&](QFileDialog& shown) {
+        const auto drive = [&](QFileDialog& shown) {
             QFileDialog* dialog = &shown;
             auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
             auto* qualities = dialog->findChild<QComboBox*>("Quality");
@@ -119,7 +119,8 @@ private slots:
                 }
             });
             QMetaObject::invokeMethod(dialog, "accept");
-        });
+        };
+        const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), drive);
         QCOMPARE(names, (QStringList {"标准", "高", "最高"}));
         QCOMPARE(crfs, (QList<int> {23, 18, 14}));
         QCOMPARE(defaultCrf, 18);

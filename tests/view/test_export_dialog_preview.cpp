@@ -55,8 +55,8 @@ private slots:
         QTest::addColumn<qint64>("frame");
         QTest::addColumn<qint64>("count");
         QTest::addColumn<QString>("text");
-        QTest::newRow("30 fps, frame 373 of 877") << 12400.0 << 29200.0 << qint64(372) << qint64(877)
-                                                 << "00:12.40 / 00:29.20 · 帧 373 / 877";
+        QTest::newRow("30 fps, frame 373 of 877")
+            << 12400.0 << 29200.0 << qint64(372) << qint64(877) << "00:12.40 / 00:29.20 · 帧 373 / 877";
         QTest::newRow("the first of one") << 0.0 << 0.0 << qint64(0) << qint64(1) << "00:00.00 / 00:00.00 · 帧 1 / 1";
         QTest::newRow("a third of a hundredth rounds down")
             << 1000.0 / 30 << 960.0 << qint64(1) << qint64(30) << "00:00.03 / 00:00.96 · 帧 2 / 30";
@@ -142,7 +142,8 @@ private slots:
         QCOMPARE(shot.pixelColor(1, 1), QColor(48, 48, 48));
 
         // Views within the picture shade nothing.
-        map.SetMap(PlainPicture(400, 200, qRgb(0, 200, 0)), MapOfPath(FixedLines({"0,0,5", "-1500,0,5"}), {160, 120}, {400, 200}));
+        map.SetMap(PlainPicture(400, 200, qRgb(0, 200, 0)),
+            MapOfPath(FixedLines({"0,0,5", "-1500,0,5"}), {160, 120}, {400, 200}));
         const QImage within = map.grab().toImage();
         QCOMPARE(within.pixelColor(map.PictureToWidget().map(QPointF(70, 112)).toPoint()), QColor(0, 200, 0));
     }
@@ -195,7 +196,7 @@ private slots:
         const ExportRequest request = ExportFixture::RequestFor(f.PicturePath, ExportFixture::ShortPan);
         QWidget window;
         bool followed = false;
-        const auto choice = AnswerExportDialog(window, f.Dir.filePath("picture.mp4"), request, [&](QFileDialog& dialog) {
+        const auto drive = [&](QFileDialog& dialog) {
             PreviewPane* pane = PaneOf(dialog);
             auto* rates = dialog.findChild<QComboBox*>("FrameRate");
             auto* easing = dialog.findChild<QComboBox*>("Easing");
@@ -224,7 +225,8 @@ private slots:
             QVERIFY(name);
             name->setText("clip");
             QMetaObject::invokeMethod(&dialog, "accept");
-        });
+        };
+        const auto choice = AnswerExportDialog(window, f.Dir.filePath("picture.mp4"), request, drive);
         QVERIFY(followed);
         QVERIFY(choice);
         QCOMPARE(choice->Fps, 60);
@@ -257,7 +259,8 @@ private slots:
         QCOMPARE(rereads, 1);
         QTRY_VERIFY_WITH_TIMEOUT(pane->Preview(), PrepareLimitMs);
         QVERIFY(pane->Message().isEmpty());
-        QCOMPARE(dynamic_cast<PathMapView*>(dialog->findChild<QWidget*>("PathMap"))->Map().Nodes.size(), std::size_t(2));
+        QCOMPARE(
+            dynamic_cast<PathMapView*>(dialog->findChild<QWidget*>("PathMap"))->Map().Nodes.size(), std::size_t(2));
         delete dialog.data();
     }
 };
