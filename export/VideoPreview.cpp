@@ -55,9 +55,8 @@ VideoPreview::VideoPreview(const ExportRequest& given, QSize size, const std::at
     const OutputFormat format = given.FormatOf().value_or(OutputFormat::Mp4);
     const ExportRequest request = PreviewRequest(given, size, format);
     timeline_ = PlayRequest(request);
-    if (stopped())
-        throw cancelled();
     drawing_.emplace(PrepareDrawing(request, format, timeline_));
+    // Also when nothing was decoded (the frame's own size): stop means no preview.
     if (stopped())
         throw cancelled();
 }
