@@ -25,12 +25,14 @@ ExportRequest PreviewRequest(const ExportRequest& given, QSize size, OutputForma
     if (!FpsFits(format, request.Fps))
         throw ExportFailure(
             {ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, std::to_string(request.Fps), {}});
+    // The request's own size as the export checks it; a pane's, of any size
+    // of the frame's shape, need not have an MP4's even sides.
+    const OutputFormat sizeRules = size.isEmpty() ? format : OutputFormat::PngSequence;
     if (!size.isEmpty())
         request.VideoSize = size;
-    // Any size of the frame's shape: a pane need not have an MP4's even sides.
     const QSize video = request.VideoSize;
     if (!video.isEmpty() && video != request.Frame
-        && CheckVideoSize(request.Frame, video, OutputFormat::PngSequence) != VideoSizeFault::None) {
+        && CheckVideoSize(request.Frame, video, sizeRules) != VideoSizeFault::None) {
         ExportProblem problem {ExportProblem::Kind::VideoSize, request.OutputPath, "not the frame's shape", {}};
         problem.Size.Width = video.width();
         problem.Size.Height = video.height();

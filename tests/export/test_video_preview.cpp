@@ -127,6 +127,7 @@ private slots:
         QTest::newRow("no picture") << "no picture" << K::NoPicture;
         QTest::newRow("the picture file changed, drawn from the file") << "file changed" << K::PictureChanged;
         QTest::newRow("a video size without the frame's shape") << "shape" << K::VideoSize;
+        QTest::newRow("an MP4 with an odd side") << "odd MP4" << K::VideoSize;
     }
     void refusedAsTheExportRefuses()
     {
@@ -146,6 +147,10 @@ private slots:
             QVERIFY(QImage(600, 500, QImage::Format_RGB32).save(QString::fromStdString(fixture.PicturePath)));
         } else if (change == "shape") {
             request.VideoSize = QSize(640, 400);
+        } else if (change == "odd MP4") {
+            request.Format = OutputFormat::Mp4;
+            request.OutputPath = fixture.Dir.filePath("pan.mp4").toStdString();
+            request.VideoSize = QSize(324, 243);
         }
         const ExportOutcome outcome = RunExport(request, {});
         QVERIFY(outcome.Problem);
