@@ -49,9 +49,6 @@ VideoPreview::VideoPreview(const ExportRequest& given, QSize size, const std::at
     : fps_(given.Fps)
 {
     const auto stopped = [stop] { return stop && stop->load(); };
-    const auto cancelled = [&given] {
-        return ExportFailure({ExportProblem::Kind::Cancelled, given.OutputPath, {}, {}});
-    };
     // Both decodes (the picture's load and the export's regions) stop between rows.
     const DecodeStopScope decodeStop(stopped);
     const OutputFormat format = given.FormatOf().value_or(OutputFormat::Mp4);
@@ -60,7 +57,7 @@ VideoPreview::VideoPreview(const ExportRequest& given, QSize size, const std::at
     drawing_.emplace(PrepareDrawing(request, format, timeline_));
     // Also when nothing was decoded (the frame's own size): stop means no preview.
     if (stopped())
-        throw cancelled();
+        throw ExportFailure({ExportProblem::Kind::Cancelled, given.OutputPath, {}, {}});
 }
 
 QSize VideoPreview::Size() const
