@@ -26,14 +26,18 @@ ExportProblem::SizeAdvice AdviceFor(QSize video)
 
 // The picture file's facts; a file gone or changed since it was loaded
 // stops the export as a picture that cannot be read.
-PictureFacts FactsOf(const std::string& path)
+PictureFacts FactsOf(const ExportRequest& request)
 {
+    const std::string& path = request.PicturePath;
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw ExportFailure({ExportProblem::Kind::PictureMissing, path, {}, {}});
     try {
         return ReadPictureFacts(path);
     } catch (const Failure& failure) {
+        // Asked to stop while the header was scanned (DecodeStopScope).
+        if (failure.Kind() == FailureKind::Stopped)
+            throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
         qCInfo(ExportLog) << "cannot read" << path.c_str() << ":" << failure.what();
         throw ExportFailure({ExportProblem::Kind::PictureUnreadable, path, {}, {}});
     }
@@ -169,7 +173,7 @@ FrameScene LevelScene(
     FrameScene scene, const ExportRequest& request, OutputFormat format, const std::vector<HolderPlace>& places)
 {
     const QSize video = request.VideoSize.isEmpty() ? FramePixels(scene) : request.VideoSize;
-    const PictureFacts facts = FactsOf(request.PicturePath);
+    const PictureFacts facts = FactsOf(request);
     const Picture& held = *scene.HolderPicture;
     CheckLoadedFile(held, facts.Identity, facts.UprightWidth, facts.UprightHeight, request.PicturePath);
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
@@ -199,7 +203,7 @@ FrameScene LevelScene(
 FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFormat format, const Timeline& timeline)
 {
     const QSize video = request.VideoSize;
-    const PictureFacts facts = FactsOf(request.PicturePath);
+    const PictureFacts facts = FactsOf(request);
     // A file changed since it was loaded would not match the holder's copy.
     const Picture& held = *scene.HolderPicture;
     CheckLoadedFile(held, facts.Identity, facts.UprightWidth, facts.UprightHeight, request.PicturePath);

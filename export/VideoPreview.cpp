@@ -25,12 +25,14 @@ ExportRequest PreviewRequest(const ExportRequest& given, QSize size, OutputForma
     if (!FpsFits(format, request.Fps))
         throw ExportFailure(
             {ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, std::to_string(request.Fps), {}});
+    // The request's own size as the export checks it; a pane's, of any size
+    // of the frame's shape, need not have an MP4's even sides.
+    const OutputFormat sizeRules = size.isEmpty() ? format : OutputFormat::PngSequence;
     if (!size.isEmpty())
         request.VideoSize = size;
-    // Any size of the frame's shape: a pane need not have an MP4's even sides.
     const QSize video = request.VideoSize;
     if (!video.isEmpty() && video != request.Frame
-        && CheckVideoSize(request.Frame, video, OutputFormat::PngSequence) != VideoSizeFault::None) {
+        && CheckVideoSize(request.Frame, video, sizeRules) != VideoSizeFault::None) {
         ExportProblem problem {ExportProblem::Kind::VideoSize, request.OutputPath, "not the frame's shape", {}};
         problem.Size.Width = video.width();
         problem.Size.Height = video.height();
@@ -47,19 +49,15 @@ VideoPreview::VideoPreview(const ExportRequest& given, QSize size, const std::at
     : fps_(given.Fps)
 {
     const auto stopped = [stop] { return stop && stop->load(); };
-    const auto cancelled = [&given] {
-        return ExportFailure({ExportProblem::Kind::Cancelled, given.OutputPath, {}, {}});
-    };
     // Both decodes (the picture's load and the export's regions) stop between rows.
     const DecodeStopScope decodeStop(stopped);
     const OutputFormat format = given.FormatOf().value_or(OutputFormat::Mp4);
     const ExportRequest request = PreviewRequest(given, size, format);
     timeline_ = PlayRequest(request);
-    if (stopped())
-        throw cancelled();
     drawing_.emplace(PrepareDrawing(request, format, timeline_));
+    // Also when nothing was decoded (the frame's own size): stop means no preview.
     if (stopped())
-        throw cancelled();
+        throw ExportFailure({ExportProblem::Kind::Cancelled, given.OutputPath, {}, {}});
 }
 
 QSize VideoPreview::Size() const
