@@ -22,7 +22,7 @@ fi
 "$root/scripts/ensure-packages.sh" build run test bench || exit 1
 cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DLUMIVEX_SANITIZE=OFF >/dev/null ||
     exit 1
-wanted=(lumivex lumivex-render load_bench playback_bench node_list_bench startup_bench export_bench)
+wanted=(lumivex lumivex-render load_bench playback_bench node_list_bench preview_bench startup_bench export_bench)
 present=$(cmake --build "$build" --target help 2>/dev/null)
 targets=()
 for t in "${wanted[@]}"; do
@@ -91,6 +91,13 @@ if have node_list_bench; then
     grep '^summary|' "$results/node-list.log" | cut -d'|' -f2- >>"$rows"
 else
     row "node list at 32767 lines" "not built" "" "not run"
+fi
+
+if have preview_bench; then
+    run preview "$build/bench/preview_bench"
+    grep '^summary|' "$results/preview.log" | cut -d'|' -f2- >>"$rows"
+else
+    row "export preview on a slider move" "not built" "" "not run"
 fi
 
 if have startup_bench && command -v xvfb-run >/dev/null; then

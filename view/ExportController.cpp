@@ -75,6 +75,7 @@ ExportController::ExportController(QWidget& window, Form1& form, Dialogs dialogs
 
 ExportController::~ExportController()
 {
+    delete dialog_;
     if (thread_) {
         cancel_ = true;
         thread_->wait();
@@ -86,6 +87,11 @@ void ExportController::Command6Click()
 {
     if (Running())
         return;
+    if (dialog_) {
+        dialog_->raise();
+        dialog_->activateWindow();
+        return;
+    }
     ExportRequest request = RequestOfWindow(form_);
     if (auto problem = request.Validate())
         return Refuse(*problem);
@@ -107,31 +113,54 @@ void ExportController::Command6Click()
     const std::size_t slash = picture.rfind('/');
     const std::string name = slash == std::string::npos ? picture : picture.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
-    const DialogFolder folder(slash == std::string::npos ? std::string(".")
-            : slash == 0                                 ? std::string("/")
-                                                         : picture.substr(0, slash));
-    const QString suggested = (folder.Text() == QLatin1String("/") ? QString() : folder.Text()) + QLatin1Char('/')
+    // Kept while the dialog is open: it may name the folder through a
+    // descriptor (see DialogFolder).
+    const auto folder = std::make_shared<const DialogFolder>(slash == std::string::npos ? std::string(".")
+            : slash == 0                                                                ? std::string("/")
+                                                                                        : picture.substr(0, slash));
+    const QString suggested = (folder->Text() == QLatin1String("/") ? QString() : folder->Text()) + QLatin1Char('/')
         + NameText(dot == std::string::npos ? name : name.substr(0, dot)) + QStringLiteral(".mp4");
-    const std::optional<Choice> choice = dialogs_.ChooseOutput(window_, suggested, request);
-    if (!choice)
+    Question question;
+    question.Suggested = suggested;
+    question.Request = std::move(request);
+    question.Reread = [this] { return RequestOfWindow(form_); };
+    question.PickLine = [this](int line) {
+        if (pickLine_)
+            pickLine_(line);
+    };
+    question.Chosen
+        = [this, folder](const Choice& choice, const ExportRequest& chosen) { Chosen(*folder, choice, chosen); };
+    dialog_ = dialogs_.ChooseOutput(window_, std::move(question));
+}
+
+void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, ExportRequest request)
+{
+    if (Running())
         return;
-    request.OutputPath = folder.Bytes(choice->Path);
-    request.Format = choice->Format;
-    request.Fps = choice->Fps;
-    request.VideoSize = choice->Size;
-    if (choice->Format == OutputFormat::Mp4) {
-        request.Crf = choice->Crf;
-        request.AudioPath = NameBytes(choice->Audio);
-        if (!request.AudioPath.empty())
-            request.InputPaths.push_back(request.AudioPath);
-    }
+    request = WithChoice(std::move(request), choice, folder);
     // The loaded picture is never offered for replacing.
     if (auto problem = request.Validate())
         return Refuse(*problem);
-    if (choice->Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
-        && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice->Path)))
+    if (choice.Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
+        && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice.Path)))
         return;
     Begin(std::move(request));
+}
+
+ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder)
+{
+    request.OutputPath = folder.Bytes(choice.Path);
+    request.Format = choice.Format;
+    request.Fps = choice.Fps;
+    request.VideoSize = choice.Size;
+    request.Ease = choice.Ease;
+    if (choice.Format == OutputFormat::Mp4) {
+        request.Crf = choice.Crf;
+        request.AudioPath = NameBytes(choice.Audio);
+        if (!request.AudioPath.empty())
+            request.InputPaths.push_back(request.AudioPath);
+    }
+    return request;
 }
 
 void ExportController::Refuse(const ExportProblem& problem)

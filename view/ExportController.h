@@ -5,6 +5,7 @@
 #include "export/VideoQuality.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 
@@ -22,16 +23,21 @@ class QWidget;
 
 namespace lumivex {
 
+class DialogFolder;
 class Form1;
 
 // The export of what the window shows: its picture, its node list as the
 // text box shows its lines, its step mode and its frame. No output yet.
 ExportRequest RequestOfWindow(const Form1& form);
 
-// The window's "导出视频" button: asks where to and at what frame rate,
-// renders the pan of the current node list in a worker thread while a
-// progress dialog offers Cancel, and says how it ended. It only reads the
-// window's state, once, when the export begins.
+// The window's "导出视频" button: opens the export dialog (where to, at what
+// frame rate and size, with a map and a preview of the video), renders the
+// pan in a worker thread while a progress dialog offers Cancel, and says how
+// it ended. The dialog is not modal: the window stays usable while it is
+// open, and a second click on the button brings the open dialog forward
+// instead of opening another. The dialog reads the window's state when it
+// opens and when asked to again ("刷新"); the video is made from the state
+// it read last, which is what its preview shows.
 class ExportController : public QObject {
     Q_OBJECT
 public:
@@ -42,30 +48,53 @@ public:
         QSize Size {}; // the video's; empty for the frame's own
         int Crf = DefaultCrf; // an MP4's quality
         QString Audio {}; // an MP4's music; empty for none
+        Easing Ease = Easing::Off;
+    };
+    // What the export dialog is given.
+    struct Question {
+        QString Suggested; // a file name next to the picture
+        // The export so far (its frame, the files it reads), whose Validate()
+        // the dialog asks about each answer.
+        ExportRequest Request;
+        // The window's export as it is now ("刷新").
+        std::function<ExportRequest()> Reread;
+        // Selects a node's line (from 0) in the window's node list.
+        std::function<void(int line)> PickLine;
+        // Called once, when the user has chosen, with the request the dialog
+        // read last; never when the user cancels.
+        std::function<void(const Choice& choice, const ExportRequest& request)> Chosen;
     };
     // The dialogs it shows; tests put their own in place.
     struct Dialogs {
-        // Where to, in which format, at what rate and size; none when the
-        // user cancels. `suggested` is a file name next to the picture;
-        // `request` the export so far (its frame, the files it reads), whose
-        // Validate() the dialog asks about each answer.
-        std::function<std::optional<Choice>(QWidget& parent, const QString& suggested, const ExportRequest& request)>
-            ChooseOutput;
+        // Where to, in which format, at what rate and size and easing: calls
+        // the question's Chosen (perhaps before it returns). Gives the dialog
+        // while it stays open, none when it was answered at once.
+        std::function<QWidget*(QWidget& parent, Question question)> ChooseOutput;
         std::function<bool(QWidget& parent, const QString& question)> Confirm;
         std::function<void(QWidget& parent, const QString& text)> Tell;
     };
     static Dialogs StandardDialogs();
 
     ExportController(QWidget& window, Form1& form, Dialogs dialogs = StandardDialogs());
-    // Cancels a running export and waits for its thread.
+    // Closes the export dialog; cancels a running export and waits for its
+    // thread.
     ~ExportController() override;
 
     const ExportControls& Controls() const { return controls_; }
     QPushButton& Button() { return *button_; }
     bool Running() const { return thread_ != nullptr; }
+    // The export dialog while it is open.
+    QWidget* OpenDialog() const { return dialog_; }
+    // How a node's line is selected in the window's list.
+    void SetLinePicker(std::function<void(int line)> pick) { pickLine_ = std::move(pick); }
 
     void Command6Click();
     void Cancel() { cancel_ = true; }
+
+    // The export of `request` as `choice` makes it: the output (its bytes
+    // through `folder`), format, rate, size and easing, and for an MP4 its
+    // quality and music, which the export then reads too.
+    static ExportRequest WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder);
 
 signals:
     // The export has ended; `text` is what the user was told (empty when
@@ -73,6 +102,7 @@ signals:
     void Finished(bool done, const QString& text);
 
 private:
+    void Chosen(const DialogFolder& folder, const Choice& choice, ExportRequest request);
     void Begin(ExportRequest request);
     // Tells a problem that stops the export before it begins.
     void Refuse(const ExportProblem& problem);
@@ -84,6 +114,8 @@ private:
     Dialogs dialogs_;
     ExportControls controls_;
     QPushButton* button_ = nullptr;
+    QPointer<QWidget> dialog_;
+    std::function<void(int line)> pickLine_;
     QProgressDialog* progress_ = nullptr;
     QThread* thread_ = nullptr;
     std::atomic<bool> cancel_ = false;

@@ -101,7 +101,9 @@ MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::st
     setFont(InterfaceFont());
 
     BuildWidgets();
-    new ExportController(*this, form_); // the export button, owned by the window
+    auto* exporter = new ExportController(*this, form_); // the export button, owned by the window
+    // The export dialog's map selects a node's line; it never edits the list.
+    exporter->SetLinePicker([this](int line) { SelectShownLine(*text1_, line); });
     InstallLineLayout(form_.Controls().Text1, *text1_);
     ConnectInput();
     SetUpKeyboard();

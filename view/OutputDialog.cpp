@@ -1,9 +1,15 @@
 #include "view/OutputDialog.h"
 
 #include "export/ExportTexts.h"
+#include "export/VideoPreview.h"
 #include "export/VideoQuality.h"
 #include "export/VideoSize.h"
 #include "export/VideoSource.h"
+#include "path/PathMap.h"
+#include "scene/Holder.h"
+#include "view/PathMapView.h"
+#include "view/PreviewPane.h"
+#include "view/PreviewPreparer.h"
 #include "view/Utf8.h"
 #include "view/ViewTexts.h"
 
@@ -11,10 +17,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -45,6 +53,16 @@ const QualityStep QualitySteps[] = {
     {texts::HighestQuality, HighestCrf},
 };
 
+struct EasingStep {
+    const QString& Name;
+    Easing Ease;
+};
+const EasingStep EasingSteps[] = {
+    {texts::EasingOff, Easing::Off},
+    {texts::EasingEnds, Easing::Ends},
+    {texts::EasingNodes, Easing::Nodes},
+};
+
 QStringList FilterNames()
 {
     QStringList names;
@@ -73,22 +91,25 @@ ExportController::Choice ChoiceFor(const QString& typed, int filter)
 
 class OutputFileDialog : public QFileDialog {
 public:
-    OutputFileDialog(QWidget& parent, const QString& suggested, ExportRequest request)
+    OutputFileDialog(QWidget& parent, ExportController::Question question, PreviewPane::Clock clock)
         : QFileDialog(&parent, texts::ExportTitle)
-        , request_(std::move(request))
+        , question_(std::move(question))
+        , request_(question_.Request)
     {
+        setObjectName(QStringLiteral("ExportDialog"));
         // Qt's own dialog, so that the frame rate can sit in it.
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         setNameFilters(FilterNames());
         setDefaultSuffix(QStringLiteral("mp4"));
-        selectFile(suggested);
+        selectFile(question_.Suggested);
         connect(this, &QFileDialog::filterSelected, this, [this](const QString&) {
             setDefaultSuffix(QString::fromUtf8(Filters[Filter()].Suffix));
             OfferRates();
             OfferSizes();
             ShowMp4Choices();
+            Prepare();
         });
 
         rate_ = new QComboBox(this);
@@ -112,6 +133,40 @@ public:
         connect(music_, &QPushButton::clicked, this, &OutputFileDialog::ChooseMusic);
         connect(noMusic_, &QPushButton::clicked, this, [this] { SetMusic({}); });
         SetMusic({});
+        ease_ = new QComboBox(this);
+        ease_->setObjectName(QStringLiteral("Easing"));
+        for (const EasingStep& step : EasingSteps)
+            ease_->addItem(step.Name, static_cast<int>(step.Ease));
+        refresh_ = new QPushButton(texts::RefreshButton, this);
+        refresh_->setObjectName(QStringLiteral("Refresh"));
+        refresh_->setAutoDefault(false);
+        connect(refresh_, &QPushButton::clicked, this, &OutputFileDialog::Reread);
+        // Every option that shows in the video prepares the preview again.
+        for (QComboBox* option : {rate_, size_, ease_})
+            connect(option, &QComboBox::currentIndexChanged, this, &OutputFileDialog::Prepare);
+
+        map_ = new PathMapView(this);
+        map_->LinePicked = [this](int line) {
+            if (question_.PickLine)
+                question_.PickLine(line);
+        };
+        preview_ = new PreviewPane(std::move(clock), this);
+        connect(preview_, &PreviewPane::ViewShown, this, [this](double left, double top, double zoom) {
+            map_->SetCurrent(View {left, top, zoom});
+        });
+        preparer_ = new PreviewPreparer(this);
+        connect(preparer_, &PreviewPreparer::Ready, this,
+            [this](std::shared_ptr<VideoPreview> preview) { preview_->SetPreview(std::move(preview)); });
+        connect(preparer_, &PreviewPreparer::Failed, this, [this](const QString& text) {
+            preview_->SetMessage(text);
+            map_->SetCurrent(std::nullopt);
+        });
+        // A preview the size of the pane, once the pane has stopped changing.
+        resized_.setSingleShot(true);
+        resized_.setInterval(150);
+        connect(&resized_, &QTimer::timeout, this, &OutputFileDialog::Prepare);
+        connect(preview_, &PreviewPane::ScreenResized, &resized_, qOverload<>(&QTimer::start));
+
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             const int row = grid->rowCount();
             grid->addWidget(new QLabel(texts::FrameRateLabel, this), row, 0);
@@ -123,8 +178,19 @@ public:
             grid->addWidget(music_, row + 3, 0);
             grid->addWidget(musicName_, row + 3, 1);
             grid->addWidget(noMusic_, row + 3, 2);
+            grid->addWidget(new QLabel(texts::EasingLabel, this), row + 4, 0);
+            grid->addWidget(ease_, row + 4, 1);
+            grid->addWidget(refresh_, row + 4, 2);
+            auto* panes = new QHBoxLayout;
+            panes->addWidget(map_, 1);
+            panes->addWidget(preview_, 1);
+            grid->addLayout(panes, row + 5, 0, 1, grid->columnCount());
+            grid->setRowStretch(row + 5, 1);
         }
         ShowMp4Choices();
+        resize(std::max(width(), 1000), std::max(height(), 760));
+        ShowMap();
+        Prepare();
     }
 
     int Filter() const
@@ -134,6 +200,19 @@ public:
     int Fps() const { return rate_->currentData().toInt(); }
     QSize Size() const { return size_->currentData().toSize(); }
     int Crf() const { return quality_->currentData().toInt(); }
+    Easing Ease() const { return static_cast<Easing>(ease_->currentData().toInt()); }
+    const ExportRequest& Request() const { return request_; }
+    const auto& Chosen() const { return question_.Chosen; }
+    // The window's export with the options chosen so far (no output yet).
+    ExportRequest Current() const
+    {
+        ExportRequest current = request_;
+        current.Format = Filters[Filter()].Format;
+        current.Fps = Fps();
+        current.VideoSize = Size();
+        current.Ease = Ease();
+        return current;
+    }
     const QString& Music() const { return musicPath_; }
     bool Mp4() const { return Filters[Filter()].Format == OutputFormat::Mp4; }
 
@@ -146,11 +225,9 @@ public:
         // Before any question about replacing: the loaded picture is not
         // to be replaced at all.
         const ExportController::Choice choice = ChoiceFor(typed, Filter());
-        ExportRequest asked = request_;
+        ExportRequest asked = Current();
         asked.OutputPath = NameBytes(choice.Path);
         asked.Format = choice.Format;
-        asked.Fps = Fps();
-        asked.VideoSize = Size();
         if (choice.Format == OutputFormat::Mp4) {
             asked.Crf = Crf();
             asked.AudioPath = NameBytes(Music());
@@ -180,6 +257,40 @@ public:
     }
 
 private:
+    // "刷新": the window's export as it is now.
+    void Reread()
+    {
+        if (!question_.Reread)
+            return;
+        request_ = question_.Reread();
+        OfferSizes();
+        ShowMap();
+        Prepare();
+    }
+
+    void ShowMap()
+    {
+        MapSize picture;
+        if (request_.Picture) {
+            const HolderTwips holder = HolderSizeFor(*request_.Picture);
+            picture = {PixelsOf(holder.Width), PixelsOf(holder.Height)};
+        }
+        const MapSize frame {static_cast<double>(request_.Frame.width()), static_cast<double>(request_.Frame.height())};
+        map_->SetMap(request_.Picture, MapOfPath(FixedLines::FromText(request_.NodeText), frame, picture));
+    }
+
+    // A preview of the video as the options now make it, at the pane's size.
+    void Prepare()
+    {
+        if (!preparer_)
+            return;
+        const ExportRequest current = Current();
+        const QSize video = current.VideoSize.isEmpty() ? current.Frame : current.VideoSize;
+        if (!preview_->Preview())
+            preview_->SetMessage(texts::PreparingPreview);
+        preparer_->Start(current, preview_->PreviewSizeFor(video));
+    }
+
     // Quality and music belong to an MP4 only.
     void ShowMp4Choices()
     {
@@ -244,32 +355,45 @@ private:
         size_->setCurrentIndex(index >= 0 ? index : size_->count() - 1);
     }
 
+    ExportController::Question question_;
+    ExportRequest request_; // the window's export as read last
     QComboBox* rate_ = nullptr;
-    ExportRequest request_;
     QComboBox* size_ = nullptr;
     QComboBox* quality_ = nullptr;
     QPushButton* music_ = nullptr;
     QPushButton* noMusic_ = nullptr;
     QLabel* musicName_ = nullptr;
     QString musicPath_;
+    QComboBox* ease_ = nullptr;
+    QPushButton* refresh_ = nullptr;
+    PathMapView* map_ = nullptr;
+    PreviewPane* preview_ = nullptr;
+    PreviewPreparer* preparer_ = nullptr;
+    QTimer resized_;
 };
 
 } // namespace
 
-std::optional<ExportController::Choice> AskOutput(
-    QWidget& parent, const QString& suggested, const ExportRequest& request)
+QWidget* AskOutput(QWidget& parent, ExportController::Question question)
 {
-    OutputFileDialog dialog(parent, suggested, request);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    ExportController::Choice choice = ChoiceFor(dialog.selectedFiles().front(), dialog.Filter());
-    choice.Fps = dialog.Fps();
-    choice.Size = dialog.Size();
-    if (choice.Format == OutputFormat::Mp4) {
-        choice.Crf = dialog.Crf();
-        choice.Audio = dialog.Music();
-    }
-    return choice;
+    auto* dialog = new OutputFileDialog(parent, std::move(question), PreviewPane::SteadyClock());
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog](int result) {
+        dialog->deleteLater();
+        const QStringList files = dialog->selectedFiles();
+        if (result != QDialog::Accepted || files.isEmpty() || !dialog->Chosen())
+            return;
+        ExportController::Choice choice = ChoiceFor(files.front(), dialog->Filter());
+        choice.Fps = dialog->Fps();
+        choice.Size = dialog->Size();
+        choice.Ease = dialog->Ease();
+        if (choice.Format == OutputFormat::Mp4) {
+            choice.Crf = dialog->Crf();
+            choice.Audio = dialog->Music();
+        }
+        dialog->Chosen()(choice, dialog->Request());
+    });
+    dialog->show();
+    return dialog;
 }
 
 } // namespace lumivex

@@ -179,6 +179,37 @@ std::vector<std::string> ShownLines(QPlainTextEdit& edit)
     return lines;
 }
 
+void SelectShownLine(QPlainTextEdit& edit, int index)
+{
+    if (index < 0)
+        return;
+    const QTextDocument* document = edit.document();
+    auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (layout)
+            layout->ensureBlockLayout(block);
+        const QTextLayout* blockLayout = block.layout();
+        const int lines = blockLayout ? std::max(blockLayout->lineCount(), 1) : 1;
+        if (index >= lines) {
+            index -= lines;
+            continue;
+        }
+        int start = 0;
+        int length = block.length() - 1;
+        if (blockLayout && blockLayout->lineCount() > 0) {
+            const QTextLine line = blockLayout->lineAt(index);
+            start = line.textStart();
+            length = line.textLength();
+        }
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + start);
+        cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+        edit.ensureCursorVisible();
+        return;
+    }
+}
+
 void InstallLineLayout(TextBox& box, QPlainTextEdit& edit)
 {
     box.SetLineLayout([widget = QPointer<QPlainTextEdit>(&edit)](const std::string& text) {

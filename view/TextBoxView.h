@@ -27,6 +27,10 @@ void ShowText(QPlainTextEdit& edit, const std::string& text);
 // The lines the widget shows, one per laid-out line of each paragraph.
 std::vector<std::string> ShownLines(QPlainTextEdit& edit);
 
+// Selects shown line `index` (from 0, as ShownLines counts) and scrolls it
+// into view; the text stays as it is. Nothing when there is no such line.
+void SelectShownLine(QPlainTextEdit& edit, int index);
+
 // Makes the text box's line services count and read lines as `edit` shows
 // them. The edit must outlive the text box or the layout be replaced first.
 void InstallLineLayout(TextBox& box, QPlainTextEdit& edit);

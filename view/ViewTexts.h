@@ -30,6 +30,16 @@ inline const QString NoMusicButton = QStringLiteral("不要配乐");
 inline const QString NoMusic = QStringLiteral("无配乐");
 inline const QString MusicTitle = QStringLiteral("选择配乐");
 inline const QString MusicFilter = QStringLiteral("音频文件 (*.mp3 *.m4a *.aac *.wav *.flac *.ogg *.oga *.opus);;所有文件 (*)");
+// The export dialog's easing, map and preview.
+inline const QString EasingLabel = QStringLiteral("缓入缓出：");
+inline const QString EasingOff = QStringLiteral("无");
+inline const QString EasingEnds = QStringLiteral("首尾");
+inline const QString EasingNodes = QStringLiteral("节点处");
+inline const QString RefreshButton = QStringLiteral("刷新");
+inline const QString PlayButton = QStringLiteral("播放");
+inline const QString PauseButton = QStringLiteral("暂停");
+inline const QString PreparingPreview = QStringLiteral("正在准备预览……");
+inline const QString PreviewFailed = QStringLiteral("无法准备预览：%1"); // the reason
 
 // The node list refuses an insertion that would make a line or the whole
 // text longer than it can take.

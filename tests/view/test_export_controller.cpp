@@ -2,10 +2,12 @@
 // sentence it says when something is missing, an export in a worker thread
 // while the window goes on, Cancel, asking before replacing PNG frames, and
 // the window's state taken once when the export begins.
+#include "DialogDriver.h"
 #include "FormFixture.h"
 #include "export/ExportFixture.h"
 #include "view/ExportController.h"
 #include "view/MainWindow.h"
+#include "view/Utf8.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -29,6 +31,7 @@ using namespace lumivex;
 using namespace lumivex::testing;
 
 Q_DECLARE_METATYPE(OutputFormat)
+Q_DECLARE_METATYPE(Easing)
 
 namespace {
 
@@ -43,9 +46,11 @@ struct ScriptedDialogs {
     ExportController::Dialogs Make()
     {
         ExportController::Dialogs d;
-        d.ChooseOutput = [this](QWidget&, const QString&, const ExportRequest&) {
+        d.ChooseOutput = [this](QWidget&, ExportController::Question question) -> QWidget* {
             ++Chosen;
-            return Answer;
+            if (Answer)
+                question.Chosen(*Answer, question.Request);
+            return nullptr;
         };
         d.Confirm = [this](QWidget&, const QString& question) {
             Questions << question;
@@ -197,10 +202,8 @@ private slots:
         int asked = 0;
         QList<int> offered; // the frame rates offered for the filter picked
         QList<QSize> sizesOffered; // the video sizes offered for the filter picked
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        const auto drive = [&](QFileDialog& shown) {
+            QFileDialog* dialog = &shown;
             auto* rates = dialog->findChild<QComboBox*>("FrameRate");
             driven = rates && rates->currentData().toInt() == 30;
             // As the user picks a filter: through the dialog's own list.
@@ -234,11 +237,8 @@ private slots:
                 }
             });
             QMetaObject::invokeMethod(dialog, "accept");
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        const auto choice
-            = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"), HeldRequest());
+        };
+        const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), drive);
         QVERIFY(driven);
         // A GIF is offered no rate above 50 frames per second.
         QCOMPARE(offered, filter == 1 ? (QList<int> {25, 30, 50}) : (QList<int> {25, 30, 50, 60}));
@@ -494,20 +494,18 @@ private slots:
         QString suggested;
         bool reachable = false;
         const auto standard = ExportController::StandardDialogs().ChooseOutput;
-        dialogs.ChooseOutput = [&](QWidget& parent, const QString& proposed, const ExportRequest& request) {
+        dialogs.ChooseOutput = [&](QWidget& parent, ExportController::Question question) -> QWidget* {
+            const QString proposed = question.Suggested;
             suggested = proposed;
             reachable = QFileInfo(proposed).isAbsolute() && QFileInfo(proposed).dir().exists();
-            if (!windowsDialog)
-                return std::optional<ExportController::Choice>({proposed, OutputFormat::Mp4, 30});
+            if (!windowsDialog) {
+                question.Chosen({proposed, OutputFormat::Mp4, 30}, question.Request);
+                return nullptr;
+            }
             // The user saves under the name proposed.
-            QTimer::singleShot(0, [] {
-                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                    QMetaObject::invokeMethod(dialog, "accept");
-                    if (dialog->isVisible())
-                        dialog->reject();
-                }
-            });
-            return standard(parent, proposed, request);
+            QWidget* dialog = standard(parent, std::move(question));
+            QMetaObject::invokeMethod(dialog, "accept");
+            return dialog;
         };
         ExportController controller(window, form.Form, dialogs);
         QSignalSpy finished(&controller, &ExportController::Finished);
@@ -600,6 +598,36 @@ private slots:
         QVERIFY(!scene.MarkerVisible);
     }
 
+    // What the dialog chose becomes the export's: quality and music only
+    // for an MP4, easing for every format.
+    void choiceReachesTheRequest_data()
+    {
+        QTest::addColumn<OutputFormat>("format");
+        QTest::addColumn<Easing>("ease");
+        QTest::newRow("mp4, eased at the ends") << OutputFormat::Mp4 << Easing::Ends;
+        QTest::newRow("gif, eased at the nodes") << OutputFormat::Gif << Easing::Nodes;
+        QTest::newRow("png frames, not eased") << OutputFormat::PngSequence << Easing::Off;
+    }
+    void choiceReachesTheRequest()
+    {
+        QFETCH(OutputFormat, format);
+        QFETCH(Easing, ease);
+        QTemporaryDir dir;
+        ExportController::Choice choice {
+            dir.filePath("clip"), format, 50, QSize(960, 720), 14, dir.filePath("music.wav"), ease};
+        const ExportRequest request = ExportController::WithChoice(
+            HeldRequest({"/pictures/loaded.png"}), choice, DialogFolder(dir.path().toStdString()));
+        QCOMPARE(request.OutputPath, dir.filePath("clip").toStdString());
+        QCOMPARE(request.Format, std::optional(format));
+        QCOMPARE(request.Fps, 50);
+        QCOMPARE(request.VideoSize, QSize(960, 720));
+        QCOMPARE(request.Ease, ease);
+        const bool mp4 = format == OutputFormat::Mp4;
+        QCOMPARE(request.Crf, mp4 ? std::optional(14) : std::nullopt);
+        QCOMPARE(request.AudioPath, mp4 ? dir.filePath("music.wav").toStdString() : std::string());
+        QCOMPARE(request.InputPaths.size(), std::size_t(mp4 ? 2 : 1));
+    }
+
     // The save dialog refuses the loaded picture's name with its own message
     // and offers no replacing.
     void saveDialogRefusesTheLoadedPicture()
@@ -612,10 +640,8 @@ private slots:
         QWidget window;
         QString told;
         bool offeredYes = true;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
+        const auto drive = [&](QFileDialog& shown) {
+            QFileDialog* dialog = &shown;
             auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
             if (types) {
                 types->setCurrentIndex(1); // GIF
@@ -632,11 +658,9 @@ private slots:
                 }
             });
             QMetaObject::invokeMethod(dialog, "accept");
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        const auto choice = ExportController::StandardDialogs().ChooseOutput(
-            window, dir.filePath("x.mp4"), HeldRequest({loaded.toStdString()}));
+        };
+        const auto choice
+            = AnswerExportDialog(window, dir.filePath("x.mp4"), HeldRequest({loaded.toStdString()}), drive);
         QVERIFY(!choice);
         QVERIFY2(told.contains("已装载的图像"), qPrintable(told));
         QVERIFY(!offeredYes);

@@ -1,6 +1,7 @@
 // The export dialog's quality and music: offered for an MP4 only, 高 by
 // default, the music chosen through its own file dialog and an unreadable
 // one refused there; and the controller hands both to the export.
+#include "DialogDriver.h"
 #include "FormFixture.h"
 #include "export/ExportFixture.h"
 #include "view/ExportController.h"
@@ -78,11 +79,11 @@ private slots:
         bool enabled = false;
         QString shownMusic;
         QString warned;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            auto* types = dialog ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
-            auto* qualities = dialog ? dialog->findChild<QComboBox*>("Quality") : nullptr;
-            auto* musicButton = dialog ? dialog->findChild<QPushButton*>("Music") : nullptr;
+        const auto drive = [&](QFileDialog& shown) {
+            QFileDialog* dialog = &shown;
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            auto* qualities = dialog->findChild<QComboBox*>("Quality");
+            auto* musicButton = dialog->findChild<QPushButton*>("Music");
             if (!types || !qualities || !musicButton)
                 return;
             types->setCurrentIndex(filter);
@@ -118,11 +119,8 @@ private slots:
                 }
             });
             QMetaObject::invokeMethod(dialog, "accept");
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        const auto choice
-            = ExportController::StandardDialogs().ChooseOutput(window, dir.filePath("picture.mp4"), HeldRequest());
+        };
+        const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), drive);
         QCOMPARE(names, (QStringList {"标准", "高", "最高"}));
         QCOMPARE(crfs, (QList<int> {23, 18, 14}));
         QCOMPARE(defaultCrf, 18);
@@ -148,7 +146,10 @@ private slots:
         answer.Crf = 14;
         answer.Audio = f.Dir.filePath("music.wav");
         ExportController::Dialogs dialogs;
-        dialogs.ChooseOutput = [&](QWidget&, const QString&, const ExportRequest&) { return answer; };
+        dialogs.ChooseOutput = [&](QWidget&, ExportController::Question question) -> QWidget* {
+            question.Chosen(answer, question.Request);
+            return nullptr;
+        };
         dialogs.Confirm = [](QWidget&, const QString&) { return false; };
         QStringList told;
         dialogs.Tell = [&](QWidget&, const QString& text) { told << text; };

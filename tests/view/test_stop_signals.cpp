@@ -52,8 +52,9 @@ private slots:
         form.Form.Text1Change("0,0,1\n-6000,0,1\n"); // 40 s of pan
         QWidget window;
         ExportController::Dialogs dialogs;
-        dialogs.ChooseOutput = [&](QWidget&, const QString&, const ExportRequest&) {
-            return std::optional(ExportController::Choice {f.Dir.filePath(name), format, 30, {}});
+        dialogs.ChooseOutput = [&](QWidget&, ExportController::Question question) -> QWidget* {
+            question.Chosen({f.Dir.filePath(name), format, 30, {}}, question.Request);
+            return nullptr;
         };
         dialogs.Confirm = [](QWidget&, const QString&) { return true; };
         QStringList told;
