@@ -17,6 +17,8 @@ using namespace lumivex::testing;
 
 Q_DECLARE_METATYPE(ExportProblem::Kind)
 
+Q_DECLARE_METATYPE(lumivex::Easing)
+
 namespace {
 
 // The problem the preview throws, if any.
@@ -57,25 +59,34 @@ private slots:
         QTest::addColumn<QString>("nodes");
         QTest::addColumn<QSize>("video"); // the request's; empty for the frame's own (320 x 240)
         QTest::addColumn<QSize>("preview"); // empty: the request's video size
+        QTest::addColumn<Easing>("ease");
         const QString pan = ExportFixture::ShortPan;
         const QString zoomOut = "-300,-200,10\n-300,-200,10,0.25\n";
         const QString zoomIn = "-100,-50,10\n-250,-150,8,3\n";
-        QTest::newRow("pan at the frame's own size, from the holder's copy") << pan << QSize() << QSize();
-        QTest::newRow("pan larger than the frame, from the picture file") << pan << QSize(640, 480) << QSize();
+        const QString paused = "0,0,10\r\n-300,-150,10,1,300\r\n-645,-300,5\r\n";
+        QTest::newRow("pan at the frame's own size, from the holder's copy")
+            << pan << QSize() << QSize() << Easing::Off;
+        QTest::newRow("pan larger than the frame, from the picture file")
+            << pan << QSize(640, 480) << QSize() << Easing::Off;
         QTest::newRow("preview smaller than the video: the export at that size")
-            << pan << QSize(640, 480) << QSize(160, 120);
-        QTest::newRow("zoom out at the frame's own size, from the file's levels") << zoomOut << QSize() << QSize();
-        QTest::newRow("zoom out larger than the frame") << zoomOut << QSize(640, 480) << QSize();
-        QTest::newRow("zoom in larger than the frame") << zoomIn << QSize(480, 360) << QSize();
+            << pan << QSize(640, 480) << QSize(160, 120) << Easing::Off;
+        QTest::newRow("zoom out at the frame's own size, from the file's levels")
+            << zoomOut << QSize() << QSize() << Easing::Off;
+        QTest::newRow("zoom out larger than the frame") << zoomOut << QSize(640, 480) << QSize() << Easing::Off;
+        QTest::newRow("zoom in larger than the frame") << zoomIn << QSize(480, 360) << QSize() << Easing::Off;
+        QTest::newRow("a pause, eased at the nodes") << paused << QSize(640, 480) << QSize() << Easing::Nodes;
+        QTest::newRow("zoom in, eased at the ends") << zoomIn << QSize(480, 360) << QSize() << Easing::Ends;
     }
     void frameIsTheExportedFrame()
     {
         QFETCH(QString, nodes);
         QFETCH(QSize, video);
         QFETCH(QSize, preview);
+        QFETCH(Easing, ease);
         ExportFixture fixture;
         ExportRequest request = fixture.Job(OutputFormat::PngSequence, "frames", 30, nodes.toStdString());
         request.VideoSize = video;
+        request.Ease = ease;
         VideoPreview shown(request, preview);
 
         ExportRequest exported = request;
@@ -102,17 +113,21 @@ private slots:
         }
     }
 
-    // The same timeline as the export's: frame times end at the duration and
-    // the places are the timeline's.
+    // The same timeline as the export's, eased as the request asks: frame
+    // times end at the video's duration and the places are the timeline's.
     void timingIsTheTimeline()
     {
         ExportFixture fixture;
-        const ExportRequest request = fixture.Job(OutputFormat::Mp4, "pan.mp4", 25, "-300,-200,10\n-300,-200,10,0.5\n");
+        ExportRequest request = fixture.Job(OutputFormat::Mp4, "pan.mp4", 25, "-300,-200,10\n-300,-200,10,0.5\n");
+        const std::int64_t uneased = VideoPreview(request, QSize(160, 120)).FrameCount();
+        request.Ease = Easing::Ends;
         VideoPreview shown(request, QSize(160, 120));
         const Timeline timeline = PlayRequest(request);
         QCOMPARE(shown.FrameCount(), timeline.FrameCount(25));
+        QVERIFY(shown.FrameCount() > uneased);
         const std::int64_t last = shown.FrameCount() - 1;
-        QCOMPARE(shown.FrameTimeMs(last), static_cast<double>(shown.Timing().DurationMs()));
+        QCOMPARE(shown.FrameTimeMs(last), shown.Timing().VideoDurationMs());
+        QVERIFY(shown.FrameTimeMs(last) > static_cast<double>(shown.Timing().DurationMs()));
         QCOMPARE(shown.PlaceOfFrame(last).Zoom, 0.5);
         QCOMPARE(shown.PlaceOfFrame(0).Zoom, 1.0);
     }
