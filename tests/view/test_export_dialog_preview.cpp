@@ -218,6 +218,7 @@ private slots:
             ExportRequest eased = request;
             eased.Ease = Easing::Nodes;
             QCOMPARE(pane->Preview()->FrameCount(), PlayRequest(eased).FrameCount(60));
+            QVERIFY(pane->Preview()->FrameCount() > PlayRequest(request).FrameCount(60));
             followed = true;
 
             // Typed into the name field, which has the focus.
