@@ -45,6 +45,8 @@ void PreviewPreparer::Start(ExportRequest request, QSize size)
         try {
             preview = std::make_shared<VideoPreview>(request, size, &running->Stop);
         } catch (const ExportFailure& f) {
+            if (f.Problem().What != ExportProblem::Kind::Cancelled)
+                qCInfo(ViewLog) << "no preview:" << EnglishText(f.Problem()).c_str();
             failure = Text(ChineseText(f.Problem()));
         } catch (const std::exception& e) {
             qCWarning(ViewLog) << "a preview was not prepared:" << e.what();
