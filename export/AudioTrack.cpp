@@ -29,13 +29,6 @@ namespace lumivex {
 
 namespace {
 
-std::string LibavText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
-
 // Why the music cannot be read, told inside this file and turned into the
 // export's problem by the callers.
 struct AudioError {

@@ -27,13 +27,6 @@ namespace lumivex {
 
 namespace {
 
-std::string LibavText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
-
 // FFmpeg passes the system's error numbers on as negative values; its own
 // codes are large tags.
 bool IsSystemError(int error)

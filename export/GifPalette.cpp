@@ -1,6 +1,7 @@
 #include "export/GifPalette.h"
 
 #include "export/ExportProblem.h"
+#include "export/LibraryMessages.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>
@@ -24,13 +25,6 @@ namespace {
 // Sierra's two-row error diffusion, as the ffmpeg program does by default.
 constexpr const char* PaletteFilter = "palettegen=stats_mode=full:max_colors=256";
 constexpr const char* MappingFilter = "[frames][palette]paletteuse=dither=sierra2_4a";
-
-std::string LibavText(int error)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(error, text, sizeof text);
-    return text;
-}
 
 struct GraphDeleter {
     void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }

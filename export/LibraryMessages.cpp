@@ -1,6 +1,7 @@
 #include "export/LibraryMessages.h"
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/log.h>
 }
 
@@ -299,6 +300,13 @@ std::string LibraryMessages::LastError() const
     }
     const std::lock_guard lock(errorMutex);
     return errorCount > start_ ? lastError : std::string();
+}
+
+std::string LibavText(int error)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
 }
 
 } // namespace lumivex

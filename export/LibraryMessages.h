@@ -11,6 +11,10 @@ Q_DECLARE_LOGGING_CATEGORY(LibraryLog)
 
 namespace lumivex {
 
+// FFmpeg's words for one of its error codes ("Invalid data found when
+// processing input").
+std::string LibavText(int error);
+
 // While one lives, what the encoding libraries say of their own stays off
 // the program's standard error: FFmpeg's messages come through its log
 // callback, and the lines x264 prints straight to standard error (such as a

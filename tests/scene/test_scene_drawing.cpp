@@ -1,31 +1,20 @@
 // The one drawing function: a frame drawn larger than its own size from the
 // holder's copy and from the picture file's pixels puts the ground, the
 // holder, its cut and the picture in the same places.
-#include "scene/Scene.h"
+#include "SceneTestKit.h"
 
-#include <QPainter>
 #include <QTest>
 
-#include <cstdlib>
-
 using namespace lumivex;
+using namespace lumivex::testing;
 
 namespace {
-
-constexpr std::uint32_t Red = 0xFFFF0000u;
-constexpr std::uint32_t Green = 0xFF00FF00u;
 
 // A smooth picture (no edges inside it), so that the two ways of sampling
 // it agree to a few levels.
 PictureHandle SmoothPicture(int width, int height)
 {
-    auto picture = std::make_shared<Picture>();
-    picture->FullWidth = picture->Width = width;
-    picture->FullHeight = picture->Height = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture->Pixels.push_back(qRgb(60 + 2 * x, 40 + 3 * y, 200));
-    return picture;
+    return GradientPicture(width, height, 60, 2, 40, 3);
 }
 
 // A 40 x 30 frame of red ground; a green holder of 30 x 20 pixels holding a
@@ -43,20 +32,6 @@ FrameScene SceneAt(double left, double top)
     scene.HolderHeight = 20 * 15;
     scene.HolderPicture = SmoothPicture(20, 15);
     return scene;
-}
-
-QImage Draw(const FrameScene& scene, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    DrawScene(painter, scene, size);
-    return image;
-}
-
-int Channels(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 } // namespace

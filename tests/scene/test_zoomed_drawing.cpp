@@ -1,21 +1,18 @@
 // The holder drawn at a zoom from its copy's pyramid: the picture where the
 // zoom about the frame's centre puts it, its ground, the marker at its own
 // size at the frame's centre, and fine detail shrunk without aliasing.
+#include "SceneTestKit.h"
 #include "scene/MipPyramid.h"
-#include "scene/Scene.h"
 
-#include <QPainter>
 #include <QTest>
 
 #include <cmath>
-#include <cstdlib>
 
 using namespace lumivex;
+using namespace lumivex::testing;
 
 namespace {
 
-constexpr std::uint32_t Red = 0xFFFF0000u;
-constexpr std::uint32_t Green = 0xFF00FF00u;
 constexpr QRgb White = 0xFFFFFFFFu;
 
 constexpr int PictureW = 64; // holder pixels
@@ -29,13 +26,7 @@ constexpr int FrameH = 30;
 // interpolation and every box average of it gives its value at the point.
 PictureHandle Ramp()
 {
-    auto picture = std::make_shared<Picture>();
-    picture->FullWidth = picture->Width = PictureW;
-    picture->FullHeight = picture->Height = PictureH;
-    for (int y = 0; y < PictureH; ++y)
-        for (int x = 0; x < PictureW; ++x)
-            picture->Pixels.push_back(qRgb(40 + 3 * x, 30 + 4 * y, 200));
-    return picture;
+    return GradientPicture(PictureW, PictureH, 40, 3, 30, 4);
 }
 
 // Columns one pixel wide, black and white in turn.
@@ -73,20 +64,6 @@ FrameScene SceneAt(PictureHandle picture, double left, double top, double zoom)
     scene.MarkerLeft = static_cast<float>(FrameW * 15 / 2.0 - scene.HolderLeft - 75);
     scene.MarkerTop = static_cast<float>(FrameH * 15 / 2.0 - scene.HolderTop - 75);
     return scene;
-}
-
-QImage Draw(const FrameScene& scene, QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    DrawScene(painter, scene, size);
-    return image;
-}
-
-int Channels(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
 }
 
 } // namespace
