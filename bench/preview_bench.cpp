@@ -8,7 +8,7 @@
 // Usage: preview_bench [positions]
 
 #include "BenchFigures.h"
-#include "PhotoLike.h"
+#include "FittedPhotoRequest.h"
 #include "export/ExportTexts.h"
 #include "export/VideoPreview.h"
 #include "export/VideoSize.h"
@@ -95,14 +95,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int positions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     QTemporaryDir dir;
-    const std::string photo = dir.filePath("photo.jpg").toStdString();
-    bench::PhotoLike(8000, 6000).save(QString::fromStdString(photo), "JPEG", 92);
-
-    ExportRequest request;
-    request.PicturePath = photo;
-    request.Fit = true;
-    request.Picture = LoadExportPicture(photo, true);
-    request.InputPaths = {photo};
+    ExportRequest request = bench::FittedPhotoRequest(dir, 8000, 6000);
     request.VideoSize = Video1080(request.Frame);
     request.Format = OutputFormat::Mp4;
     // From the holder's top-left corner to its bottom-right one, in twips.

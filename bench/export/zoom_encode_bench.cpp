@@ -8,7 +8,7 @@
 // read into memory, not timed). Usage: zoom_encode_bench [repeats]
 
 #include "BenchFigures.h"
-#include "PhotoLike.h"
+#include "FittedPhotoRequest.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
 #include "export/FrameWriter.h"
@@ -57,14 +57,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
     QTemporaryDir dir;
-    const std::string photo = dir.filePath("photo.jpg").toStdString();
-    bench::PhotoLike(4800, 2700).save(QString::fromStdString(photo), "JPEG", 92);
-
-    ExportRequest request;
-    request.PicturePath = photo;
-    request.Fit = true;
-    request.Picture = LoadExportPicture(photo, true);
-    request.InputPaths = {photo};
+    ExportRequest request = bench::FittedPhotoRequest(dir, 4800, 2700);
     request.NodeText = "-4500,-2790,3,0.5\r\n-4500,-2790,3,4\r\n";
     request.SetFrameSize(2);
     request.VideoSize = QSize(1920, 1080);
