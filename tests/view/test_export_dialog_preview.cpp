@@ -212,12 +212,13 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(pane->Preview()->Fps() == 60, PrepareLimitMs);
             QCOMPARE(pane->Preview()->FrameCount(), PlayRequest(request).FrameCount(60));
 
-            const VideoPreview* before = pane->Preview();
+            // Waited for by what it shows, not by the preview's address: a
+            // later preview may be made where an earlier one was freed.
             easing->setCurrentIndex(2);
-            QTRY_VERIFY_WITH_TIMEOUT(pane->Preview() != before, PrepareLimitMs);
             ExportRequest eased = request;
             eased.Ease = Easing::Nodes;
-            QCOMPARE(pane->Preview()->FrameCount(), PlayRequest(eased).FrameCount(60));
+            const std::int64_t easedFrames = PlayRequest(eased).FrameCount(60);
+            QTRY_VERIFY_WITH_TIMEOUT(pane->Preview() && pane->Preview()->FrameCount() == easedFrames, PrepareLimitMs);
             QVERIFY(pane->Preview()->FrameCount() > PlayRequest(request).FrameCount(60));
             followed = true;
 
