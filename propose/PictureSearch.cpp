@@ -24,11 +24,17 @@ constexpr int SmallestFacePixels = 20;
 // A subject is a connected region of the saliency map above both this share
 // of its peak and this many times its mean, covering a share of the picture
 // between these two.
-constexpr double SubjectPeakShare = 0.5;
+constexpr double SubjectPeakShare = 0.3;
 constexpr double SubjectMeanTimes = 3;
 constexpr double SmallestSubjectShare = 0.002;
 constexpr double LargestSubjectShare = 0.4;
 constexpr std::size_t MostSubjects = 3;
+// The saliency map's copy: this many pixels on its longer side, smoothed
+// with this sigma in its pixels.
+constexpr int SaliencyWidth = 160;
+constexpr double SaliencyBlur = 3;
+constexpr int SubjectClosing = 9;
+constexpr int LongestSubjectAspect = 5;
 
 // Cascades are read once and shared; a classifier is used by one search at a time.
 struct Cascade {
@@ -91,20 +97,34 @@ std::vector<Box> Faces(const cv::Mat& grey, double scale, const std::string& cas
     return faces;
 }
 
-std::vector<Subject> Subjects(const cv::Mat& grey, double scale)
+std::vector<Subject> Subjects(const cv::Mat& reduced, double reducedScale)
 {
+    // The spectral residual looks at a picture 64 pixels across: a small copy
+    // loses nothing, and its map is smoothed there so that a subject's edges
+    // fill into one region.
+    const double shrink = std::min(1.0, static_cast<double>(SaliencyWidth) / std::max(reduced.cols, reduced.rows));
+    cv::Mat grey;
+    cv::resize(reduced, grey,
+        cv::Size(std::max(1, static_cast<int>(std::lround(reduced.cols * shrink))),
+            std::max(1, static_cast<int>(std::lround(reduced.rows * shrink)))),
+        0, 0, cv::INTER_AREA);
+    const double scale = reducedScale * shrink;
     cv::Mat map;
     const auto saliency = cv::saliency::StaticSaliencySpectralResidual::create();
     if (!saliency->computeSaliency(grey, map) || map.empty())
         return {};
     map.convertTo(map, CV_32F);
     cv::patchNaNs(map, 0);
+    cv::GaussianBlur(map, map, cv::Size(), SaliencyBlur);
     double peak = 0;
     cv::minMaxLoc(map, nullptr, &peak);
     const double mean = cv::mean(map)[0];
     if (!(peak > 0) || !(peak > SubjectMeanTimes * mean))
         return {};
     cv::Mat mask = map > std::max(SubjectPeakShare * peak, SubjectMeanTimes * mean);
+    // A subject's outline (what the residual sees most) closed into one region.
+    cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
+        cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(SubjectClosing, SubjectClosing)));
     cv::Mat labels;
     cv::Mat stats;
     cv::Mat centres;
@@ -115,7 +135,10 @@ std::vector<Subject> Subjects(const cv::Mat& grey, double scale)
         const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
             stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
         const double share = static_cast<double>(box.area()) / pixels;
-        if (share < SmallestSubjectShare || share > LargestSubjectShare)
+        // A thin band (the residual's answer to a picture's edge or a
+        // gradient) is no subject.
+        const bool band = box.width > LongestSubjectAspect * box.height || box.height > LongestSubjectAspect * box.width;
+        if (share < SmallestSubjectShare || share > LargestSubjectShare || band)
             continue;
         const double strength = cv::mean(map(box), labels(box) == i)[0] * stats.at<int>(i, cv::CC_STAT_AREA);
         subjects.push_back({{box.x / scale, box.y / scale, box.width / scale, box.height / scale}, strength});

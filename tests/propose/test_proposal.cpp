@@ -10,6 +10,8 @@
 #include "propose/Proposal.h"
 #include "scene/Holder.h"
 
+#include <QLinearGradient>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,11 +105,27 @@ private slots:
         }
         QImage flat(3000, 2000, QImage::Format_RGB32);
         flat.fill(QColor(128, 128, 128));
+        QImage noise(3000, 2000, QImage::Format_RGB32);
+        QRandomGenerator random(11);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                const int grey = 96 + static_cast<int>(random.bounded(64));
+                noise.setPixel(x, y, qRgb(grey, grey, grey));
+            }
+        QImage gradient(3000, 2000, QImage::Format_RGB32);
+        {
+            QPainter painter(&gradient);
+            QLinearGradient shade(0, 0, 0, 2000);
+            shade.setColorAt(0, QColor(40, 40, 60));
+            shade.setColorAt(1, QColor(190, 190, 210));
+            painter.fillRect(gradient.rect(), shade);
+        }
         QImage tiny(12, 9, QImage::Format_RGB32);
         tiny.fill(QColor(30, 90, 200));
         QTest::newRow("a red disc is the subject") << disc << false;
         QTest::newRow("flat grey: a slow zoom") << flat << true;
-        QTest::newRow("the soft background alone: a slow zoom") << Background(3000, 2000) << true;
+        QTest::newRow("even noise: a slow zoom") << noise << true;
+        QTest::newRow("a plain gradient: a slow zoom") << gradient << true;
         QTest::newRow("tiny: a slow zoom") << tiny << true;
     }
     void PicturesWithoutFaces()
