@@ -57,6 +57,17 @@ Easing EaseOf(const std::string& text)
     throw std::invalid_argument("--ease must be 'ends' or 'nodes', not '" + text + "'");
 }
 
+double DurationOf(const std::string& text)
+{
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(seconds > 0)
+        || seconds > MaxDurationSeconds())
+        throw std::invalid_argument("--duration must be a number of seconds above 0 and at most "
+            + RealText(MaxDurationSeconds(), 15) + ", not '" + text + "'");
+    return seconds;
+}
+
 int CrfOf(const std::string& text)
 {
     int crf = 0;
@@ -161,6 +172,10 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.Fps = FpsOf(value("--fps"));
         else if (is("--crf"))
             options.Crf = CrfOf(value("--crf"));
+        else if (arg == "--propose")
+            options.Propose = true;
+        else if (is("--duration"))
+            options.DurationSeconds = DurationOf(value("--duration"));
         else if (is("--ease"))
             options.Ease = EaseOf(value("--ease"));
         else if (is("--audio")) {
@@ -184,6 +199,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     }
     if (options.Help || options.Version)
         return options;
+    if (options.Propose) {
+        if (files.size() != 1)
+            throw std::invalid_argument(
+                "--propose expects one PICTURE, got " + std::to_string(files.size()) + " file argument(s)");
+        options.Picture = files[0];
+        return options;
+    }
     if (files.size() != 3)
         throw std::invalid_argument(
             "expected PICTURE NODES.txt OUTPUT, got " + std::to_string(files.size()) + " file argument(s)");
@@ -196,6 +218,11 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     if (options.VideoWidth > 0)
         CheckSize(options, sizeText);
     return options;
+}
+
+double MaxDurationSeconds()
+{
+    return static_cast<double>(NodeLimits::MaxDurationMs) / 1000;
 }
 
 std::string ExistingOutput(const std::string& output)
@@ -215,9 +242,16 @@ std::string ExistingOutput(const std::string& output)
 std::string RenderUsage()
 {
     return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
-           "                     [--crf 18] [--audio FILE] [--ease ends|nodes] [--high] [--no-clobber] [--quiet]\n"
+           "                     [--crf 18] [--audio FILE] [--ease ends|nodes] [--duration SECONDS] [--high]\n"
+           "                     [--no-clobber] [--quiet]\n"
+           "       lumivex-render --propose PICTURE [--frame 576x432] [--fit] [--duration SECONDS]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
+           "With --propose, prints a node list proposed for the picture instead: a view of the whole\n"
+           "picture, then each group of faces (or, without faces, each salient subject) framed and held,\n"
+           "the largest last, lasting about --duration (12 seconds by default); a picture where nothing\n"
+           "is found gets a slow zoom towards its centre. Give the same --frame and --fit to the render:\n"
+           "  lumivex-render --propose p.jpg --fit | lumivex-render p.jpg - out.mp4 --fit\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
            "  NODES.txt    the node list, one X,Y,speed[,zoom[,pause]] line per node (twips, as the\n"
            "               window writes it), or '-' to read it from standard input;\n"
@@ -251,6 +285,10 @@ std::string RenderUsage()
            "               over up to a second, its speed rising and falling smoothly; the video\n"
            "               grows by that second. --ease nodes also blends each change of speed at\n"
            "               a node. Without it the video moves exactly as playback in the window\n"
+           "  --duration SECONDS\n"
+           "               the video lasts this long (to the frame): its time is stretched or shrunk\n"
+           "               evenly, pauses and easing in proportion. Without it the speeds decide\n"
+           "  --propose    print a proposed node list for PICTURE (see above) instead of rendering\n"
            "  --high       high step mode: steps of three pixels instead of one\n"
            "  -n, --no-clobber\n"
            "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"

@@ -36,7 +36,15 @@ struct RenderOptions {
     std::optional<int> Crf;
     std::string Audio; // music for an MP4; empty for none
     Easing Ease = Easing::Off; // --ease ends|nodes
+    // --duration: the video (or, with --propose, the proposed pan) lasts
+    // this many seconds; none for as the speeds make it.
+    std::optional<double> DurationSeconds;
+    // --propose: print a node list proposed for Picture instead of rendering.
+    bool Propose = false;
 };
+
+// The longest --duration, in seconds: the longest pan.
+double MaxDurationSeconds();
 
 // NODES given as "-": the list comes from standard input.
 inline constexpr const char* StandardInputName = "-";
