@@ -154,6 +154,8 @@ ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& 
     request.Fps = choice.Fps;
     request.VideoSize = choice.Size;
     request.Ease = choice.Ease;
+    request.DurationSeconds = choice.DurationSeconds;
+    request.DurationOfMusic = choice.DurationOfMusic;
     if (choice.Format == OutputFormat::Mp4) {
         request.Crf = choice.Crf;
         request.AudioPath = NameBytes(choice.Audio);

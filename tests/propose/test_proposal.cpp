@@ -7,6 +7,7 @@
 #include "MadePictures.h"
 #include "PlanChecks.h"
 #include "base/Failure.h"
+#include "propose/OpenCvSearch.h"
 #include "propose/Proposal.h"
 #include "scene/Holder.h"
 
@@ -45,6 +46,7 @@ class ProposalTest : public QObject {
 private slots:
     void initTestCase()
     {
+        UsePictureSearch(LookWithOpenCv);
         QVERIFY(photo_.load(QStringLiteral(LUMIVEX_FACE_PICTURE)));
         QVERIFY(dir_.isValid());
     }
