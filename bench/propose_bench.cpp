@@ -20,6 +20,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -54,10 +55,21 @@ const char* const Cascades[] = {
     "/usr/share/opencv4/lbpcascades/lbpcascade_frontalface_improved.xml",
 };
 
-double Seconds(const std::function<void()>& work)
+double ProcessorSeconds()
 {
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Wall time; `processor` gets the processor time of all the process's threads.
+double Seconds(const std::function<void()>& work, double* processor = nullptr)
+{
+    const double startProcessor = ProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
+    if (processor)
+        *processor = ProcessorSeconds() - startProcessor;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -153,20 +165,28 @@ int main(int argc, char* argv[])
     }
     std::vector<double> loads;
     std::vector<double> proposals;
+    std::vector<double> loadCpu;
+    std::vector<double> proposalCpu;
     std::size_t faces = 0;
     for (int run = 0; run < runs; ++run) {
-        loads.push_back(Seconds([&] { DecodeHolderPicture(big.toStdString(), LargePicture::ShowWhole); }));
-        proposals.push_back(Seconds([&] {
-            const PictureHandle copy = DecodeHolderPicture(big.toStdString(), LargePicture::ShowWhole);
-            faces = ProposePath(*copy, 576, 432).Found.Faces.size();
-        }));
+        double cpu = 0;
+        loads.push_back(Seconds([&] { DecodeHolderPicture(big.toStdString(), LargePicture::ShowWhole); }, &cpu));
+        loadCpu.push_back(cpu);
+        proposals.push_back(Seconds(
+            [&] {
+                const PictureHandle copy = DecodeHolderPicture(big.toStdString(), LargePicture::ShowWhole);
+                faces = ProposePath(*copy, 576, 432).Found.Faces.size();
+            },
+            &cpu));
+        proposalCpu.push_back(cpu);
     }
     const double load = bench::Median(loads);
     const double proposal = bench::Median(proposals);
-    std::printf("\n24-megapixel JPEG (6000x4000, 3 faces; %zu found), median of %d runs:\n", faces, runs);
-    std::printf("  fitted load alone:            %.0f ms\n", load * 1000);
-    std::printf("  fitted load and proposal:     %.0f ms (the proposal itself %.0f ms)\n", proposal * 1000,
-        (proposal - load) * 1000);
+    std::printf("\n24-megapixel JPEG (6000x4000, 3 faces; %zu found), median of %d runs (wall; processor time of all threads):\n",
+        faces, runs);
+    std::printf("  fitted load alone:            %.0f ms (%.0f ms)\n", load * 1000, bench::Median(loadCpu) * 1000);
+    std::printf("  fitted load and proposal:     %.0f ms (%.0f ms); the proposal itself %.0f ms\n", proposal * 1000,
+        bench::Median(proposalCpu) * 1000, (proposal - load) * 1000);
     std::printf("load average at end: %s\n", LoadAverage().c_str());
     bench::SummaryLine("proposal of a 24 MP JPEG, its fitted load included", bench::Format("%.0f ms", proposal * 1000),
         "<= 1000 ms", proposal <= 1.0);

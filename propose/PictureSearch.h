@@ -13,8 +13,10 @@
 
 namespace lumivex {
 
-// Where Debian's opencv-data puts the face cascade the search reads.
-inline constexpr const char* DefaultFaceCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+// Where Debian's opencv-data puts the face cascade the search reads: of its
+// frontal face cascades the one that found the most faces on the made
+// pictures of bench/propose_bench.cpp, and the fastest (docs/performance.md).
+inline constexpr const char* DefaultFaceCascade = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml";
 
 struct SearchOptions {
     std::string FaceCascade = DefaultFaceCascade;
