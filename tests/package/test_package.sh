@@ -28,7 +28,7 @@ usr="$scratch/root/usr"
 control=$(dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Section)
 echo "$control"
 depends=$(dpkg-deb -f "$deb" Depends)
-for wanted in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei libqt6widgets6 libqt6gui6 libavcodec libavformat libswscale libpng16-16; do
+for wanted in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei opencv-data libqt6widgets6 libqt6gui6 libavcodec libavformat libswscale libpng16-16; do
     [[ ",$depends" == *[\ ,]$wanted* ]] || fail "Depends lacks $wanted: $depends"
 done
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *xdg-utils* ]] || fail "xdg-utils is not recommended"
@@ -41,7 +41,8 @@ files=(bin/lumivex bin/lumivex-render share/lumivex/说明.html
        share/icons/hicolor/scalable/apps/lumivex.svg
        share/man/man1/lumivex.1.gz share/man/man1/lumivex-render.1.gz
        share/doc/lumivex/copyright share/doc/lumivex/changelog.Debian.gz
-       share/doc/lumivex/examples/landscape.jpg share/doc/lumivex/examples/nodes.txt)
+       share/doc/lumivex/examples/landscape.jpg share/doc/lumivex/examples/nodes.txt
+       lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lumivex/lumivex-sight.so)
 for size in 16 22 24 32 48 64 128 256; do
     files+=("share/icons/hicolor/${size}x${size}/apps/lumivex.png")
 done
@@ -104,6 +105,15 @@ else
     [[ -s "$scratch/sample.mp4" ]] || fail "no sample video"
     echo "ok: the installed lumivex-render rendered the sample"
 fi
+
+# The installed lumivex-render finds the installed picture search beside it
+# and proposes a list for the example that renders.
+"$usr/bin/lumivex-render" --propose "$examples/landscape.jpg" >"$scratch/proposed.txt" 2>"$scratch/propose.log" \
+    || { cat "$scratch/propose.log"; fail "lumivex-render --propose failed"; }
+[[ $(wc -l <"$scratch/proposed.txt") -ge 2 ]] || fail "the proposed list has fewer than two nodes"
+"$usr/bin/lumivex-render" "$examples/landscape.jpg" - "$scratch/proposed.gif" --frame 320x240 --fps 5 \
+    <"$scratch/proposed.txt" >/dev/null 2>"$scratch/render.log" || { cat "$scratch/render.log"; fail "the proposed list did not render"; }
+echo "ok: the installed lumivex-render proposed a list for the example and rendered it"
 
 # The installed lumivex shows its own help document in its help window, not
 # one in the current directory, and starts no browser for it.
