@@ -41,8 +41,7 @@ files=(bin/lumivex bin/lumivex-render share/lumivex/说明.html
        share/icons/hicolor/scalable/apps/lumivex.svg
        share/man/man1/lumivex.1.gz share/man/man1/lumivex-render.1.gz
        share/doc/lumivex/copyright share/doc/lumivex/changelog.Debian.gz
-       share/doc/lumivex/examples/landscape.jpg share/doc/lumivex/examples/nodes.txt
-       lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/lumivex/lumivex-sight.so)
+       share/doc/lumivex/examples/landscape.jpg share/doc/lumivex/examples/nodes.txt)
 for size in 16 22 24 32 48 64 128 256; do
     files+=("share/icons/hicolor/${size}x${size}/apps/lumivex.png")
 done
@@ -106,8 +105,9 @@ else
     echo "ok: the installed lumivex-render rendered the sample"
 fi
 
-# The installed lumivex-render finds the installed picture search beside it
-# and proposes a list for the example that renders.
+[[ -n "$(find "$usr/lib" -path '*/lumivex/lumivex-sight.so' 2>/dev/null)" ]] || fail "the package lacks the picture search module"
+# The installed lumivex-render finds the installed picture search
+# (from its own place) and proposes a list for the example that renders.
 "$usr/bin/lumivex-render" --propose "$examples/landscape.jpg" >"$scratch/proposed.txt" 2>"$scratch/propose.log" \
     || { cat "$scratch/propose.log"; fail "lumivex-render --propose failed"; }
 [[ $(wc -l <"$scratch/proposed.txt") -ge 2 ]] || fail "the proposed list has fewer than two nodes"
