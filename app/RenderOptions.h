@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "export/Easing.h"
 
 #include <optional>
@@ -36,6 +37,7 @@ struct RenderOptions {
     std::optional<int> Crf;
     std::string Audio; // music for an MP4; empty for none
     Easing Ease = Easing::Off; // --ease ends|nodes
+    std::string SizeArgument; // --size as given, for its messages
     // --duration: the video (or, with --propose, the proposed pan) lasts
     // this many seconds; none for as the speeds make it.
     std::optional<double> DurationSeconds;
@@ -45,6 +47,9 @@ struct RenderOptions {
 
 // The longest --duration, in seconds: the longest pan.
 double MaxDurationSeconds();
+
+// The option table, for the check of the manual page.
+std::span<const Option<RenderOptions>> RenderOptionRows();
 
 // NODES given as "-": the list comes from standard input.
 inline constexpr const char* StandardInputName = "-";
