@@ -1,8 +1,8 @@
 #include "app/RenderOptions.h"
 
-#include "export/OutputFormat.h"
-#include "export/VideoQuality.h"
-#include "export/VideoSize.h"
+#include "encode/OutputFormat.h"
+#include "encode/VideoQuality.h"
+#include "encode/VideoSize.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "scene/Scene.h"

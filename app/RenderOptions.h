@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/Easing.h"
+#include "render/Easing.h"
 
 #include <optional>
 #include <stdexcept>
