@@ -2,7 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/Units.h"
-#include "export/Timeline.h"
+#include "render/Timeline.h"
 #include "path/NodeLimits.h"
 #include "path/NodeLine.h"
 #include "path/NumericText.h"
