@@ -144,14 +144,20 @@ std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, i
     const int storedOutWidth = facts.Turn.QuarterTurn ? outHeight : outWidth;
     const int storedOutHeight = facts.Turn.QuarterTurn ? outWidth : outHeight;
     const UprightPlacer placer {*picture, facts.Turn, storedOutWidth, storedOutHeight};
-    const int reduction = facts.Kind == PictureKind::Jpeg ? ReductionFor(stored, storedOutWidth, storedOutHeight) : 1;
+    const int reduction = facts.Kind == PictureKind::Jpeg ? ReductionFor(stored, storedOutWidth, storedOutHeight)
+        : file.Vips                                      ? file.Vips->ReductionFor(stored, storedOutWidth, storedOutHeight)
+                                                         : 1;
     AreaResampler resampler({stored.X, stored.Width, storedOutWidth, reduction, facts.StoredWidth},
         {stored.Y, stored.Height, storedOutHeight, reduction, facts.StoredHeight}, placer);
     const auto add = [&resampler](const std::uint32_t* row) { resampler.AddRow(row); };
     // The result is turned into sRGB once resampled: fewer pixels to convert.
     ToSrgb colour;
 
-    if (facts.Kind == PictureKind::Jpeg) {
+    if (file.Vips) {
+        colour = file.Vips->Colour();
+        file.Vips->Read(reduction, resampler.FirstRow(), resampler.RowCount(), resampler.FirstColumn(),
+            resampler.ColumnCount(), add);
+    } else if (facts.Kind == PictureKind::Jpeg) {
         file.Rewind();
         JpegRowReader jpeg(file.File);
         if (jpeg.Width() != facts.StoredWidth || jpeg.Height() != facts.StoredHeight)
