@@ -34,7 +34,7 @@ public:
     QFile File;
     FileIdentity Identity;
     PictureSourceFacts Facts;
-    QImageReader Reader; // JPEG, PNG, BMP, GIF
+    QImageReader Reader; // BMP, GIF and interlaced PNG
     std::unique_ptr<VipsPicture> Vips; // the kinds ReadThroughVips
     Orientation Turn;
 };

@@ -56,6 +56,15 @@ double MeanDifference(const Picture& picture, const QImage& reference)
     return sum / (3.0 * picture.Width * picture.Height);
 }
 
+QImage ImageOfPicture(const Picture& picture)
+{
+    QImage image(picture.Width, picture.Height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < picture.Height; ++y)
+        std::copy_n(picture.Pixels.data() + static_cast<std::size_t>(y) * picture.Width, picture.Width,
+            reinterpret_cast<QRgb*>(image.scanLine(y)));
+    return image;
+}
+
 QByteArray Read(const QString& path)
 {
     QFile file(path);
@@ -270,6 +279,121 @@ private slots:
         const std::optional<PictureRefusal> refusal = RefusalOf(path);
         QVERIFY2(refusal.has_value(), "the damaged file was loaded");
         QVERIFY2(expected.count(*refusal), qPrintable(QString::number(static_cast<int>(*refusal))));
+    }
+
+    // Each kind of colour description ends in sRGB: a Display P3 HEIC's
+    // profile (through Qt, as for JPEG), a CMYK TIFF's own profile and a CMYK
+    // TIFF without one (through lcms2 and a default CMYK profile), a grey TIFF.
+    void coloursEndInSrgb_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<double>("tolerance");
+        QTest::newRow("display p3 heic") << "p3" << 4.0;
+        QTest::newRow("cmyk tiff with its profile") << "cmyk" << 4.0;
+        QTest::newRow("cmyk tiff without a profile") << "cmyk bare" << 4.0;
+        QTest::newRow("grey tiff") << "grey" << 0.0;
+    }
+
+    void coloursEndInSrgb()
+    {
+        QFETCH(QString, made);
+        QFETCH(double, tolerance);
+        QImage source = photo_;
+        QImage expected = photo_;
+        QString path;
+        if (made == "p3") {
+            source.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+            expected = source.convertedToColorSpace(QColorSpace(QColorSpace::SRgb));
+            path = pictures::ConvertedByVips(source, dir_.path(), "p3.heic[Q=95]");
+            // The colours the file stands for are not its numbers.
+            QVERIFY(MeanDifference(*DecodePicture(pictures::ConvertedByVips(photo_, dir_.path(), "srgb.heic[Q=95]")
+                                                      .toStdString(),
+                                       Unlimited),
+                        expected)
+                > 2 * tolerance);
+        } else if (made.startsWith("cmyk")) {
+            // Muted colours, which CMYK holds: they come back as they went.
+            for (int y = 0; y < source.height(); ++y)
+                for (int x = 0; x < source.width(); ++x) {
+                    const QRgb p = photo_.pixel(x, y);
+                    source.setPixel(x, y, qRgb(80 + qRed(p) / 3, 80 + qGreen(p) / 3, 80 + qBlue(p) / 3));
+                }
+            expected = source;
+            const QString rgb = dir_.filePath("rgb.png");
+            QVERIFY(source.save(rgb, "png"));
+            path = dir_.filePath("cmyk.tif");
+            QVERIFY(pictures::RunVips({"icc_export", rgb, dir_.filePath("cmyk.v"), "--output-profile", "cmyk"}));
+            QVERIFY(pictures::RunVips({"tiffsave", dir_.filePath("cmyk.v"), path,
+                made.endsWith("bare") ? "--strip" : "--compression=none"}));
+        } else {
+            for (int y = 0; y < source.height(); ++y)
+                for (int x = 0; x < source.width(); ++x) {
+                    const int v = (x * 255 + y) / source.width();
+                    source.setPixel(x, y, qRgb(v, v, v));
+                }
+            expected = source;
+            path = dir_.filePath("grey.tif");
+            QVERIFY(source.save(dir_.filePath("grey.png"), "png"));
+            QVERIFY(pictures::RunVips({"colourspace", dir_.filePath("grey.png"), path, "b-w"}));
+        }
+        QVERIFY(!path.isEmpty());
+        const PictureHandle picture = DecodePicture(path.toStdString(), Unlimited);
+        const double difference = MeanDifference(*picture, expected);
+        QVERIFY2(difference <= tolerance, qPrintable(QString::number(difference)));
+    }
+
+    // 16 bits a channel are rounded to the nearest of 8 bits, not cut: a ramp
+    // through values that rounding and cutting take apart stays smooth.
+    void deepRampsAreRounded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("png") << "ramp16.png";
+        QTest::newRow("tiff") << "ramp16.tif";
+    }
+
+    void deepRampsAreRounded()
+    {
+        QFETCH(QString, name);
+        constexpr int Width = 1024;
+        QImage ramp(Width, 2, QImage::Format_RGBX64);
+        const auto level = [](int x) { return static_cast<quint16>(x * 64 + 32); };
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < Width; ++x) {
+                const quint16 v = level(x);
+                reinterpret_cast<QRgba64*>(ramp.scanLine(y))[x] = QRgba64::fromRgba64(v, v, v, 65535);
+            }
+        const QString path = name.endsWith(".png") ? dir_.filePath(name) : pictures::ConvertedByVips(ramp, dir_.path(), name);
+        if (name.endsWith(".png"))
+            QVERIFY(ramp.save(path, "png"));
+        const PictureHandle picture = DecodePicture(path.toStdString(), Unlimited);
+        QCOMPARE(picture->Width, Width);
+        for (int x = 0; x < Width; ++x) {
+            const int rounded = (level(x) * 255 + 32767) / 65535;
+            const QRgb p = picture->Pixels[static_cast<std::size_t>(Width + x)];
+            if (qRed(p) != rounded || qGreen(p) != rounded || qBlue(p) != rounded)
+                QFAIL(qPrintable(QString("at %1: %2 for %3").arg(x).arg(qRed(p)).arg(rounded)));
+        }
+    }
+
+    // A region read at lower detail from a pyramid's reduced copies gives
+    // the pixels the full picture gives.
+    void pyramidLevelsServeRegions()
+    {
+        QImage fine(2000, 1200, QImage::Format_RGB32);
+        for (int y = 0; y < fine.height(); ++y)
+            for (int x = 0; x < fine.width(); ++x)
+                fine.setPixel(x, y, qRgb((x / 3) % 256, (y / 5) % 256, ((x + y) / 7) % 256));
+        const QString flat = pictures::ConvertedByVips(fine, dir_.path(), "flat.tif[tile,compression=deflate]");
+        const QString pyramid
+            = pictures::ConvertedByVips(fine, dir_.path(), "pyramid.tif[tile,pyramid,compression=deflate]");
+        QVERIFY(!flat.isEmpty() && !pyramid.isEmpty());
+        for (const PixelRect region : {PixelRect {0, 0, 2000, 1200}, PixelRect {96, 200, 1600, 800}}) {
+            const PictureHandle full = DecodeRegion(flat.toStdString(), region, region.Width / 8, region.Height / 8);
+            const PictureHandle reduced = DecodeRegion(pyramid.toStdString(), region, region.Width / 8, region.Height / 8);
+            QCOMPARE(reduced->Width, full->Width);
+            const double difference = MeanDifference(*reduced, ImageOfPicture(*full));
+            QVERIFY2(difference < 1.0, qPrintable(QString::number(difference)));
+        }
     }
 };
 
