@@ -203,13 +203,17 @@ PictureFacts ReadPictureFacts(const std::string& path)
 
 std::int64_t DecodeRegionBytes(const PictureFacts& facts, PixelRect uprightRegion, int outWidth, int outHeight)
 {
-    (void)uprightRegion;
     const std::int64_t result = SaturatingProduct(SaturatingProduct(outWidth, outHeight), 4);
+    // A TIFF's band of tiles or strips spans only the region's columns.
+    std::int64_t working = facts.WorkingBytes;
+    const int across = std::max(facts.StoredWidth, 1);
+    if (facts.Kind == PictureKind::Tiff)
+        working = SaturatingProduct(working, std::min(std::max(uprightRegion.Width, uprightRegion.Height), across)) / across;
     // A decoded row and its conversion, a batch of converted rows of a whole
     // decoded picture, and the resampler's rows of four sums per pixel.
     const std::int64_t rows = SaturatingProduct(std::max(facts.StoredWidth, facts.StoredHeight), 4 * 40)
         + SaturatingProduct(std::max(outWidth, outHeight), 16 * 4);
-    return result + facts.WorkingBytes + rows;
+    return result + working + rows;
 }
 
 PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int outWidth, int outHeight)

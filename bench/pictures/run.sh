@@ -20,18 +20,24 @@ make_once() { # file, then the commands that make it
     [ -s "$file" ] || "$@"
 }
 
-# Noise with a smooth ground, so that coders work as on a photo.
+# Blurred noise in three different bands: a photo's grain and colour, which
+# coders cannot flatten away.
 photo() { # width height file
-    vips gaussnoise "$3.noise.v" "$1" "$2" --mean 128 --sigma 30
-    vips bandjoin "$3.noise.v $3.noise.v $3.noise.v" "$3"
-    rm -f "$3.noise.v"
+    vips gaussnoise "$3.n.v" "$1" "$2" --mean 128 --sigma 40
+    vips gaussblur "$3.n.v" "$3.b.v" 1.2
+    vips cast "$3.b.v" "$3.r.v" uchar
+    vips flip "$3.r.v" "$3.g.v" horizontal
+    vips flip "$3.r.v" "$3.u.v" vertical
+    vips bandjoin "$3.r.v $3.g.v $3.u.v" "$3.j.v"
+    vips copy "$3.j.v" "$3" --interpretation srgb
+    rm -f "$3.n.v" "$3.b.v" "$3.r.v" "$3.g.v" "$3.u.v" "$3.j.v"
 }
 make_once photo-4032.v photo 4032 3024 photo-4032.v
 make_once photo-6000.v photo 6000 4000 photo-6000.v
 make_once photo-9000.v photo 9000 7000 photo-9000.v
 make_once photo.heic vips copy photo-4032.v "photo.heic[Q=80]"
 make_once photo.webp vips copy photo-6000.v "photo.webp[Q=80]"
-make_once scan16.tif sh -c 'vips cast photo-9000.v scan16.v ushort && vips linear scan16.v scan16s.v 257 0 --uchar=false && vips cast scan16s.v scan16c.v ushort && vips copy scan16c.v "scan16.tif[compression=deflate]" && rm -f scan16.v scan16s.v scan16c.v'
+make_once scan16.tif sh -c 'vips linear photo-9000.v scan16s.v 257 0 && vips cast scan16s.v scan16c.v ushort && vips copy scan16c.v scan16.v --interpretation rgb16 && vips copy scan16.v "scan16.tif[compression=deflate]" && rm -f scan16.v scan16s.v scan16c.v'
 # 40000 x 25000: a photo-like tile repeated, saved tiled and pyramidal.
 make_once giga.tif sh -c 'vips replicate photo-4032.v giga-r.v 10 9 && vips crop giga-r.v giga-c.v 0 0 40000 25000 && vips tiffsave giga-c.v giga.tif --tile --pyramid --compression jpeg --Q 85 --tile-width 256 --tile-height 256 --bigtiff && rm -f giga-r.v giga-c.v'
 

@@ -6,6 +6,7 @@
 // regions at lower detail with the pixels the full picture gives.
 #include "base/Failure.h"
 #include "picture/PictureDecoder.h"
+#include "picture/PictureFile.h"
 #include "picture/PictureFiles.h"
 
 #include <QColorSpace>
@@ -373,6 +374,21 @@ private slots:
             if (qRed(p) != rounded || qGreen(p) != rounded || qBlue(p) != rounded)
                 QFAIL(qPrintable(QString("at %1: %2 for %3").arg(x).arg(qRed(p)).arg(rounded)));
         }
+        if (!name.endsWith(".tif"))
+            return;
+        // The file's own 16 bits, for a 10-bit video.
+        PictureFile file(path.toStdString());
+        QVERIFY(file.Vips != nullptr);
+        int rows = 0;
+        file.Vips->ReadDeep(1, 1, 1, 0, Width, [&](const std::uint64_t* pixels) {
+            ++rows;
+            for (int x = 0; x < Width; ++x) {
+                const QRgba64 p = QRgba64::fromRgba64(pixels[x]);
+                if (p.red() != level(x) || p.blue() != level(x) || p.alpha() != 65535)
+                    QFAIL(qPrintable(QString("at %1: %2 for %3").arg(x).arg(p.red()).arg(level(x))));
+            }
+        });
+        QCOMPARE(rows, 1);
     }
 
     // A region read at lower detail from a pyramid's reduced copies gives
