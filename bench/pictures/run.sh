@@ -57,7 +57,7 @@ timed() { # label, command...: the best wall time and its peak memory
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) (a shared machine: figures under load)"
 for f in photo.heic photo.webp scan16.tif giga.tif; do
-    timed "$f lumivex fitted copy" "$build/fit_picture" "$f"
+    timed "$f lumivex fitted copy" "$build/bench/fit_picture" "$f"
     timed "$f vipsthumbnail 1238x1194" vipsthumbnail "$f" -s 1238x1194 -o "$work/thumb.v"
 done
 
