@@ -284,7 +284,7 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
 };
 
 constexpr Argument RenderArguments[] = {
-    {"PICTURE", [] { return std::string("a JPEG, PNG, BMP or GIF picture"); }},
+    {"PICTURE", [] { return std::string("a JPEG, PNG, BMP, GIF, HEIC, AVIF, WebP, TIFF or JPEG XL picture"); }},
     {"NODES.txt",
         [] {
             return "the node list, one X,Y,speed[,zoom[,pause]] line per node (twips, as the window writes it), or "

@@ -9,8 +9,8 @@ set(CPACK_PACKAGE_CONTACT "Lumivex developers <maintainers@users.noreply.c-seed-
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make a moving view out of one still picture")
 set(CPACK_PACKAGE_DESCRIPTION "\
-Lumivex pans a frame across one still picture: load a JPEG, PNG, BMP or GIF
-picture, choose a frame of one of four sizes, place the picture at the views
+Lumivex pans a frame across one still picture: load a JPEG, PNG, BMP, GIF, HEIC,
+AVIF, WebP, TIFF or JPEG XL picture (16-bit and gigapixel scans too), choose a frame of one of four sizes, place the picture at the views
 you want and record each with a speed; playback glides from view to view at
 an even rate.
 
