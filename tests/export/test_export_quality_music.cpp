@@ -4,7 +4,7 @@
 // cannot be read, refused before any frame with nothing left behind.
 #include "ExportFixture.h"
 #include "export/Exporter.h"
-#include "export/VideoQuality.h"
+#include "encode/VideoQuality.h"
 
 #include <QDir>
 #include <QFile>
