@@ -166,9 +166,13 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
     {"--frame", "", "WxH",
         [] {
             std::string sizes;
-            for (std::size_t i = 0; i < std::size(FrameSizes); ++i)
-                sizes += std::string(i == 0 ? "" : i + 1 == std::size(FrameSizes) ? " or " : ", ")
-                    + FrameText(static_cast<int>(i)) + (static_cast<int>(i) == DefaultFrameSize ? " (default)" : "");
+            for (int i = 0; i < static_cast<int>(std::size(FrameSizes)); ++i) {
+                if (i > 0)
+                    sizes += i + 1 == static_cast<int>(std::size(FrameSizes)) ? " or " : ", ";
+                sizes += FrameText(i);
+                if (i == DefaultFrameSize)
+                    sizes += " (default)";
+            }
             return "frame size: " + sizes;
         },
         [](RenderOptions& o, const std::string& v) { o.Preset = PresetOf(v); }},
@@ -221,8 +225,8 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
         [] {
             return "MP4 quality, x264's constant rate factor from " + std::to_string(MinCrf)
                 + " (best, largest file) to " + std::to_string(MaxCrf) + "; default " + std::to_string(DefaultCrf)
-                + " (the window's 高); " + std::to_string(StandardCrf) + " is its 标准, "
-                + std::to_string(HighestCrf) + " its 最高";
+                + " (the window's 高); " + std::to_string(StandardCrf) + " is its 标准, " + std::to_string(HighestCrf)
+                + " its 最高";
         },
         [](RenderOptions& o, const std::string& v) { o.Crf = CrfOf(v); }},
     {"--audio", "", "FILE",
@@ -230,9 +234,8 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
             return "music for an MP4 (any audio file FFmpeg reads), as AAC (copied when it is AAC already and no "
                    "longer than the video); music longer than the video is cut to its length and fades out "
                    "over the last "
-                + Seconds(AudioFadeSeconds)
-                + ", shorter music just ends. An unreadable file is refused (status " + std::to_string(ExitBadInput)
-                + ") before any frame is drawn";
+                + Seconds(AudioFadeSeconds) + ", shorter music just ends. An unreadable file is refused (status "
+                + std::to_string(ExitBadInput) + ") before any frame is drawn";
         },
         [](RenderOptions& o, const std::string& v) {
             if (v.empty())
@@ -290,8 +293,8 @@ constexpr Argument RenderArguments[] = {
             return "the node list, one X,Y,speed[,zoom[,pause]] line per node (twips, as the window writes it), or "
                    "'-' to read it from standard input; the optional zoom magnifies the picture about the frame's "
                    "centre, a factor from "
-                + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
-                + " (" + RealText(NodeLimits::DefaultZoom, 15)
+                + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15) + " ("
+                + RealText(NodeLimits::DefaultZoom, 15)
                 + " when left out); the optional pause holds the view at the node for that many milliseconds, "
                 + std::to_string(NodeLimits::MinPauseMs) + " to " + std::to_string(NodeLimits::MaxPauseMs) + " ("
                 + std::to_string(NodeLimits::DefaultPauseMs) + " when left out)";

@@ -36,7 +36,7 @@ namespace lumivex {
 namespace {
 
 struct FilterFormat {
-    const char* Filter;
+    texts::ViewText Filter;
     OutputFormat Format;
     const char* Suffix;
 };
@@ -49,7 +49,7 @@ constexpr int FilterCount = static_cast<int>(std::size(Filters));
 constexpr int OfferedRates[] = {25, 30, 50, 60};
 
 struct QualityStep {
-    const QString& Name;
+    texts::ViewText Name;
     int Crf;
 };
 const QualityStep QualitySteps[] = {
@@ -59,7 +59,7 @@ const QualityStep QualitySteps[] = {
 };
 
 struct EasingStep {
-    const QString& Name;
+    texts::ViewText Name;
     Easing Ease;
 };
 const EasingStep EasingSteps[] = {
@@ -72,7 +72,7 @@ QStringList FilterNames()
 {
     QStringList names;
     for (const FilterFormat& f : Filters)
-        names << QString::fromUtf8(f.Filter);
+        names << QString(f.Filter);
     return names;
 }
 
@@ -271,7 +271,7 @@ public:
             asked.AudioPath = NameBytes(Music());
         }
         if (auto refusal = asked.Validate()) {
-            QMessageBox::warning(this, windowTitle(), Text(ChineseText(*refusal)));
+            QMessageBox::warning(this, windowTitle(), Text(UserText(*refusal)));
             return;
         }
         if (Filters[Filter()].Format == OutputFormat::PngSequence) {
@@ -343,7 +343,7 @@ private:
         chooser.setObjectName(QStringLiteral("MusicChooser"));
         chooser.setOption(QFileDialog::DontUseNativeDialog);
         chooser.setFileMode(QFileDialog::ExistingFile);
-        chooser.setNameFilters(texts::MusicFilter.split(QStringLiteral(";;")));
+        chooser.setNameFilters(QString(texts::MusicFilter).split(QStringLiteral(";;")));
         if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
             SetMusic(chooser.selectedFiles().front());
     }
