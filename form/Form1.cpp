@@ -153,6 +153,12 @@ void Form1::OptionClick(int index)
         Route([&] { lumivex::OptionClick(c_, index); });
 }
 
+void Form1::FrameBoxClick(int index)
+{
+    if (index >= 0 && index < FramePresetCount)
+        Route([&] { lumivex::OptionClick(c_, index); });
+}
+
 void Form1::Picture2MouseDown()
 {
     Route([this] { lumivex::Picture2MouseDown(c_); });

@@ -33,10 +33,13 @@ void RecentreMarker(FormControls& c)
 
 void OptionClick(FormControls& c, int index)
 {
+    if (index < 0 || index >= FramePresetCount)
+        throw Failure(FailureKind::Refused, "no such frame size");
     const FramePreset& preset = FramePresets[index];
     auto options = c.Options();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < static_cast<int>(options.size()); ++i)
         options[static_cast<std::size_t>(i)]->SetValue(i == index);
+    c.FrameBox.SetValue(index);
     c.Picture1.SetWidth(preset.Width);
     c.Picture1.SetHeight(preset.Height);
     RecentreMarker(c);

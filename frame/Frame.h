@@ -13,12 +13,17 @@ struct FramePreset {
     double Height; // twips
 };
 
-// Option1 to Option4, in that order.
-inline constexpr FramePreset FramePresets[4] = {
+// Option1 to Option4, in that order, then the upright and square frames
+// that only the frame-size list (FrameBox) offers.
+inline constexpr int FramePresetCount = 7;
+inline constexpr FramePreset FramePresets[FramePresetCount] = {
     {"320X240", 4800, 3600},
     {"400X300", 6000, 4500},
     {"576X324", 8640, 4860},
     {"576X432", 8640, 6480},
+    {"243X432", 3645, 6480},
+    {"432X432", 6480, 6480},
+    {"344X430", 5160, 6450},
 };
 
 class ScrollBar;
@@ -31,7 +36,8 @@ int ScrollValueFor(const ScrollBar& bar, float offset, float size);
 // Keeps the marker's centre on the frame's centre.
 void RecentreMarker(FormControls& c);
 
-// A click of OptionN (index 0 to 3): the frame takes that size.
+// A click of OptionN (index 0 to 3) or a pick in FrameBox (index 0 to 6):
+// the frame takes that size; the option buttons and the list show it.
 void OptionClick(FormControls& c, int index);
 
 void HScroll1Change(FormControls& c);

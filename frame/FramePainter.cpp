@@ -10,13 +10,15 @@ namespace {
 // The window's frame presets and the frame sizes the scene knows are one table.
 constexpr bool SameFrameSizes()
 {
-    for (int i = 0; i < 4; ++i) {
+    if (FramePresetCount != FrameSizeCount)
+        return false;
+    for (int i = 0; i < FramePresetCount; ++i) {
         const FramePreset& preset = FramePresets[i];
         const FrameSize& size = FrameSizes[i];
         if (preset.Width != size.Width * TwipsPerPixel || preset.Height != size.Height * TwipsPerPixel)
             return false;
         for (int k = 0; preset.Caption[k] != '\0' || size.Caption[k] != '\0'; ++k)
-            if (preset.Caption[k] != size.Caption[k])
+            if (preset.Caption[k] != size.Caption[k] || FrameBoxItems[i][k] != size.Caption[k])
                 return false;
     }
     return true;
