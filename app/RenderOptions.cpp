@@ -1,6 +1,8 @@
 #include "app/RenderOptions.h"
 
+#include "export/MotionBlur.h"
 #include "export/OutputFormat.h"
+#include "export/VideoCodec.h"
 #include "export/VideoQuality.h"
 #include "export/VideoSize.h"
 #include "path/NodeLimits.h"
@@ -15,12 +17,16 @@ namespace lumivex {
 
 namespace {
 
-constexpr int MinFps = 1;
-constexpr int MaxFps = 120;
+std::string LowerCaption(int index)
+{
+    std::string caption = FrameSizes[index].Caption; // "576X432"
+    caption[caption.find('X')] = 'x';
+    return caption;
+}
 
 int PresetOf(const std::string& size)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < FrameSizeCount; ++i) {
         std::string caption = FrameSizes[i].Caption; // "576X432"
         if (size == caption)
             return i;
@@ -28,16 +34,18 @@ int PresetOf(const std::string& size)
         if (size == caption)
             return i;
     }
-    throw std::invalid_argument("--frame must be one of 320x240, 400x300, 576x324, 576x432, not '" + size + "'");
+    std::string known;
+    for (int i = 0; i < FrameSizeCount; ++i)
+        known += (i == 0 ? "" : i + 1 == FrameSizeCount ? " or " : ", ") + LowerCaption(i);
+    throw std::invalid_argument("--frame must be " + known + ", not '" + size + "'");
 }
 
-int FpsOf(const std::string& text)
+FrameRate FpsOf(const std::string& text)
 {
-    int fps = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fps);
-    if (error != std::errc() || end != text.data() + text.size() || fps < MinFps || fps > MaxFps)
-        throw std::invalid_argument("--fps must be a whole number from 1 to 120, not '" + text + "'");
-    return fps;
+    if (const auto rate = FrameRateOfText(text))
+        return *rate;
+    throw std::invalid_argument("--fps must be a rate from " + std::to_string(MinFps) + " to " + std::to_string(MaxFps)
+        + ": a whole number, 23.976, 29.97, 59.94 or a fraction such as 24000/1001, not '" + text + "'");
 }
 
 int WholeOf(std::string_view text)
@@ -65,6 +73,32 @@ int CrfOf(const std::string& text)
         throw std::invalid_argument("--crf must be a whole number from " + std::to_string(MinCrf) + " to "
             + std::to_string(MaxCrf) + ", not '" + text + "'");
     return crf;
+}
+
+VideoCodec CodecOf(const std::string& text)
+{
+    if (const auto codec = VideoCodecNamed(text))
+        return *codec;
+    std::string known;
+    for (VideoCodec codec : AllVideoCodecs())
+        known += (known.empty() ? "" : ", ") + NameOf(codec);
+    throw std::invalid_argument("--codec must be one of " + known + ", not '" + text + "'");
+}
+
+int ShutterOf(const std::string& text)
+{
+    const int degrees = WholeOf(text);
+    if (degrees < 0 || degrees > MaxShutterDegrees)
+        throw std::invalid_argument("--shutter must be a whole number of degrees from 0 to "
+            + std::to_string(MaxShutterDegrees) + ", not '" + text + "'");
+    return degrees;
+}
+
+int DepthOf(const std::string& text)
+{
+    if (text != "8" && text != "10")
+        throw std::invalid_argument("--depth must be 8 or 10, not '" + text + "'");
+    return text == "8" ? 8 : 10;
 }
 
 // "WxH" (or "WXH"): the width and height, or -1 each when not two whole numbers.
@@ -100,7 +134,7 @@ void CheckSize(const RenderOptions& options, const std::string& text)
 {
     const QSize frame(FrameSizes[options.Preset].Width, FrameSizes[options.Preset].Height);
     const auto format = FormatOfPath(options.Output);
-    const bool mp4 = format == OutputFormat::Mp4;
+    const bool mp4 = IsEncodedVideo(format.value_or(OutputFormat::Mp4));
     const QSize size(options.VideoWidth, options.VideoHeight);
     const std::string frameText = SizeText(frame.width(), frame.height());
     switch (CheckVideoSize(frame, size, format.value_or(OutputFormat::Mp4))) {
@@ -109,12 +143,17 @@ void CheckSize(const RenderOptions& options, const std::string& text)
     case VideoSizeFault::Width:
         throw std::invalid_argument("--size must be " + std::to_string(MinVideoWidth) + " to "
             + std::to_string(MaxVideoWidth) + " pixels wide, not '" + text + "'");
-    case VideoSizeFault::Shape:
+    case VideoSizeFault::Shape: {
+        // The size may well be right and the frame not: name the frame too.
+        std::string other;
+        if (const auto shaped = FrameSizeWithShape(size, format.value_or(OutputFormat::Mp4)))
+            other = " (or --frame " + LowerCaption(*shaped) + " for " + text + ")";
         throw std::invalid_argument("--size " + text + " does not have the shape of the " + frameText
-            + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)));
+            + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)) + other);
+    }
     case VideoSizeFault::OddSide: {
         const QSize even = NearestVideoSize(frame, size, OutputFormat::Mp4);
-        throw std::invalid_argument("--size " + text + ": an MP4 video needs even sides; use "
+        throw std::invalid_argument("--size " + text + ": a video file (.mp4, .mkv, .webm, .mov) needs even sides; use "
             + SizeText(even.width(), even.height()) + " (or a .gif or PNG frames at " + text + ")");
     }
     }
@@ -161,6 +200,12 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.Fps = FpsOf(value("--fps"));
         else if (is("--crf"))
             options.Crf = CrfOf(value("--crf"));
+        else if (is("--codec"))
+            options.Codec = CodecOf(value("--codec"));
+        else if (is("--depth"))
+            options.Depth = DepthOf(value("--depth"));
+        else if (is("--shutter"))
+            options.Shutter = ShutterOf(value("--shutter"));
         else if (is("--ease"))
             options.Ease = EaseOf(value("--ease"));
         else if (is("--audio")) {
@@ -215,7 +260,8 @@ std::string ExistingOutput(const std::string& output)
 std::string RenderUsage()
 {
     return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
-           "                     [--crf 18] [--audio FILE] [--ease ends|nodes] [--high] [--no-clobber] [--quiet]\n"
+           "                     [--codec NAME] [--depth 8|10] [--crf 18] [--audio FILE] [--ease ends|nodes]\n"
+           "                     [--shutter DEG] [--high] [--no-clobber] [--quiet]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
@@ -225,50 +271,70 @@ std::string RenderUsage()
            "               "
         + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
         + " (1 when left out);\n"
-           "               the optional pause holds the view at the node for that many milliseconds,\n"
-           "               0 to "
+          "               the optional pause holds the view at the node for that many milliseconds,\n"
+          "               0 to "
         + std::to_string(NodeLimits::MaxPauseMs)
         + " (0 when left out)\n"
-           "  OUTPUT       NAME.mp4 (H.264), NAME.gif (animated, at most 50 fps), or a folder\n"
-           "               (a path ending in '/' or without a dot) for frame-00001.png, frame-00002.png, ...\n"
-           "  --frame WxH  frame size: 320x240, 400x300, 576x324 or 576x432 (default)\n"
-           "  --size WxH   video size (default: the frame's own). Offered with the frame's shape:\n"
-           "               1280x720, 1920x1080, 3840x2160 for 576x324; 960x720, 1440x1080, 2880x2160\n"
-           "               for the others; any size of the frame's shape 16 to 7680 pixels wide is\n"
-           "               taken (even sides for MP4). The frame's view is scaled to it and drawn from\n"
-           "               the picture file's own pixels, not from the copy the holder shows.\n"
-           "  --fit        show a picture too large for the holder whole, scaled down to fit 1238x1194,\n"
-           "               as the window does with \"缩小大图以显示全图\" checked: use it for a node list\n"
-           "               made with that box checked, so that it pans the same way\n"
-           "  --fps N      frames per second, 1 to 120 (default 30)\n"
-           "  --crf N      MP4 quality, x264's constant rate factor from 0 (best, largest file) to 51;\n"
-           "               default 18 (the window's 高); 23 is its 标准, 14 its 最高\n"
-           "  --audio FILE music for an MP4 (any audio file FFmpeg reads), as AAC (copied when it is\n"
-           "               AAC already and no longer than the video); music longer than the video is\n"
-           "               cut to its length and fades out over the last second, shorter music just\n"
-           "               ends. An unreadable file is refused (status 3) before any frame is drawn\n"
-           "  --ease ends  the motion starts from rest and comes to rest (at the ends and at each pause)\n"
-           "               over up to a second, its speed rising and falling smoothly; the video\n"
-           "               grows by that second. --ease nodes also blends each change of speed at\n"
-           "               a node. Without it the video moves exactly as playback in the window\n"
-           "  --high       high step mode: steps of three pixels instead of one\n"
-           "  -n, --no-clobber\n"
-           "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"
-           "  --quiet, -q  no progress and no summary; faults are still told on stderr\n"
-           "  --           ends the options: a file named '-d.png' needs no './'\n"
-           "  -h, --help   prints this help\n"
-           "  -V, --version\n"
-           "               prints the version\n"
-           "\n"
-           "Exit status: 0 done, 2 bad options (also a --size at which the export would need\n"
-           "more than its 1 GiB of memory: the message names a size that works),\n"
-           "3 unusable picture, node list or music file,\n"
-           "4 output not written (with --no-clobber also: it exists),\n"
-           "5 written but ended early by a fault in the node list\n"
-           "(as playback in the window ends there), 130 interrupted.\n"
-           "By default an existing output file is replaced (never the picture or the node list); PNG frames\n"
-           "replace an earlier sequence in the folder only once the new one is complete.\n"
-           "The node list, from a file or from standard input, is read up to "
+          "  OUTPUT       NAME.mp4 (H.264), NAME.mkv (H.264), NAME.webm (VP9), NAME.mov (ProRes 422 HQ),\n"
+          "               NAME.gif (animated, at most 50 fps), or a folder\n"
+          "               (a path ending in '/' or without a dot) for frame-00001.png, frame-00002.png, ...\n"
+          "  --frame WxH  frame size: 320x240, 400x300, 576x324 (16:9), 576x432 (default), 243x432 (9:16,\n"
+          "               upright), 432x432 (1:1) or 344x430 (4:5)\n"
+          "  --size WxH   video size (default: the frame's own). Offered with the frame's shape:\n"
+          "               1280x720, 1920x1080, 3840x2160 for 576x324; 960x720, 1440x1080, 2880x2160\n"
+          "               for the other landscape frames; 1080x1920, 2160x3840 for 243x432;\n"
+          "               1080x1080, 2160x2160 for 432x432; 1080x1350, 2160x2700 for 344x430;\n"
+          "               any size of the frame's shape 16 to 7680 pixels wide is\n"
+          "               taken (even sides for MP4). The frame's view is scaled to it and drawn from\n"
+          "               the picture file's own pixels, not from the copy the holder shows.\n"
+          "  --fit        show a picture too large for the holder whole, scaled down to fit 1238x1194,\n"
+          "               as the window does with \"缩小大图以显示全图\" checked: use it for a node list\n"
+          "               made with that box checked, so that it pans the same way\n"
+          "  --fps N      frames per second, 1 to 120 (default 30): a whole number, the 1001-based\n"
+          "               rates 23.976, 29.97, 59.94 (written exactly as 24000/1001, ...) or any\n"
+          "               fraction such as 24000/1001\n"
+          "  --codec NAME the video's codec: h264 (MP4 and MKV's default), hevc (x265, tagged hvc1),\n"
+          "               av1 (SVT-AV1) in .mp4, .mkv or .mov (h264, hevc); vp9 (default) or av1 in\n"
+          "               .webm; prores (422 HQ, .mov's default, also .mkv); ffv1 (lossless) in .mkv\n"
+          "  --depth N    bits per channel, 8 (default) or 10 for hevc (Main 10), av1, vp9 (profile 2)\n"
+          "               and ffv1; ProRes is always 10-bit\n"
+          "  --shutter DEG motion blur: each frame averages the view along its path while a film\n"
+          "               camera's shutter of DEG degrees (0 to 360) would stay open, centred on the\n"
+          "               frame's time; 180 is film's usual, 360 the smoothest; 0 (default) draws\n"
+          "               sharp frames. Each frame takes a drawing per half pixel of travel at its\n"
+          "               fastest point (at least 8 x sqrt(travel)), so a fast pan takes longer to\n"
+          "               export; a still view takes one\n"
+          "  --crf N      video quality on x264's constant rate factor scale, 0 (best, largest file)\n"
+          "               to 51; default 18 (the window's 高); 23 is its 标准, 14 its 最高. x265 takes\n"
+          "               it 5 higher, VP9 and AV1 on their 0-63 scale, ProRes as its profile\n"
+          "               (HQ up to 18, 422 up to 27, LT up to 35, Proxy above); FFV1 is lossless\n"
+          "  --audio FILE music for a video (any audio file FFmpeg reads): AAC in .mp4 and .mkv (FLAC\n"
+          "               beside FFV1), Opus in .webm, PCM in .mov (AAC copied when it is AAC already\n"
+          "               and no longer than the video); music longer than the video is\n"
+          "               cut to its length and fades out over the last second, shorter music just\n"
+          "               ends. An unreadable file is refused (status 3) before any frame is drawn\n"
+          "  --ease ends  the motion starts from rest and comes to rest (at the ends and at each pause)\n"
+          "               over up to a second, its speed rising and falling smoothly; the video\n"
+          "               grows by that second. --ease nodes also blends each change of speed at\n"
+          "               a node. Without it the video moves exactly as playback in the window\n"
+          "  --high       high step mode: steps of three pixels instead of one\n"
+          "  -n, --no-clobber\n"
+          "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"
+          "  --quiet, -q  no progress and no summary; faults are still told on stderr\n"
+          "  --           ends the options: a file named '-d.png' needs no './'\n"
+          "  -h, --help   prints this help\n"
+          "  -V, --version\n"
+          "               prints the version\n"
+          "\n"
+          "Exit status: 0 done, 2 bad options (also a --size at which the export would need\n"
+          "more than its 1 GiB of memory: the message names a size that works),\n"
+          "3 unusable picture, node list or music file,\n"
+          "4 output not written (with --no-clobber also: it exists),\n"
+          "5 written but ended early by a fault in the node list\n"
+          "(as playback in the window ends there), 130 interrupted.\n"
+          "By default an existing output file is replaced (never the picture or the node list); PNG frames\n"
+          "replace an earlier sequence in the folder only once the new one is complete.\n"
+          "The node list, from a file or from standard input, is read up to "
         + std::to_string(NodeLimits::MaxListFileBytes) + " bytes (" + std::to_string(NodeLimits::MaxLineCount)
         + " lines of " + std::to_string(NodeLimits::LineBufferBytes) + " bytes).\n";
 }

@@ -1,7 +1,10 @@
 #include "export/ExportDrawing.h"
 
+#include "export/VideoCodec.h"
+
 #include "export/ExportLog.h"
 #include "export/FramePipeline.h"
+#include "export/MotionBlur.h"
 #include "export/VideoSize.h"
 #include "export/VideoSource.h"
 
@@ -95,15 +98,13 @@ ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, co
     for (const LevelRegion& level : plan.Levels) {
         if (level.Region.Width <= 0)
             continue;
-        const std::int64_t decode
-            = DecodeRegionBytes(facts, level.Region, level.Read.width(), level.Read.height());
+        const std::int64_t decode = DecodeRegionBytes(facts, level.Region, level.Read.width(), level.Read.height());
         // A level read at twice its detail is filtered down beside what was read.
         const std::int64_t filtered = level.Read == level.Decoded ? 0 : LevelBytes(level);
         peak = std::max(peak, made + decode + filtered);
         made += LevelBytes(level);
     }
-    return PlanLevelMemory(
-        plan, video, format, peak, FramePipeline::SlotsFor(DrawingThreads()), MachineCores());
+    return PlanLevelMemory(plan, video, format, peak, FramePipeline::SlotsFor(DrawingThreads()), MachineCores());
 }
 
 // The largest size below `video` at which a pan that zooms fits: an offered
@@ -112,9 +113,8 @@ ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, co
 QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std::vector<HolderPlace>& places,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
-    const auto fits = [&](QSize size) {
-        return PlannedLevelMemory(scene, format, places, facts, mapping, size).Fits();
-    };
+    const auto fits
+        = [&](QSize size) { return PlannedLevelMemory(scene, format, places, facts, mapping, size).Fits(); };
     const QSize frame = FramePixels(scene);
     const auto offered = OfferedVideoSizes(frame);
     for (auto size = offered.rbegin(); size != offered.rend(); ++size)
@@ -122,7 +122,7 @@ QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std
             return *size;
     for (int width = std::min(frame.width(), video.width()) / 2; width >= MinVideoWidth; width /= 2) {
         QSize size(width, HeightForWidth(frame, width));
-        if (format == OutputFormat::Mp4)
+        if (IsEncodedVideo(format))
             size = NearestVideoSize(frame, size, format);
         if (!size.isEmpty() && size.width() < video.width() && fits(size))
             return size;
@@ -233,16 +233,29 @@ ExportDrawing PrepareDrawing(const ExportRequest& request, OutputFormat format, 
     // Every frame's place, known before any is drawn: a pan that zooms plans
     // its picture's levels from them.
     std::vector<HolderPlace> places = FramePlaces(timeline, request.Fps);
-    const bool zooms = AnyZoom(places);
     FrameScene scene = ExportScene(request);
+    // The views an open shutter sees lie between the frames' own; the
+    // picture's levels are planned from them all.
+    std::vector<std::vector<HolderPlace>> shutter;
+    std::vector<HolderPlace> seen;
+    if (request.ShutterDegrees > 0) {
+        const QSize frame = FramePixels(scene);
+        const QSize video = request.VideoSize.isEmpty() ? frame : request.VideoSize;
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(places.size()); ++i) {
+            shutter.push_back(ShutterPlaces(timeline, request.Fps, i, request.ShutterDegrees, frame, video));
+            seen.insert(seen.end(), shutter.back().begin(), shutter.back().end());
+        }
+    }
+    const std::vector<HolderPlace>& planned = shutter.empty() ? places : seen;
+    const bool zooms = AnyZoom(planned);
     if (zooms) {
-        FrameRenderer renderer(LevelScene(std::move(scene), request, format, places), request.VideoSize);
-        return {std::move(places), zooms, std::move(renderer)};
+        FrameRenderer renderer(LevelScene(std::move(scene), request, format, planned), request.VideoSize);
+        return {std::move(places), zooms, std::move(renderer), std::move(shutter)};
     }
     if (request.VideoSize.isEmpty() || request.VideoSize == FramePixels(scene))
-        return {std::move(places), zooms, FrameRenderer(std::move(scene))};
+        return {std::move(places), zooms, FrameRenderer(std::move(scene)), std::move(shutter)};
     FrameRenderer renderer(ScaledScene(std::move(scene), request, format, timeline), request.VideoSize);
-    return {std::move(places), zooms, std::move(renderer)};
+    return {std::move(places), zooms, std::move(renderer), std::move(shutter)};
 }
 
 } // namespace lumivex

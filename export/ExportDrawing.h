@@ -18,6 +18,9 @@ struct ExportDrawing {
     // (LevelResampler), and the export draws on worker threads.
     bool Zooms = false;
     FrameRenderer Renderer;
+    // With motion blur (ExportRequest::ShutterDegrees): the views each frame
+    // averages (ShutterPlaces, export/MotionBlur.h); empty without.
+    std::vector<std::vector<HolderPlace>> Shutter {};
 };
 
 // Prepares the drawing of the request's timeline at request.VideoSize

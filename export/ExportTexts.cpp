@@ -1,11 +1,14 @@
 #include "export/ExportTexts.h"
 
+#include "export/MotionBlur.h"
 #include "export/OutputFormat.h"
 #include "export/VideoQuality.h"
 #include "export/VideoSource.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "picture/PictureDecoder.h"
+
+#include <QCoreApplication>
 
 namespace lumivex {
 
@@ -20,6 +23,14 @@ std::string SizeText(int width, int height, const char* times)
 std::string ZoomRange(const char* to)
 {
     return RealText(NodeLimits::MinZoom, 15) + to + RealText(NodeLimits::MaxZoom, 15);
+}
+
+// A text of the window's, in the user's language when a translation is
+// installed, with its %1 filled in.
+std::string Translated(const char* text, const std::string& detail = {})
+{
+    const QString translated = QCoreApplication::translate("ExportTexts", text);
+    return (detail.empty() ? translated : translated.arg(QString::fromStdString(detail))).toStdString();
 }
 
 std::string MiB(std::int64_t bytes)
@@ -183,7 +194,7 @@ std::string EnglishText(const ExportProblem& p)
         return "faulty node list: " + EnglishText(p.Fault);
     case K::UnknownFormat:
         return "cannot tell the output format from " + p.Path
-            + " (use a name ending in .mp4 or .gif, or a folder for a PNG sequence)";
+            + " (use a name ending in .mp4, .mkv, .webm, .mov or .gif, or a folder for a PNG sequence)";
     case K::OutputIsInput:
         return "will not write " + p.Path + ": that would overwrite " + p.Detail + ", which this export reads";
     case K::FolderInUse:
@@ -198,7 +209,7 @@ std::string EnglishText(const ExportProblem& p)
     case K::WriteFailed:
         return "writing " + p.Path + " failed: " + p.Detail;
     case K::EncoderMissing:
-        return "this FFmpeg build has no " + p.Detail + " encoder";
+        return "this FFmpeg build lacks " + p.Detail + ", which this video needs";
     case K::EncoderFailed:
         return "the video encoder failed: " + p.Detail;
     case K::VideoSize:
@@ -209,9 +220,18 @@ std::string EnglishText(const ExportProblem& p)
         return "the quality (--crf) must be a whole number from " + std::to_string(MinCrf) + " (best) to "
             + std::to_string(MaxCrf) + ", not " + p.Detail;
     case K::CrfNotForFormat:
-        return "a quality (--crf) applies only to an MP4 video, not to " + p.Path;
+        return "a quality (--crf) applies only to a video (.mp4, .mkv, .webm, .mov), not to " + p.Path;
     case K::AudioNotForFormat:
-        return "music (--audio) goes only into an MP4 video, not into " + p.Path;
+        return "music (--audio) goes only into a video (.mp4, .mkv, .webm, .mov), not into " + p.Path;
+    case K::CodecNotForFormat:
+        return "a " + p.Detail + " video (--codec) cannot be written as " + p.Path
+            + " (.mp4: h264, hevc, av1; .mkv: those or ffv1; .webm: vp9, av1; .mov: prores, h264, hevc)";
+    case K::DepthNotForCodec:
+        return "a " + p.Detail
+            + " video cannot be written at that depth (--depth 10 takes hevc, av1, vp9, ffv1 or prores)";
+    case K::ShutterOutOfRange:
+        return "the shutter (--shutter) must be 0 to " + std::to_string(MaxShutterDegrees) + " degrees, not "
+            + p.Detail;
     case K::AudioUnreadable:
         return "cannot use the music file " + p.Path + ": " + p.Detail;
     case K::Cancelled:
@@ -254,7 +274,7 @@ std::string ChineseText(const ExportProblem& p)
     case K::WriteFailed:
         return "写入" + p.Path + "时出错（" + p.Detail + "）。";
     case K::EncoderMissing:
-        return "FFmpeg缺少" + p.Detail + "编码器。";
+        return Translated(QT_TRANSLATE_NOOP("ExportTexts", "本机的FFmpeg缺少此视频所需的%1。"), p.Detail);
     case K::EncoderFailed:
         return "视频编码出错（" + p.Detail + "）。";
     case K::VideoSize:
@@ -262,12 +282,18 @@ std::string ChineseText(const ExportProblem& p)
     case K::TooLarge:
         return ChineseMemoryText(p.Size);
     case K::CrfOutOfRange:
-        return "视频质量（CRF）应为" + std::to_string(MinCrf) + "到" + std::to_string(MaxCrf) + "的整数，而不是" + p.Detail
-            + "。";
+        return "视频质量（CRF）应为" + std::to_string(MinCrf) + "到" + std::to_string(MaxCrf) + "的整数，而不是"
+            + p.Detail + "。";
     case K::CrfNotForFormat:
-        return "只有MP4视频可以选择质量。";
+        return Translated(QT_TRANSLATE_NOOP("ExportTexts", "只有视频文件（MP4、MKV、WebM、MOV）可以选择质量。"));
     case K::AudioNotForFormat:
-        return "只有MP4视频可以加入配乐。";
+        return Translated(QT_TRANSLATE_NOOP("ExportTexts", "只有视频文件（MP4、MKV、WebM、MOV）可以加入配乐。"));
+    case K::CodecNotForFormat:
+        return Translated(QT_TRANSLATE_NOOP("ExportTexts", "此文件类型不能存放%1编码的视频。"), p.Detail);
+    case K::DepthNotForCodec:
+        return Translated(QT_TRANSLATE_NOOP("ExportTexts", "%1编码不能以此位深导出。"), p.Detail);
+    case K::ShutterOutOfRange:
+        return Translated(QT_TRANSLATE_NOOP("ExportTexts", "动态模糊的快门角度应为0到360度，而不是%1。"), p.Detail);
     case K::AudioUnreadable:
         return "无法读取配乐文件：" + p.Path + "（" + p.Detail + "）";
     case K::Cancelled:

@@ -2,6 +2,7 @@
 
 #include "export/ExportDrawing.h"
 #include "export/ExportRequest.h"
+#include "export/MotionBlur.h"
 #include "export/Timeline.h"
 
 #include <QImage>
@@ -27,7 +28,7 @@ public:
     // (ExportFailure with Kind::Cancelled).
     VideoPreview(const ExportRequest& request, QSize size, const std::atomic<bool>* stop = nullptr);
     QSize Size() const;
-    int Fps() const;
+    FrameRate Fps() const;
     std::int64_t FrameCount() const;
     double FrameTimeMs(std::int64_t frame) const; // the last frame's is the video's duration
     HolderPlace PlaceOfFrame(std::int64_t frame) const;
@@ -37,9 +38,10 @@ public:
     const QImage& Frame(std::int64_t frame);
 
 private:
-    int fps_;
+    FrameRate fps_;
     Timeline timeline_;
     std::optional<ExportDrawing> drawing_; // always set once constructed
+    FrameBlender blender_; // for a video with motion blur
 };
 
 } // namespace lumivex

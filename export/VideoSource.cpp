@@ -1,5 +1,7 @@
 #include "export/VideoSource.h"
 
+#include "export/VideoCodec.h"
+
 #include "base/Units.h"
 #include "path/ZoomPath.h"
 #include "scene/LevelResampler.h"
@@ -86,8 +88,8 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     const double needY = k.Y * mapping.ScaleY();
     const auto [left, right]
         = WholeSpan(x.From / mapping.ScaleX(), x.To / mapping.ScaleX(), 2 / std::min(needX, 1.0), mapping.PictureWidth);
-    const auto [top, bottom]
-        = WholeSpan(y.From / mapping.ScaleY(), y.To / mapping.ScaleY(), 2 / std::min(needY, 1.0), mapping.PictureHeight);
+    const auto [top, bottom] = WholeSpan(
+        y.From / mapping.ScaleY(), y.To / mapping.ScaleY(), 2 / std::min(needY, 1.0), mapping.PictureHeight);
     if (right <= left || bottom <= top)
         return plan;
     plan.Region = {left, top, right - left, bottom - top};
@@ -98,7 +100,7 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     return plan;
 }
 
-std::vector<HolderPlace> FramePlaces(const Timeline& timeline, int fps)
+std::vector<HolderPlace> FramePlaces(const Timeline& timeline, FrameRate fps)
 {
     std::vector<HolderPlace> places;
     const std::int64_t frames = timeline.FrameCount(fps);
@@ -155,10 +157,10 @@ LevelPlan PlanLevels(
     };
     std::vector<Bounds> bounds;
     for (const HolderPlace& place : places) {
-        const Shown x = ShownAlong(
-            place.Left, place.Zoom, scene.FrameWidth, k.X, mapping.ScaleX(), video.width(), shownWidth);
-        const Shown y = ShownAlong(
-            place.Top, place.Zoom, scene.FrameHeight, k.Y, mapping.ScaleY(), video.height(), shownHeight);
+        const Shown x
+            = ShownAlong(place.Left, place.Zoom, scene.FrameWidth, k.X, mapping.ScaleX(), video.width(), shownWidth);
+        const Shown y
+            = ShownAlong(place.Top, place.Zoom, scene.FrameHeight, k.Y, mapping.ScaleY(), video.height(), shownHeight);
         if (x.To <= x.From || y.To <= y.From)
             continue;
         const double m = std::max(1 / x.Scale, 1 / y.Scale);
@@ -221,6 +223,10 @@ std::int64_t FrameBytes(QSize video, OutputFormat format)
     switch (format) {
     case OutputFormat::Mp4:
         return frame + frame * 3 / 8; // the frame in 4:2:0
+    case OutputFormat::Mkv:
+    case OutputFormat::WebM:
+    case OutputFormat::Mov:
+        return frame + frame * 3 / 2; // the frame in the deepest they take: 16 bits in 4:4:4
     case OutputFormat::Gif:
         return frame + 13 * frame; // the palette's sample frames and the indexed frame
     case OutputFormat::PngSequence:
@@ -287,15 +293,16 @@ ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format
     memory.Working = WorkingBytes(plan, video, format, decodeBytes);
     memory.Picture
         = memory.Working - memory.Frames > RegionBytes(plan) ? memory.Working - memory.Frames : RegionBytes(plan);
-    if (format == OutputFormat::Mp4)
+    // x264's measured model stands for every video encoder.
+    if (IsEncodedVideo(format))
         memory.Encoder = PlanEncoder(video, cores);
     else
         memory.Encoder.Fits = true;
     return memory;
 }
 
-ExportMemory PlanLevelMemory(const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak,
-    int frameSlots, int cores)
+ExportMemory PlanLevelMemory(
+    const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak, int frameSlots, int cores)
 {
     ExportMemory memory = PlanMemory(SourcePlan {}, video, format, 0, cores);
     memory.Frames += std::int64_t {4} * video.width() * video.height() * frameSlots;

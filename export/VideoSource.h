@@ -6,8 +6,8 @@
 
 #include "export/OutputFormat.h"
 #include "export/Timeline.h"
-#include "scene/Scene.h"
 #include "picture/PictureRegion.h"
+#include "scene/Scene.h"
 
 #include <QSize>
 
@@ -59,7 +59,7 @@ struct LevelPlan {
 };
 
 // The holder's place at every frame of the pan, and whether any zooms.
-std::vector<HolderPlace> FramePlaces(const Timeline& timeline, int fps);
+std::vector<HolderPlace> FramePlaces(const Timeline& timeline, FrameRate fps);
 bool AnyZoom(const std::vector<HolderPlace>& places);
 
 // The frame's size in video pixels per frame pixel, per axis.
@@ -127,8 +127,8 @@ ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format
 // threads hold (`frameSlots`, see FramePipeline) beside the writer's, or,
 // when more, decoding the levels one after another (`decodePeak`: the most
 // the levels already made and the decoding of the next take at once).
-ExportMemory PlanLevelMemory(const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak,
-    int frameSlots, int cores);
+ExportMemory PlanLevelMemory(
+    const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak, int frameSlots, int cores);
 std::int64_t LevelBytes(const LevelRegion& level);
 
 // Whether an export at this size can fit for some picture: the frames and

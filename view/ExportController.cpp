@@ -154,7 +154,10 @@ ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& 
     request.Fps = choice.Fps;
     request.VideoSize = choice.Size;
     request.Ease = choice.Ease;
-    if (choice.Format == OutputFormat::Mp4) {
+    request.ShutterDegrees = choice.Shutter;
+    if (IsEncodedVideo(choice.Format)) {
+        request.Codec = choice.Codec;
+        request.Depth = choice.Depth;
         request.Crf = choice.Crf;
         request.AudioPath = NameBytes(choice.Audio);
         if (!request.AudioPath.empty())
@@ -228,7 +231,7 @@ void ExportController::End(const ExportOutcome& outcome, const QString& path)
 
     QString text;
     if (!outcome.Problem) {
-        text = texts::ExportDone.arg(path).arg(outcome.Frames).arg(outcome.Fps);
+        text = texts::ExportDone.arg(path).arg(outcome.Frames).arg(QString::fromStdString(FrameRateText(outcome.Fps)));
         if (outcome.EndedEarly)
             text += texts::EndedEarlyNote + Text(ChineseText(outcome.EarlyEnd));
     } else if (outcome.Problem->What != ExportProblem::Kind::Cancelled) {

@@ -44,11 +44,14 @@ public:
     struct Choice {
         QString Path;
         OutputFormat Format = OutputFormat::Mp4;
-        int Fps = 30;
+        FrameRate Fps = 30;
         QSize Size {}; // the video's; empty for the frame's own
-        int Crf = DefaultCrf; // an MP4's quality
-        QString Audio {}; // an MP4's music; empty for none
+        int Crf = DefaultCrf; // a video file's quality
+        QString Audio {}; // a video file's music; empty for none
+        std::optional<VideoCodec> Codec {}; // none: the format's own
+        int Depth = 8; // a video file's bits per channel
         Easing Ease = Easing::Off;
+        int Shutter = 0; // motion blur's shutter in degrees; 0 for none
     };
     // What the export dialog is given.
     struct Question {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace lumivex::texts {
@@ -20,8 +21,14 @@ inline const QString VideoSizeLabel = QStringLiteral("视频尺寸：");
 inline const QString VideoSizeItem = QStringLiteral("%1 × %2"); // width, height
 inline const QString PercentSuffix = QStringLiteral(" %"); // after the zoom box's number
 inline const QString FrameOwnSizeNote = QStringLiteral("（画面尺寸）");
+// Below the sizes when the frame's shape cannot give a common video size:
+// the frame that would (width, height, frame caption).
+inline constexpr const char* OtherFrameForSize = QT_TRANSLATE_NOOP("ViewTexts", "%1 × %2 需要画面尺寸 %3");
 // An MP4's quality and music.
 inline const QString QualityLabel = QStringLiteral("质量：");
+// The depth of a video whose codec can be written at 10 bits.
+inline constexpr const char* DepthLabel = QT_TRANSLATE_NOOP("ViewTexts", "位深：");
+inline constexpr const char* DepthItem = QT_TRANSLATE_NOOP("ViewTexts", "%1 位"); // bits per channel
 inline const QString StandardQuality = QStringLiteral("标准");
 inline const QString HighQuality = QStringLiteral("高");
 inline const QString HighestQuality = QStringLiteral("最高");
@@ -29,12 +36,17 @@ inline const QString MusicButton = QStringLiteral("配乐…");
 inline const QString NoMusicButton = QStringLiteral("不要配乐");
 inline const QString NoMusic = QStringLiteral("无配乐");
 inline const QString MusicTitle = QStringLiteral("选择配乐");
-inline const QString MusicFilter = QStringLiteral("音频文件 (*.mp3 *.m4a *.aac *.wav *.flac *.ogg *.oga *.opus);;所有文件 (*)");
+inline const QString MusicFilter
+    = QStringLiteral("音频文件 (*.mp3 *.m4a *.aac *.wav *.flac *.ogg *.oga *.opus);;所有文件 (*)");
 // The export dialog's easing, map and preview.
 inline const QString EasingLabel = QStringLiteral("缓入缓出：");
 inline const QString EasingOff = QStringLiteral("无");
 inline const QString EasingEnds = QStringLiteral("首尾");
 inline const QString EasingNodes = QStringLiteral("节点处");
+// Motion blur: none, or a shutter open for half or all of each frame's time.
+inline constexpr const char* BlurLabel = QT_TRANSLATE_NOOP("ViewTexts", "动态模糊：");
+inline constexpr const char* BlurOff = QT_TRANSLATE_NOOP("ViewTexts", "无");
+inline constexpr const char* BlurDegrees = QT_TRANSLATE_NOOP("ViewTexts", "%1°"); // shutter degrees
 inline const QString RefreshButton = QStringLiteral("刷新");
 inline const QString PlayButton = QStringLiteral("播放");
 inline const QString PauseButton = QStringLiteral("暂停");
@@ -75,8 +87,16 @@ inline const QString ListFileNotUtf8
     = QStringLiteral("“%1”不是UTF-8文本：第%2字节起不是有效的UTF-8字符，所以没有打开。"); // file, byte from 1
 inline const QString ListFileNotSaved = QStringLiteral("无法保存“%1”：%2"); // file, the system's reason
 
-// The save dialog's filters, one for each output format.
-inline constexpr const char* Mp4Filter = "MP4 视频 (*.mp4)";
+// The save dialog's filters, one for each output format and codec, named
+// as users call them.
+inline constexpr const char* Mp4Filter = "MP4 (H.264) (*.mp4)";
+inline constexpr const char* Mp4HevcFilter = "MP4 (HEVC) (*.mp4)";
+inline constexpr const char* Mp4Av1Filter = "MP4 (AV1) (*.mp4)";
+inline constexpr const char* WebmFilter = "WebM (VP9) (*.webm)";
+inline constexpr const char* WebmAv1Filter = "WebM (AV1) (*.webm)";
+inline constexpr const char* MovProResFilter = "MOV (ProRes 422 HQ) (*.mov)";
+inline constexpr const char* MkvFfv1Filter = "MKV (FFV1) (*.mkv)";
+inline constexpr const char* MkvFilter = "MKV (H.264) (*.mkv)";
 inline constexpr const char* GifFilter = "GIF 动画 (*.gif)";
 inline constexpr const char* PngFramesFilter = "PNG 图像序列，存入一个文件夹 (*)";
 
