@@ -48,10 +48,10 @@ public:
         QSize Size {}; // the video's; empty for the frame's own
         int Crf = DefaultCrf; // a video file's quality
         QString Audio {}; // a video file's music; empty for none
-        std::optional<VideoCodec> Codec {}; // none: the format's own
-        int Depth = 8; // a video file's bits per channel
         Easing Ease = Easing::Off;
         int Shutter = 0; // motion blur's shutter in degrees; 0 for none
+        std::optional<VideoCodec> Codec {}; // none: the format's own
+        int Depth = 8; // a video file's bits per channel
     };
     // What the export dialog is given.
     struct Question {
