@@ -1,7 +1,8 @@
 #pragma once
 
-#include "export/Easing.h"
-#include "export/VideoCodec.h"
+#include "app/CommandLine.h"
+#include "encode/VideoCodec.h"
+#include "render/Easing.h"
 
 #include <optional>
 #include <stdexcept>
@@ -40,7 +41,11 @@ struct RenderOptions {
     int Shutter = 0; // --shutter DEG: motion blur, 0 (none) to 360
     std::string Audio; // music for a video; empty for none
     Easing Ease = Easing::Off; // --ease ends|nodes
+    std::string SizeArgument; // --size as given, for its messages
 };
+
+// The option table, for the check of the manual page.
+std::span<const Option<RenderOptions>> RenderOptionRows();
 
 // NODES given as "-": the list comes from standard input.
 inline constexpr const char* StandardInputName = "-";

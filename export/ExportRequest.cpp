@@ -1,12 +1,12 @@
 #include "export/ExportRequest.h"
 
 #include "base/Failure.h"
-#include "export/AudioTrack.h"
-#include "export/ExportLog.h"
-#include "export/MotionBlur.h"
-#include "export/OutputGuard.h"
-#include "export/VideoQuality.h"
-#include "export/VideoSize.h"
+#include "encode/AudioTrack.h"
+#include "encode/OutputGuard.h"
+#include "encode/VideoQuality.h"
+#include "encode/VideoSize.h"
+#include "render/ExportLog.h"
+#include "render/MotionBlur.h"
 #include "resources/Resources.h"
 #include "scene/Holder.h"
 

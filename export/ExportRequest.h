@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/Picture.h"
-#include "export/Easing.h"
-#include "export/ExportProblem.h"
-#include "export/FrameRate.h"
-#include "export/OutputFormat.h"
-#include "export/VideoCodec.h"
+#include "encode/ExportProblem.h"
+#include "encode/OutputFormat.h"
+#include "encode/VideoCodec.h"
+#include "path/FrameRate.h"
+#include "render/Easing.h"
 #include "scene/Scene.h"
 
 #include <QSize>
@@ -32,28 +32,28 @@ struct ExportRequest {
     QSize VideoSize; // empty for the frame's own
     // None: told by the output's name (FormatOfPath).
     std::optional<OutputFormat> Format;
-    FrameRate Fps = 30;
+    FrameRate Fps = DefaultFps;
     // Empty while the output is not chosen yet: Validate then checks only
     // what comes before it.
     std::string OutputPath;
-    // An encoded video's codec (export/VideoCodec.h); none for the format's
+    // An encoded video's codec (encode/VideoCodec.h); none for the format's
     // default (DefaultCodecOf).
     std::optional<VideoCodec> Codec;
     // Bits per channel of an encoded video: 8, or 10 for a codec that takes
     // it (CodecTakesDepth); ProRes writes 10 whatever is asked.
     int Depth = 8;
     // An encoded video's quality on x264's constant rate factor scale, from
-    // MinCrf to MaxCrf (export/VideoQuality.h), which each codec maps to its
+    // MinCrf to MaxCrf (encode/VideoQuality.h), which each codec maps to its
     // own (QualityOf); none for DefaultCrf.
     std::optional<int> Crf;
     // An audio file whose sound becomes an encoded video's music (see
     // AudioTrack); empty for none.
     std::string AudioPath;
-    // How the video's motion starts and stops (export/Easing.h); Off gives
+    // How the video's motion starts and stops (render/Easing.h); Off gives
     // the frames playback gives.
     Easing Ease = Easing::Off;
     // Motion blur: the shutter's share of each frame interval in degrees,
-    // 0 (sharp frames, as without it) to MaxShutterDegrees (export/MotionBlur.h).
+    // 0 (sharp frames, as without it) to MaxShutterDegrees (render/MotionBlur.h).
     int ShutterDegrees = 0;
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.

@@ -1,12 +1,12 @@
 #include "export/ExportTexts.h"
 
-#include "export/MotionBlur.h"
-#include "export/OutputFormat.h"
-#include "export/VideoQuality.h"
-#include "export/VideoSource.h"
+#include "encode/OutputFormat.h"
+#include "encode/VideoQuality.h"
+#include "export/ExportMemory.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "picture/PictureDecoder.h"
+#include "render/MotionBlur.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,12 @@
 #include "export/Exporter.h"
 
+#include "encode/FrameWriter.h"
 #include "export/ExportDrawing.h"
-#include "export/ExportLog.h"
 #include "export/ExportTexts.h"
-#include "export/FramePipeline.h"
-#include "export/FrameRenderer.h"
-#include "export/FrameWriter.h"
-#include "export/MotionBlur.h"
+#include "render/ExportLog.h"
+#include "render/FramePipeline.h"
+#include "render/FrameRenderer.h"
+#include "render/MotionBlur.h"
 
 #include <algorithm>
 
@@ -85,7 +85,7 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
         // Cancel is heard before the picture is decoded, which may take a while.
         if (progress && !progress(0, outcome.Frames))
             throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-        ExportDrawing drawing = PrepareDrawing(request, format, timeline);
+        VideoDrawing drawing = PrepareDrawing(request, format, timeline);
         FrameRenderer& renderer = drawing.Renderer;
         const std::vector<HolderPlace>& places = drawing.Places;
         const VideoFileOptions video {format, request.CodecOf(format), request.Depth, request.Crf.value_or(DefaultCrf),

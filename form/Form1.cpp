@@ -7,6 +7,7 @@
 #include "frame/Frame.h"
 #include "frame/HolderZoom.h"
 #include "path/NumericText.h"
+#include "scene/Scene.h"
 
 #include <exception>
 
@@ -155,7 +156,7 @@ void Form1::OptionClick(int index)
 
 void Form1::FrameBoxClick(int index)
 {
-    if (index >= 0 && index < FramePresetCount)
+    if (index >= 0 && index < FrameSizeCount)
         Route([&] { lumivex::OptionClick(c_, index); });
 }
 

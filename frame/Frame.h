@@ -7,25 +7,6 @@ namespace lumivex {
 
 struct FormControls;
 
-struct FramePreset {
-    const char* Caption;
-    double Width; // twips
-    double Height; // twips
-};
-
-// Option1 to Option4, in that order, then the upright and square frames
-// that only the frame-size list (FrameBox) offers.
-inline constexpr int FramePresetCount = 7;
-inline constexpr FramePreset FramePresets[FramePresetCount] = {
-    {"320X240", 4800, 3600},
-    {"400X300", 6000, 4500},
-    {"576X324", 8640, 4860},
-    {"576X432", 8640, 6480},
-    {"243X432", 3645, 6480},
-    {"432X432", 6480, 6480},
-    {"344X430", 5160, 6450},
-};
-
 class ScrollBar;
 
 // The scroll value that stands for a holder offset: its magnitude as a

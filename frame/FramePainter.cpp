@@ -3,27 +3,22 @@
 #include "controls/FormControls.h"
 #include "frame/Frame.h"
 
+#include <iterator>
+
 namespace lumivex {
 
 namespace {
 
-// The window's frame presets and the frame sizes the scene knows are one table.
-constexpr bool SameFrameSizes()
+// The frame-size list's items name the frame sizes the scene knows, in order.
+constexpr bool ListNamesFrameSizes()
 {
-    if (FramePresetCount != FrameSizeCount)
-        return false;
-    for (int i = 0; i < FramePresetCount; ++i) {
-        const FramePreset& preset = FramePresets[i];
-        const FrameSize& size = FrameSizes[i];
-        if (preset.Width != size.Width * TwipsPerPixel || preset.Height != size.Height * TwipsPerPixel)
-            return false;
-        for (int k = 0; preset.Caption[k] != '\0' || size.Caption[k] != '\0'; ++k)
-            if (preset.Caption[k] != size.Caption[k] || FrameBoxItems[i][k] != size.Caption[k])
+    for (int i = 0; i < FrameSizeCount; ++i)
+        for (int k = 0; FrameSizes[i].Caption[k] != '\0'; ++k)
+            if (FrameBoxItems[i][k] != FrameSizes[i].Caption[k])
                 return false;
-    }
-    return true;
+    return std::size(FrameBoxItems) == FrameSizeCount;
 }
-static_assert(SameFrameSizes());
+static_assert(ListNamesFrameSizes());
 
 } // namespace
 

@@ -4,10 +4,12 @@
 // dragged or opened. A broken rule stops the fuzzer with a message, which
 // libFuzzer reports as a crash together with the input that caused it.
 
+#include "base/Units.h"
 #include "form/Form1.h"
 #include "frame/Frame.h"
 #include "path/NodeLine.h"
 #include "path/Stepper.h"
+#include "scene/Scene.h"
 
 #include <cmath>
 #include <cstdio>
@@ -56,11 +58,11 @@ inline void CheckForm(const Form1& form)
     // buttons show it too when it is one of theirs, and none otherwise.
     const OptionButton* options[4] = {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
     const int selected = c.FrameBox.Value();
-    LUMIVEX_RULE(selected >= 0 && selected < FramePresetCount);
+    LUMIVEX_RULE(selected >= 0 && selected < FrameSizeCount);
     for (int i = 0; i < 4; ++i)
         LUMIVEX_RULE(options[i]->Value() == (i == selected));
-    LUMIVEX_RULE(c.Picture1.Width() == static_cast<float>(FramePresets[selected].Width));
-    LUMIVEX_RULE(c.Picture1.Height() == static_cast<float>(FramePresets[selected].Height));
+    LUMIVEX_RULE(c.Picture1.Width() == static_cast<float>(FrameSizes[selected].Width * TwipsPerPixel));
+    LUMIVEX_RULE(c.Picture1.Height() == static_cast<float>(FrameSizes[selected].Height * TwipsPerPixel));
 
     CheckScrollBar(c.HScroll1);
     CheckScrollBar(c.VScroll1);

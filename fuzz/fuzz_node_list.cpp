@@ -130,7 +130,7 @@ private:
             break;
         }
         case 9: {
-            const int index = in.ConsumeIntegralInRange(0, FramePresetCount - 1);
+            const int index = in.ConsumeIntegralInRange(0, FrameSizeCount - 1);
             if (index < 4)
                 Deliver(form_, [&] { form_.OptionClick(index); });
             else

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/ExportControls.h"
+#include "encode/VideoQuality.h"
 #include "export/Exporter.h"
-#include "export/VideoQuality.h"
 
 #include <QObject>
 #include <QPointer>

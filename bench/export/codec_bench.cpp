@@ -7,11 +7,11 @@
 
 #include "BenchFigures.h"
 #include "FittedPhotoRequest.h"
+#include "encode/VideoCodec.h"
 #include "export/ExportDrawing.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/MotionBlur.h"
-#include "export/VideoCodec.h"
+#include "render/MotionBlur.h"
 
 #include <QCoreApplication>
 #include <QFile>

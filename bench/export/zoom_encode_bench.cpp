@@ -9,9 +9,9 @@
 
 #include "BenchFigures.h"
 #include "FittedPhotoRequest.h"
+#include "encode/FrameWriter.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/FrameWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

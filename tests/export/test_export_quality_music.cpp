@@ -3,8 +3,8 @@
 // the video's, its fade when cut, a copy of AAC), and a music file that
 // cannot be read, refused before any frame with nothing left behind.
 #include "ExportFixture.h"
+#include "encode/VideoQuality.h"
 #include "export/Exporter.h"
-#include "export/VideoQuality.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,8 +5,8 @@
 
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/FrameRate.h"
-#include "export/Timeline.h"
+#include "path/FrameRate.h"
+#include "render/Timeline.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/MotionBlur.h"
+#include "render/MotionBlur.h"
 
 #include <QtTest>
 

@@ -4,10 +4,10 @@
 
 #include "ExportFixture.h"
 
+#include "encode/VideoCodec.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/FrameRate.h"
-#include "export/VideoCodec.h"
+#include "path/FrameRate.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

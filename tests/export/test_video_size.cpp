@@ -2,10 +2,11 @@
 // exact places, the region the pan shows planned before any decoding, and a
 // size whose region needs too much memory refused with one that works.
 #include "ExportFixture.h"
+#include "base/Machine.h"
+#include "encode/VideoSize.h"
+#include "export/ExportMemory.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/VideoSize.h"
-#include "export/VideoSource.h"
 #include "path/NodeLine.h"
 
 #include <QDir>
