@@ -1,7 +1,5 @@
 #include "render/VideoSource.h"
 
-#include "encode/VideoCodec.h"
-
 #include "base/Units.h"
 #include "path/ZoomPath.h"
 #include "scene/LevelResampler.h"
