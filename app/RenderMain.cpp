@@ -101,6 +101,9 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::CrfOutOfRange:
     case ExportProblem::Kind::CrfNotForFormat:
     case ExportProblem::Kind::AudioNotForFormat:
+    case ExportProblem::Kind::CodecNotForFormat:
+    case ExportProblem::Kind::DepthNotForCodec:
+    case ExportProblem::Kind::ShutterOutOfRange:
         return ExitBadOptions;
     case ExportProblem::Kind::Cancelled:
         return ExitInterrupted;
@@ -233,6 +236,9 @@ int main(int argc, char* argv[])
     request.Fps = options.Fps;
     request.OutputPath = options.Output;
     request.Crf = options.Crf;
+    request.Codec = options.Codec;
+    request.Depth = options.Depth;
+    request.ShutterDegrees = options.Shutter;
     request.AudioPath = options.Audio;
     request.Ease = options.Ease;
     request.DurationSeconds = options.DurationSeconds;
@@ -284,7 +290,7 @@ int main(int argc, char* argv[])
     std::printf("%s\n", Quoted(options.Output).c_str());
     std::fflush(stdout);
     if (!options.Quiet)
-        Say("wrote " + std::to_string(outcome.Frames) + " frames at " + std::to_string(outcome.Fps) + " fps to "
+        Say("wrote " + std::to_string(outcome.Frames) + " frames at " + FrameRateText(outcome.Fps) + " fps to "
             + Quoted(options.Output));
     if (outcome.EndedEarly) {
         // The video is whole, but a list that stops short is most likely a

@@ -2,13 +2,15 @@
 
 #include "encode/EncoderMemory.h"
 #include "encode/OutputFormat.h"
+#include "encode/VideoCodec.h"
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
-#include "render/TimeWarp.h"
-#include "scene/Holder.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "propose/PanTiming.h"
+#include "render/MotionBlur.h"
+#include "render/TimeWarp.h"
+#include "scene/Holder.h"
 #include "scene/Scene.h"
 
 #include <charconv>
@@ -60,14 +62,12 @@ int PresetOf(const std::string& size)
     throw std::invalid_argument("--frame must be one of " + sizes + ", not '" + size + "'");
 }
 
-int FpsOf(const std::string& text)
+FrameRate FpsOf(const std::string& text)
 {
-    int fps = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fps);
-    if (error != std::errc() || end != text.data() + text.size() || fps < MinFps || fps > MaxFps)
-        throw std::invalid_argument("--fps must be a whole number from " + std::to_string(MinFps) + " to "
-            + std::to_string(MaxFps) + ", not '" + text + "'");
-    return fps;
+    if (const auto rate = FrameRateOfText(text))
+        return *rate;
+    throw std::invalid_argument("--fps must be a rate from " + std::to_string(MinFps) + " to " + std::to_string(MaxFps)
+        + ": a whole number, 23.976, 29.97, 59.94 or a fraction such as 24000/1001, not '" + text + "'");
 }
 
 int WholeOf(std::string_view text)
@@ -108,6 +108,32 @@ int CrfOf(const std::string& text)
     return crf;
 }
 
+VideoCodec CodecOf(const std::string& text)
+{
+    if (const auto codec = VideoCodecNamed(text))
+        return *codec;
+    std::string known;
+    for (VideoCodec codec : AllVideoCodecs())
+        known += (known.empty() ? "" : ", ") + NameOf(codec);
+    throw std::invalid_argument("--codec must be one of " + known + ", not '" + text + "'");
+}
+
+int ShutterOf(const std::string& text)
+{
+    const int degrees = WholeOf(text);
+    if (degrees < 0 || degrees > MaxShutterDegrees)
+        throw std::invalid_argument("--shutter must be a whole number of degrees from 0 to "
+            + std::to_string(MaxShutterDegrees) + ", not '" + text + "'");
+    return degrees;
+}
+
+int DepthOf(const std::string& text)
+{
+    if (text != "8" && text != "10")
+        throw std::invalid_argument("--depth must be 8 or 10, not '" + text + "'");
+    return text == "8" ? 8 : 10;
+}
+
 // "WxH" (or "WXH"): the width and height, or -1 each when not two whole numbers.
 std::pair<int, int> SizeOf(const std::string& text)
 {
@@ -136,7 +162,7 @@ void CheckSize(const RenderOptions& options, const std::string& text)
 {
     const QSize frame(FrameSizes[options.Preset].Width, FrameSizes[options.Preset].Height);
     const auto format = FormatOfPath(options.Output);
-    const bool mp4 = format == OutputFormat::Mp4;
+    const bool mp4 = IsEncodedVideo(format.value_or(OutputFormat::Mp4));
     const QSize size(options.VideoWidth, options.VideoHeight);
     const std::string frameText = SizeText(frame.width(), frame.height());
     switch (CheckVideoSize(frame, size, format.value_or(OutputFormat::Mp4))) {
@@ -145,12 +171,17 @@ void CheckSize(const RenderOptions& options, const std::string& text)
     case VideoSizeFault::Width:
         throw std::invalid_argument("--size must be " + std::to_string(MinVideoWidth) + " to "
             + std::to_string(MaxVideoWidth) + " pixels wide, not '" + text + "'");
-    case VideoSizeFault::Shape:
+    case VideoSizeFault::Shape: {
+        // The size may well be right and the frame not: name the frame too.
+        std::string other;
+        if (const auto shaped = FrameSizeWithShape(size, format.value_or(OutputFormat::Mp4)))
+            other = " (or --frame " + FrameText(*shaped) + " for " + text + ")";
         throw std::invalid_argument("--size " + text + " does not have the shape of the " + frameText
-            + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)));
+            + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)) + other);
+    }
     case VideoSizeFault::OddSide: {
         const QSize even = NearestVideoSize(frame, size, OutputFormat::Mp4);
-        throw std::invalid_argument("--size " + text + ": an MP4 video needs even sides; use "
+        throw std::invalid_argument("--size " + text + ": a video file (.mp4, .mkv, .webm, .mov) needs even sides; use "
             + SizeText(even.width(), even.height()) + " (or a .gif or PNG frames at " + text + ")");
     }
     }
@@ -166,13 +197,11 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
     {"--frame", "", "WxH",
         [] {
             std::string sizes;
-            for (int i = 0; i < static_cast<int>(std::size(FrameSizes)); ++i) {
-                if (i > 0)
-                    sizes += i + 1 == static_cast<int>(std::size(FrameSizes)) ? " or " : ", ";
-                sizes += FrameText(i);
-                if (i == DefaultFrameSize)
-                    sizes += " (default)";
-            }
+            for (std::size_t i = 0; i < std::size(FrameSizes); ++i)
+                sizes += std::string(i == 0                       ? ""
+                                 : i + 1 == std::size(FrameSizes) ? " or "
+                                                                  : ", ")
+                    + FrameText(static_cast<int>(i)) + (static_cast<int>(i) == DefaultFrameSize ? " (default)" : "");
             return "frame size: " + sizes;
         },
         [](RenderOptions& o, const std::string& v) { o.Preset = PresetOf(v); }},
@@ -188,16 +217,26 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
                     list += (k == 1 ? "" : ", ") + SizeText(offered[k].width(), offered[k].height());
                 if (frame.width() * 3 == frame.height() * 4)
                     narrow = list;
-                else {
+                else if (frame.width() * 9 == frame.height() * 16) {
                     wide = list;
                     wideFrame = FrameText(static_cast<int>(i));
                 }
             }
+            // And for each upright or square frame.
+            std::string others;
+            for (std::size_t i = OptionFrameSizes; i < std::size(FrameSizes); ++i) {
+                const auto offered = OfferedVideoSizes(QSize(FrameSizes[i].Width, FrameSizes[i].Height));
+                for (std::size_t k = 1; k < offered.size(); ++k)
+                    others += (k == 1 ? "" : ", ") + SizeText(offered[k].width(), offered[k].height());
+                others += " for " + FrameText(static_cast<int>(i)) + "; ";
+            }
             return "video size (default: the frame's own). Offered with the frame's shape: " + wide + " for "
-                + wideFrame + "; " + narrow + " for the others; any size of the frame's shape "
-                + std::to_string(MinVideoWidth) + " to " + std::to_string(MaxVideoWidth)
-                + " pixels wide is taken (even sides for MP4). The frame's view is scaled to it and drawn from the "
-                  "picture file's own pixels, not from the copy the holder shows.";
+                + wideFrame + "; " + narrow + " for the other landscape frames; " + others
+                + "any size of the frame's shape " + std::to_string(MinVideoWidth) + " to "
+                + std::to_string(MaxVideoWidth)
+                + " pixels wide is taken (even sides for a video file). A size of another shape is refused naming "
+                  "the frame that has it. The frame's view is scaled to it and drawn from the picture file's own "
+                  "pixels, not from the copy the holder shows.";
         },
         [](RenderOptions& o, const std::string& v) {
             const auto [width, height] = SizeOf(v);
@@ -218,21 +257,24 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
     {"--fps", "", "N",
         [] {
             return "frames per second, " + std::to_string(MinFps) + " to " + std::to_string(MaxFps) + " (default "
-                + std::to_string(DefaultFps) + "; a GIF at most " + std::to_string(GifMaxFps) + ")";
+                + std::to_string(DefaultFps) + "; a GIF at most " + std::to_string(GifMaxFps)
+                + "): a whole number, 23.976, 29.97, 59.94 or a fraction such as 24000/1001, written exactly";
         },
         [](RenderOptions& o, const std::string& v) { o.Fps = FpsOf(v); }},
     {"--crf", "", "N",
         [] {
-            return "MP4 quality, x264's constant rate factor from " + std::to_string(MinCrf)
+            return "video quality on x264's constant rate factor scale from " + std::to_string(MinCrf)
                 + " (best, largest file) to " + std::to_string(MaxCrf) + "; default " + std::to_string(DefaultCrf)
                 + " (the window's 高); " + std::to_string(StandardCrf) + " is its 标准, " + std::to_string(HighestCrf)
-                + " its 最高";
+                + " its 最高. x265 takes it 5 higher, VP9 and AV1 on their 0-63 scale, ProRes as its profile "
+                  "(HQ up to 18, 422 up to 27, LT up to 35, Proxy above); FFV1 is lossless";
         },
         [](RenderOptions& o, const std::string& v) { o.Crf = CrfOf(v); }},
     {"--audio", "", "FILE",
         [] {
-            return "music for an MP4 (any audio file FFmpeg reads), as AAC (copied when it is AAC already and no "
-                   "longer than the video); music longer than the video is cut to its length and fades out "
+            return "music for a video (any audio file FFmpeg reads): AAC in .mp4 and .mkv (FLAC beside FFV1; AAC "
+                   "is copied when it is AAC already and no longer than the video), Opus in .webm, PCM in .mov; music "
+                   "longer than the video is cut to its length and fades out "
                    "over the last "
                 + Seconds(AudioFadeSeconds) + ", shorter music just ends. An unreadable file is refused (status "
                 + std::to_string(ExitBadInput) + ") before any frame is drawn";
@@ -242,6 +284,33 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
                 throw std::invalid_argument("--audio needs a file name");
             o.Audio = v;
         }},
+    {"--codec", "", "NAME",
+        [] {
+            std::string names;
+            for (VideoCodec codec : AllVideoCodecs())
+                names += (names.empty() ? "" : ", ") + NameOf(codec);
+            return "the video's codec, one of " + names
+                + ": h264 (x264, .mp4's and .mkv's default), hevc (x265, tagged hvc1), av1 (SVT-AV1) in .mp4, "
+                  ".mkv or .mov (h264, hevc); vp9 (.webm's default) or av1 in .webm; prores (422 HQ, .mov's "
+                  "default); ffv1 (lossless) in .mkv";
+        },
+        [](RenderOptions& o, const std::string& v) { o.Codec = CodecOf(v); }},
+    {"--depth", "", "8|10",
+        [] {
+            return std::string("bits per channel, 8 (default) or 10 for hevc (Main 10), av1, vp9 (profile 2) and "
+                               "ffv1; ProRes is always 10-bit");
+        },
+        [](RenderOptions& o, const std::string& v) { o.Depth = DepthOf(v); }},
+    {"--shutter", "", "DEG",
+        [] {
+            return "motion blur: each frame averages the view along its path while a film camera's shutter of DEG "
+                   "degrees (0 to "
+                + std::to_string(MaxShutterDegrees)
+                + ") would stay open, centred on the frame's time; 180 is film's usual, 360 the smoothest; 0 "
+                  "(default) draws sharp frames. A frame takes a drawing per half pixel of travel at its fastest "
+                  "point (at least 8 x sqrt(travel)), so a fast pan takes longer; a still view takes one";
+        },
+        [](RenderOptions& o, const std::string& v) { o.Shutter = ShutterOf(v); }},
     {"--ease", "", "ends|nodes",
         [] {
             return "'ends': the motion starts from rest and comes to rest (at the ends and at each pause) over up "
@@ -301,9 +370,10 @@ constexpr Argument RenderArguments[] = {
         }},
     {"OUTPUT",
         [] {
-            return "NAME.mp4 (H.264), NAME.gif (animated, at most " + std::to_string(GifMaxFps)
-                + " fps), or a folder (a path ending in '/' or without a dot) for " + PngFrameName(0, 1) + ", "
-                + PngFrameName(1, 2) + ", ...";
+            return "NAME.mp4 (H.264), NAME.mkv (H.264), NAME.webm (VP9), NAME.mov (ProRes 422 HQ), NAME.gif "
+                   "(animated, at most "
+                + std::to_string(GifMaxFps) + " fps), or a folder (a path ending in '/' or without a dot) for "
+                + PngFrameName(0, 1) + ", " + PngFrameName(1, 2) + ", ...";
         }},
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "encode/VideoCodec.h"
 #include "render/Easing.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ struct RenderOptions {
     std::string Nodes;
     std::string Output;
     int Preset = 3; // index of the frame size (FrameSizes): 576x432
-    int Fps = 30;
+    FrameRate Fps = 30; // whole, 1001-based (29.97) or any fraction from 1 to 120
     bool High = false;
     bool Help = false;
     bool Version = false;
@@ -33,9 +34,12 @@ struct RenderOptions {
     int VideoHeight = 0;
     bool Fit = false; // a picture too large for the holder is shown whole, scaled down
     bool NoClobber = false; // an existing output is refused instead of replaced
-    // An MP4's quality (x264's CRF), checked by the export request; none for its default.
+    // A video's quality (on x264's CRF scale), checked by the export request; none for its default.
     std::optional<int> Crf;
-    std::string Audio; // music for an MP4; empty for none
+    std::optional<VideoCodec> Codec; // --codec; none for the format's own
+    int Depth = 8; // --depth 8|10
+    int Shutter = 0; // --shutter DEG: motion blur, 0 (none) to 360
+    std::string Audio; // music for a video; empty for none
     Easing Ease = Easing::Off; // --ease ends|nodes
     std::string SizeArgument; // --size as given, for its messages
     // --duration: the video (or, with --propose, the proposed pan) lasts

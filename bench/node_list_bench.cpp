@@ -14,11 +14,11 @@
 #include "BenchFigures.h"
 #include "BenchWindow.h"
 
-#include "render/Timeline.h"
 #include "form/Form1.h"
 #include "path/NodeLimits.h"
 #include "path/Stepper.h"
 #include "picture/PictureDecoder.h"
+#include "render/Timeline.h"
 #include "view/GuardedApplication.h"
 #include "view/MainWindow.h"
 

@@ -9,9 +9,9 @@
 
 #include "BenchFigures.h"
 #include "FittedPhotoRequest.h"
-#include "export/ExportTexts.h"
-#include "export/ExportPreview.h"
 #include "encode/VideoSize.h"
+#include "export/ExportPreview.h"
+#include "export/ExportTexts.h"
 
 #include "base/Units.h"
 
@@ -64,7 +64,8 @@ void Measure(const char* list, const ExportRequest& request, QSize size, int pos
     std::mt19937 random(20240520u);
     std::vector<double> frameMs;
     for (int i = 0; i < positions; ++i) {
-        const std::int64_t frame = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(preview.FrameCount()));
+        const std::int64_t frame
+            = static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(preview.FrameCount()));
         const auto at = std::chrono::steady_clock::now();
         const QImage& image = preview.Frame(frame);
         frameMs.push_back(MsSince(at));
@@ -73,15 +74,17 @@ void Measure(const char* list, const ExportRequest& request, QSize size, int pos
     }
     const double median = bench::Median(frameMs);
     const double p99 = bench::Percentile(frameMs, 99);
-    std::printf("%-10s %4dx%-4d %5lld frames | prepare %7.0f ms | frame median %6.1f ms, p99 %6.1f ms, max %6.1f ms%s\n",
-        list, preview.Size().width(), preview.Size().height(), static_cast<long long>(preview.FrameCount()), prepareMs,
-        median, p99, bench::Percentile(frameMs, 100), target ? (p99 <= TargetMs ? "  (target met)" : "  (target MISSED)") : "");
+    std::printf(
+        "%-10s %4dx%-4d %5lld frames | prepare %7.0f ms | frame median %6.1f ms, p99 %6.1f ms, max %6.1f ms%s\n", list,
+        preview.Size().width(), preview.Size().height(), static_cast<long long>(preview.FrameCount()), prepareMs,
+        median, p99, bench::Percentile(frameMs, 100),
+        target ? (p99 <= TargetMs ? "  (target met)" : "  (target MISSED)") : "");
     char what[160];
     std::snprintf(what, sizeof what, "preview on a slider move, %s, fitted 48 MP photo, %dx%d%s", list,
         preview.Size().width(), preview.Size().height(), target ? " pane" : " (the video's full size)");
     char measured[96];
-    std::snprintf(measured, sizeof measured, "median %.1f ms, p99 %.1f ms (prepared once in %.0f ms)", median, p99,
-        prepareMs);
+    std::snprintf(
+        measured, sizeof measured, "median %.1f ms, p99 %.1f ms (prepared once in %.0f ms)", median, p99, prepareMs);
     if (target)
         bench::SummaryLine(what, measured, "<= 50 ms", p99 <= TargetMs);
     else

@@ -3,6 +3,7 @@
 #include "path/NumericText.h"
 
 #include <string>
+#include <vector>
 
 namespace lumivex {
 
@@ -86,6 +87,25 @@ public:
 private:
     int min_;
     int max_;
+};
+
+// A drop-down list: the captions of its items and the index of the one
+// shown; what the index stands for is kept by the handler that sets it.
+class ChoiceBox : public Control {
+public:
+    ChoiceBox(double left, double top, double width, double height, std::vector<std::string> items, int value)
+        : Control(left, top, width, height)
+        , items_(std::move(items))
+        , value_(value)
+    {
+    }
+    const std::vector<std::string>& Items() const { return items_; }
+    int Value() const { return value_; }
+    void SetValue(int value) { value_ = value; }
+
+private:
+    std::vector<std::string> items_;
+    int value_;
 };
 
 // A check box: a caption, whether it is checked, and a tip shown while the

@@ -9,6 +9,7 @@
 #include "controls/Timer.h"
 
 #include <array>
+#include <iterator>
 
 namespace lumivex {
 
@@ -45,6 +46,9 @@ struct FormControls {
     OptionButton Option2 {2520, 8160, 1095, 255, "400X300"};
     OptionButton Option3 {1200, 8520, 975, 255, "576X324"};
     OptionButton Option4 {2520, 8520, 1095, 255, "576X432"};
+    // Every frame size, the upright and square ones too, in the free strip
+    // below the option buttons; it shows the frame's size, as they do.
+    ChoiceBox FrameBox {1200, 8835, 2415, 300, {std::begin(FrameBoxItems), std::end(FrameBoxItems)}, 3};
     Label Label3 {3960, 7200, 180, 1575, NodeListLabelCaption};
     TextBox Text1 {4200, 7080, 3855, 1935};
 

@@ -53,7 +53,7 @@ std::int64_t SeekInFd(void* opaque, std::int64_t offset, int whence)
     const int fd = *static_cast<int*>(opaque);
     whence &= ~AVSEEK_FORCE;
     if (whence == AVSEEK_SIZE) {
-        struct stat status {};
+        struct stat status { };
         return ::fstat(fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : AVERROR(errno);
     }
     const off_t at = ::lseek(fd, offset, whence);
@@ -120,7 +120,7 @@ private:
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0)
             throw AudioError {std::strerror(errno)};
-        struct stat status {};
+        struct stat status { };
         if (::fstat(fd_, &status) != 0)
             throw AudioError {std::strerror(errno)};
         if (S_ISDIR(status.st_mode))
@@ -183,15 +183,33 @@ private:
     AVCodecContext* decoder_ = nullptr;
 };
 
-// The rate FFmpeg's AAC encoder takes nearest at or above `rate`, else 48 kHz.
-int EncoderRate(const AVCodec& aac, int rate)
+// The rate the encoder takes nearest at or above `rate`, else 48 kHz; an
+// encoder that takes any rate (FLAC, PCM) keeps the music's own.
+int EncoderRate(const AVCodec& encoder, int rate)
 {
+    if (!encoder.supported_samplerates)
+        return rate > 0 ? rate : 48000;
     int best = 0;
-    for (const int* r = aac.supported_samplerates; r && *r; ++r)
+    for (const int* r = encoder.supported_samplerates; *r; ++r)
         if (*r >= rate && (best == 0 || *r < best))
             best = *r;
     return best > 0 ? best : 48000;
 }
+
+// The samples the encoder takes: 32-bit float planes (what the fade works
+// on) where it can, else its first kind.
+AVSampleFormat EncoderSamples(const AVCodec& encoder)
+{
+    if (!encoder.sample_fmts)
+        return AV_SAMPLE_FMT_FLTP;
+    for (const AVSampleFormat* f = encoder.sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+        if (*f == AV_SAMPLE_FMT_FLTP)
+            return AV_SAMPLE_FMT_FLTP;
+    return encoder.sample_fmts[0];
+}
+
+// Samples per frame for an encoder that takes any number (PCM).
+constexpr int AnyFrameSamples = 1024;
 
 } // namespace
 
@@ -238,6 +256,7 @@ std::optional<double> AudioSeconds(const std::string& path)
 struct AudioTrack::State {
     LibraryMessages Messages; // first made, last gone
     std::string Path;
+    std::string EncoderName; // "aac", "libopus", "flac", "pcm_s16le"
     std::unique_ptr<AudioInput> In;
     double VideoSeconds = 0;
     AVStream* Out = nullptr;
@@ -256,6 +275,10 @@ struct AudioTrack::State {
     AVFrame* Decoded = nullptr;
     AVFrame* Converted = nullptr;
     AVFrame* Frame = nullptr;
+    // The frame in the encoder's own samples, when they are not float planes.
+    SwrContext* Packer = nullptr;
+    AVFrame* Packed = nullptr;
+    int FrameSamples = 0;
     int Rate = 0;
     std::int64_t EndSample = 0; // the video's length in samples
     std::int64_t DecodedSamples = 0; // converted to the encoder's rate
@@ -273,6 +296,8 @@ struct AudioTrack::State {
         av_frame_free(&Decoded);
         av_frame_free(&Converted);
         av_frame_free(&Frame);
+        swr_free(&Packer);
+        av_frame_free(&Packed);
     }
 
     [[noreturn]] void FailReading(const std::string& reason) const
@@ -282,14 +307,14 @@ struct AudioTrack::State {
 
     [[noreturn]] void FailEncoder(int error) const
     {
-        throw ExportFailure({ExportProblem::Kind::EncoderFailed, Path, "AAC: " + LibavText(error), {}});
+        throw ExportFailure({ExportProblem::Kind::EncoderFailed, Path, EncoderName + ": " + LibavText(error), {}});
     }
 
     void OpenEncoder(AVFormatContext& output)
     {
-        const AVCodec* aac = avcodec_find_encoder_by_name("aac");
+        const AVCodec* aac = avcodec_find_encoder_by_name(EncoderName.c_str());
         if (!aac)
-            throw ExportFailure({ExportProblem::Kind::EncoderMissing, Path, "aac", {}});
+            throw ExportFailure({ExportProblem::Kind::EncoderMissing, Path, EncoderName, {}});
         Encoder = avcodec_alloc_context3(aac);
         Decoded = av_frame_alloc();
         Converted = av_frame_alloc();
@@ -300,7 +325,7 @@ struct AudioTrack::State {
         Rate = EncoderRate(*aac, In->Decoder().sample_rate);
         av_channel_layout_default(&Encoder->ch_layout, channels);
         Encoder->sample_rate = Rate;
-        Encoder->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        Encoder->sample_fmt = EncoderSamples(*aac);
         Encoder->bit_rate = 96000 * channels;
         Encoder->time_base = AVRational {1, Rate};
         if (output.oformat->flags & AVFMT_GLOBALHEADER)
@@ -311,10 +336,17 @@ struct AudioTrack::State {
             FailEncoder(error);
         Out->time_base = Encoder->time_base;
         Resampler = swr_alloc();
-        Fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, 4 * Encoder->frame_size);
+        FrameSamples = Encoder->frame_size > 0 ? Encoder->frame_size : AnyFrameSamples;
+        Fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, 4 * FrameSamples);
         if (!Resampler || !Fifo)
             throw std::bad_alloc();
-        Frame->nb_samples = Encoder->frame_size;
+        if (Encoder->sample_fmt != AV_SAMPLE_FMT_FLTP) {
+            Packer = swr_alloc();
+            Packed = av_frame_alloc();
+            if (!Packer || !Packed)
+                throw std::bad_alloc();
+        }
+        Frame->nb_samples = FrameSamples;
         Frame->format = AV_SAMPLE_FMT_FLTP;
         Frame->sample_rate = Rate;
         av_channel_layout_copy(&Frame->ch_layout, &Encoder->ch_layout);
@@ -404,7 +436,7 @@ struct AudioTrack::State {
     bool EncodeNext(const PacketSink& sink)
     {
         const std::int64_t first = EncodedSamples;
-        const std::int64_t wanted = std::min<std::int64_t>(Encoder->frame_size, EndSample - first);
+        const std::int64_t wanted = std::min<std::int64_t>(FrameSamples, EndSample - first);
         if (wanted <= 0)
             return false;
         const auto fade = static_cast<std::int64_t>(std::llround(AudioFadeSeconds * Rate));
@@ -429,12 +461,27 @@ struct AudioTrack::State {
             }
         }
         Frame->pts = first;
-        if (const int error = avcodec_send_frame(Encoder, Frame); error < 0)
+        if (const int error = avcodec_send_frame(Encoder, Pack(Frame)); error < 0)
             FailEncoder(error);
         Drain(sink);
         EncodedSamples += count;
         // Only the last frame may be short.
-        return count == Encoder->frame_size;
+        return count == FrameSamples;
+    }
+
+    // The frame in the encoder's samples: itself when they are float planes.
+    AVFrame* Pack(AVFrame* frame)
+    {
+        if (!Packer)
+            return frame;
+        av_frame_unref(Packed);
+        Packed->format = Encoder->sample_fmt;
+        Packed->sample_rate = Rate;
+        av_channel_layout_copy(&Packed->ch_layout, &Encoder->ch_layout);
+        if (const int error = swr_convert_frame(Packer, Packed, frame); error < 0)
+            FailEncoder(error);
+        Packed->pts = frame->pts;
+        return Packed;
     }
 
     // Hands on the packets before `seconds`; a packet at or after the
@@ -478,11 +525,12 @@ struct AudioTrack::State {
     }
 };
 
-AudioTrack::AudioTrack(const std::string& path, double videoSeconds)
+AudioTrack::AudioTrack(const std::string& path, double videoSeconds, const std::string& encoder)
     : state_(std::make_unique<State>())
 {
     State& s = *state_;
     s.Path = path;
+    s.EncoderName = encoder;
     s.VideoSeconds = videoSeconds;
     try {
         s.In = std::make_unique<AudioInput>(path);
@@ -496,7 +544,7 @@ AudioTrack::AudioTrack(const std::string& path, double videoSeconds)
     // (as an MP4 or Matroska holds it), no longer than the video.
     const AVCodecParameters& given = *s.In->Stream().codecpar;
     const double seconds = s.In->Seconds();
-    s.Copy = given.codec_id == AV_CODEC_ID_AAC && given.extradata_size > 0 && seconds >= 0
+    s.Copy = encoder == "aac" && given.codec_id == AV_CODEC_ID_AAC && given.extradata_size > 0 && seconds >= 0
         && seconds <= videoSeconds;
     if (s.Copy && s.In->Stream().start_time != AV_NOPTS_VALUE)
         s.Start = s.In->Stream().start_time;

@@ -1,6 +1,7 @@
 #pragma once
 
-// The music of an MP4: an audio file's first audio stream, as AAC.
+// The music of a video: an audio file's first audio stream, as AAC (or the
+// sound the container takes: Opus, FLAC, PCM).
 
 #include <functional>
 #include <memory>
@@ -22,14 +23,13 @@ std::optional<std::string> AudioProblem(const std::string& path);
 std::optional<double> AudioSeconds(const std::string& path);
 
 // The music of a video `videoSeconds` long: copied when it is AAC already
-// and no longer than the video, else decoded and encoded with FFmpeg's own
-// AAC encoder. Music longer than the video is cut to the video's length and
-// fades out over its last AudioFadeSeconds; shorter music ends where it ends.
-// Throws ExportFailure: AudioUnreadable when the file cannot be read,
-// EncoderFailed when the encoder refuses.
+// and no longer than the video and AAC is asked, else decoded and encoded
+// with the FFmpeg encoder named (FFmpeg's own "aac" by default). Music longer than the video is cut to the video's
+// length and fades out over its last AudioFadeSeconds; shorter music ends where it ends. Throws ExportFailure:
+// AudioUnreadable when the file cannot be read, EncoderFailed when the encoder refuses.
 class AudioTrack {
 public:
-    AudioTrack(const std::string& path, double videoSeconds);
+    AudioTrack(const std::string& path, double videoSeconds, const std::string& encoder = "aac");
     ~AudioTrack();
     AudioTrack(const AudioTrack&) = delete;
     AudioTrack& operator=(const AudioTrack&) = delete;

@@ -91,7 +91,7 @@ int WriteToFile(void* opaque, std::uint8_t* data, int size)
 
 std::int64_t SizeOf(int fd)
 {
-    struct stat status {};
+    struct stat status { };
     return ::fstat(fd, &status) == 0 ? static_cast<std::int64_t>(status.st_size) : AVERROR(errno);
 }
 
@@ -202,7 +202,7 @@ void AvEncoder::OpenOutput()
     if (folder_ < 0)
         throw ExportFailure(FileProblem(errno, path_));
     // A folder of that name would stop the file taking it only at the end.
-    struct stat there {};
+    struct stat there { };
     if (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode))
         throw ExportFailure(FileProblem(EISDIR, path_));
     std::tie(file_, partName_) = CreateTemporaryFile(folder_, path_);
@@ -229,8 +229,9 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
         codec_->width = settings.Size.width();
         codec_->height = settings.Size.height();
         codec_->pix_fmt = settings.PixelFormat;
-        codec_->time_base = AVRational {1, settings.TimeBase > 0 ? settings.TimeBase : settings.Fps};
-        codec_->framerate = AVRational {settings.Fps, 1};
+        codec_->time_base = settings.TimeBase > 0 ? AVRational {1, settings.TimeBase}
+                                                  : AVRational {settings.Fps.Den, settings.Fps.Num};
+        codec_->framerate = AVRational {settings.Fps.Num, settings.Fps.Den};
         if (format_->oformat->flags & AVFMT_GLOBALHEADER)
             codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (settings.Configure)
@@ -239,6 +240,9 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
             FailEncoder(error);
         if (const int error = avcodec_parameters_from_context(stream_->codecpar, codec_); error < 0)
             FailEncoder(error);
+        if (settings.CodecTag.size() == 4)
+            stream_->codecpar->codec_tag
+                = MKTAG(settings.CodecTag[0], settings.CodecTag[1], settings.CodecTag[2], settings.CodecTag[3]);
         stream_->time_base = codec_->time_base;
         stream_->avg_frame_rate = codec_->framerate;
         if (settings.AddStreams)
@@ -262,6 +266,11 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
         headerWritten_ = true;
 
         frame_->format = settings.PixelFormat;
+        // Some encoders (ProRes) write the colour tags from each frame.
+        frame_->color_range = codec_->color_range;
+        frame_->color_primaries = codec_->color_primaries;
+        frame_->color_trc = codec_->color_trc;
+        frame_->colorspace = codec_->colorspace;
         frame_->width = settings.Size.width();
         frame_->height = settings.Size.height();
         if (const int bufferError = av_frame_get_buffer(frame_, 0); bufferError < 0)

@@ -3,6 +3,7 @@
 // A video file written through FFmpeg's libraries: one encoder, one muxer.
 
 #include "encode/LibraryMessages.h"
+#include "path/FrameRate.h"
 
 #include <QSize>
 
@@ -26,12 +27,14 @@ struct AVStream;
 namespace lumivex {
 
 struct EncoderSettings {
-    std::string Muxer; // "mp4", "gif"
-    std::string Encoder; // "libx264", "gif"
+    std::string Muxer; // "mp4", "gif", "matroska", ...
+    std::string Encoder; // "libx264", "gif", ...
+    std::string CodecTag; // the video stream's four letters ("hvc1"); empty for the muxer's own
     AVPixelFormat PixelFormat = AV_PIX_FMT_NONE;
     QSize Size;
-    int Fps = 30;
-    // Ticks per second of the frames' times; 0: one tick per frame.
+    FrameRate Fps = 30;
+    // Ticks per second of the frames' times; 0: one tick per frame (Den / Num
+    // seconds, so that 29.97 is written exactly).
     int TimeBase = 0;
     // Sets the encoder's own options before it opens.
     std::function<void(AVCodecContext&)> Configure;

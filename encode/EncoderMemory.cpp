@@ -48,6 +48,10 @@ std::int64_t WriterFrameBytes(QSize video, OutputFormat format)
     switch (format) {
     case OutputFormat::Mp4:
         return frame + frame * 3 / 8; // the frame in 4:2:0
+    case OutputFormat::Mkv:
+    case OutputFormat::WebM:
+    case OutputFormat::Mov:
+        return frame + frame * 3 / 2; // the frame in the deepest they take: 16 bits in 4:4:4
     case OutputFormat::Gif:
         return frame + 13 * frame; // the palette's sample frames and the indexed frame
     case OutputFormat::PngSequence:

@@ -31,8 +31,11 @@ struct ExportProblem {
         VideoSize, // Size is not one this frame can have (Detail: why, in English)
         TooLarge, // the export needs too much memory at Size (Size says what needs it)
         CrfOutOfRange, // the quality asked is no CRF from MinCrf to MaxCrf (Detail: the value)
-        CrfNotForFormat, // a quality asked for another format than MP4 (Path: the output)
-        AudioNotForFormat, // music asked for another format than MP4 (Path: the output)
+        CrfNotForFormat, // a quality asked for a GIF or PNG frames (Path: the output)
+        AudioNotForFormat, // music asked for a GIF or PNG frames (Path: the output)
+        CodecNotForFormat, // the codec asked (Detail: its name) does not go into Path's format
+        DepthNotForCodec, // the codec (Detail: its name) cannot write the depth asked
+        ShutterOutOfRange, // the motion blur's shutter (Detail: degrees) is not 0 to MaxShutterDegrees
         AudioUnreadable, // the music file Path cannot be read (Detail: why, in English)
         Cancelled,
     };

@@ -18,7 +18,8 @@ constexpr int Centiseconds = 100;
 
 class GifWriter : public FrameWriter {
 public:
-    GifWriter(const std::string& path, QSize size, int fps, std::int64_t frameCount, const std::vector<QImage>& samples)
+    GifWriter(
+        const std::string& path, QSize size, FrameRate fps, std::int64_t frameCount, const std::vector<QImage>& samples)
         : fps_(fps)
         , palette_(path, size, samples)
         , encoder_(path, Settings(size, fps, frameCount))
@@ -39,7 +40,7 @@ public:
     // Frame i starts at the whole centisecond at or before i / fps, so
     // delays of whole centiseconds add up to the exact time (3, 3, 4, 3, 3,
     // 4 ... at 30 frames per second) and never drift.
-    static std::int64_t StartOf(std::int64_t frame, int fps) { return frame * Centiseconds / fps; }
+    static std::int64_t StartOf(std::int64_t frame, FrameRate fps) { return frame * Centiseconds * fps.Den / fps.Num; }
 
 private:
     void Encode(const AVFrame& mapped)
@@ -54,7 +55,7 @@ private:
         ++written_;
     }
 
-    static EncoderSettings Settings(QSize size, int fps, std::int64_t frameCount)
+    static EncoderSettings Settings(QSize size, FrameRate fps, std::int64_t frameCount)
     {
         EncoderSettings s;
         s.Muxer = "gif";
@@ -70,7 +71,7 @@ private:
         return s;
     }
 
-    int fps_;
+    FrameRate fps_;
     GifPalette palette_;
     AvEncoder encoder_;
     std::int64_t written_ = 0;
@@ -78,8 +79,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<FrameWriter> OpenGifWriter(
-    const std::string& path, QSize size, int fps, std::int64_t frameCount, const std::vector<QImage>& paletteSamples)
+std::unique_ptr<FrameWriter> OpenGifWriter(const std::string& path, QSize size, FrameRate fps, std::int64_t frameCount,
+    const std::vector<QImage>& paletteSamples)
 {
     return std::make_unique<GifWriter>(path, size, fps, frameCount, paletteSamples);
 }

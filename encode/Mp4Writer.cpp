@@ -5,43 +5,57 @@
 #include "encode/VideoColour.h"
 #include "encode/EncoderMemory.h"
 #include "base/Machine.h"
+#include "encode/VideoCodec.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
+
+#include <cstdlib>
 
 namespace lumivex {
 
 namespace {
 
-// At x264's default speed.
+// At x264's and x265's default speed.
 constexpr const char* Preset = "medium";
+// SVT-AV1's presets run from 0 (slowest) to 13; 8 is its own default for
+// a file, fast enough for a long pan at 1080p.
+constexpr int SvtAv1Preset = 8;
+// libvpx's speed for its "good" deadline, 0 (slowest) to 5; 4 is the
+// usual choice for files that are not archived.
+constexpr int Vp9Speed = 4;
 
 // The music, when there is one, before the encoder that adds its stream.
-std::unique_ptr<AudioTrack> MusicOf(const Mp4Options& options, int fps)
+std::unique_ptr<AudioTrack> MusicOf(const VideoFileOptions& options, FrameRate fps)
 {
     if (options.AudioPath.empty())
         return nullptr;
-    return std::make_unique<AudioTrack>(options.AudioPath, static_cast<double>(options.FrameCount) / fps);
+    return std::make_unique<AudioTrack>(
+        options.AudioPath, fps.Seconds(options.FrameCount), AudioEncoderOf(options.Format, options.Codec));
 }
 
-class Mp4Writer : public FrameWriter {
+// An encoded video: MP4, Matroska, WebM or QuickTime with the codec asked.
+class VideoFileWriter : public FrameWriter {
 public:
-    Mp4Writer(const std::string& path, QSize size, int fps, const Mp4Options& options)
+    VideoFileWriter(const std::string& path, QSize size, FrameRate fps, const VideoFileOptions& options)
         : size_(size)
         , fps_(fps)
+        , pixels_(av_get_pix_fmt(PixelFormatOf(options.Codec, options.Depth).c_str()))
         , music_(MusicOf(options, fps))
-        , encoder_(path, Settings(size, fps, options.Crf, music_.get()))
+        , encoder_(path, Settings(size, fps, options, pixels_, music_.get()))
     {
         // Frames come as 32-bit 0xffRRGGBB words, that is B, G, R, X bytes,
         // full range sRGB; the video's matrix is the one it is tagged with.
         // Same size: no scaling, only the matrix and the chroma's halving,
         // rounded accurately.
-        scaler_ = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(),
-            AV_PIX_FMT_YUV420P, SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
+        scaler_ = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(), pixels_,
+            SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
         if (!scaler_)
             throw ExportFailure({ExportProblem::Kind::EncoderFailed, path, "no colour converter", {}});
         const int standard = ColourOfVideo(size) == VideoColour::Bt709 ? SWS_CS_ITU709 : SWS_CS_SMPTE170M;
@@ -51,7 +65,7 @@ public:
             throw ExportFailure({ExportProblem::Kind::EncoderFailed, path, "no colour converter", {}});
         }
     }
-    ~Mp4Writer() override { sws_freeContext(scaler_); }
+    ~VideoFileWriter() override { sws_freeContext(scaler_); }
 
     void Write(const QImage& frame) override
     {
@@ -65,7 +79,7 @@ public:
         encoder_.SendFrame();
         ++written_;
         if (music_)
-            music_->WriteUntil(static_cast<double>(written_) / fps_, WritePacket());
+            music_->WriteUntil(fps_.Seconds(written_), WritePacket());
     }
 
     void Finish() override
@@ -81,38 +95,88 @@ private:
         return [this](AVPacket& packet) { encoder_.WritePacket(packet); };
     }
 
-    static EncoderSettings Settings(QSize size, int fps, int crf, AudioTrack* music)
+    // Each encoder's own quality setting and speed, as the ffmpeg program
+    // sets them with the same options (the benchmark's peer does).
+    static void ConfigureCodec(AVCodecContext& c, VideoCodec codec, int crf, const EncoderPlan& plan)
     {
-        EncoderSettings s;
-        s.Muxer = "mp4";
-        s.Encoder = "libx264";
-        s.PixelFormat = AV_PIX_FMT_YUV420P;
-        s.Size = size;
-        s.Fps = fps;
-        // Otherwise x264's own defaults, as the ffmpeg program uses them,
-        // but with the threads and lookahead the export's memory plan gives
-        // this size (x264's own where they fit), never x264's choice: each
-        // frame thread and frame of lookahead holds whole frames.
-        const EncoderPlan plan = PlanEncoder(size, MachineCores());
-        const bool hd = ColourOfVideo(size) == VideoColour::Bt709;
-        s.Configure = [plan, crf, hd](AVCodecContext& c) {
-            av_opt_set_int(c.priv_data, "crf", crf, 0);
+        const int quality = QualityOf(codec, crf);
+        switch (codec) {
+        case VideoCodec::H264:
+            // x264's own defaults, but with the threads and lookahead the
+            // export's memory plan gives this size (x264's own where they
+            // fit), never x264's choice: each frame thread and frame of
+            // lookahead holds whole frames.
+            av_opt_set_int(c.priv_data, "crf", quality, 0);
             av_opt_set(c.priv_data, "preset", Preset, 0);
             av_opt_set_int(c.priv_data, "rc-lookahead", plan.Lookahead, 0);
             c.thread_count = plan.Threads; // frame threads, not sliced
+            break;
+        case VideoCodec::Hevc:
+            av_opt_set_int(c.priv_data, "crf", quality, 0);
+            av_opt_set(c.priv_data, "preset", Preset, 0);
+            av_opt_set(c.priv_data, "x265-params", "log-level=error", 0);
+            break;
+        case VideoCodec::Av1:
+            // SVT-AV1 tells its settings on standard error unless told
+            // to keep to errors; a level the user set stays.
+            ::setenv("SVT_LOG", "1", 0);
+            av_opt_set_int(c.priv_data, "crf", quality, 0);
+            av_opt_set_int(c.priv_data, "preset", SvtAv1Preset, 0);
+            break;
+        case VideoCodec::Vp9:
+            // Constant quality: a CRF with no bit rate to keep to.
+            c.bit_rate = 0;
+            av_opt_set_int(c.priv_data, "crf", quality, 0);
+            av_opt_set(c.priv_data, "deadline", "good", 0);
+            av_opt_set_int(c.priv_data, "cpu-used", Vp9Speed, 0);
+            av_opt_set_int(c.priv_data, "row-mt", 1, 0);
+            break;
+        case VideoCodec::ProRes:
+            av_opt_set_int(c.priv_data, "profile", quality, 0);
+            break;
+        case VideoCodec::Ffv1:
+            // Version 3 with slices checked by CRCs: the archival setting.
+            av_opt_set_int(c.priv_data, "slicecrc", 1, 0);
+            c.level = 3;
+            c.gop_size = 1;
+            break;
+        }
+    }
+
+    static EncoderSettings Settings(
+        QSize size, FrameRate fps, const VideoFileOptions& options, AVPixelFormat pixels, AudioTrack* music)
+    {
+        EncoderSettings s;
+        s.Muxer = MuxerOf(options.Format);
+        s.Encoder = EncoderOf(options.Codec);
+        s.PixelFormat = pixels;
+        s.Size = size;
+        s.Fps = fps;
+        const EncoderPlan plan = PlanEncoder(size, MachineCores());
+        const bool hd = ColourOfVideo(size) == VideoColour::Bt709;
+        const VideoCodec codec = options.Codec;
+        const int crf = options.Crf;
+        s.Configure = [plan, crf, hd, codec](AVCodecContext& c) {
+            ConfigureCodec(c, codec, crf, plan);
             c.color_range = AVCOL_RANGE_MPEG;
             c.colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
             c.color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
             c.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
         };
-        s.MuxerOptions = {{"movflags", "+faststart"}};
+        // HEVC tagged hvc1 (parameter sets in the header only), which every
+        // player takes; the ISO muxers' own choice, hev1, some refuse.
+        if (codec == VideoCodec::Hevc && (options.Format == OutputFormat::Mp4 || options.Format == OutputFormat::Mov))
+            s.CodecTag = "hvc1";
+        if (options.Format == OutputFormat::Mp4 || options.Format == OutputFormat::Mov)
+            s.MuxerOptions = {{"movflags", "+faststart+write_colr"}};
         if (music)
             s.AddStreams = [music](AVFormatContext& format) { music->AddStream(format); };
         return s;
     }
 
     QSize size_;
-    int fps_;
+    FrameRate fps_;
+    AVPixelFormat pixels_;
     std::int64_t written_ = 0;
     std::unique_ptr<AudioTrack> music_; // made before the encoder, gone after it
     AvEncoder encoder_;
@@ -121,9 +185,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<FrameWriter> OpenMp4Writer(const std::string& path, QSize size, int fps, const Mp4Options& options)
+std::unique_ptr<FrameWriter> OpenVideoFileWriter(
+    const std::string& path, QSize size, FrameRate fps, const VideoFileOptions& options)
 {
-    return std::make_unique<Mp4Writer>(path, size, fps, options);
+    return std::make_unique<VideoFileWriter>(path, size, fps, options);
 }
 
 } // namespace lumivex

@@ -16,16 +16,35 @@ bool EndsWithNoCase(const std::string& text, const std::string& suffix)
         [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
+struct Suffix {
+    OutputFormat Format;
+    const char* Ending;
+};
+constexpr Suffix Suffixes[] = {
+    {OutputFormat::Mp4, "mp4"},
+    {OutputFormat::Gif, "gif"},
+    {OutputFormat::Mkv, "mkv"},
+    {OutputFormat::WebM, "webm"},
+    {OutputFormat::Mov, "mov"},
+};
+
 } // namespace
+
+std::string SuffixOf(OutputFormat format)
+{
+    for (const Suffix& suffix : Suffixes)
+        if (suffix.Format == format)
+            return suffix.Ending;
+    return {};
+}
 
 std::optional<OutputFormat> FormatOfPath(const std::string& path)
 {
     if (path.empty())
         return std::nullopt;
-    if (EndsWithNoCase(path, ".mp4"))
-        return OutputFormat::Mp4;
-    if (EndsWithNoCase(path, ".gif"))
-        return OutputFormat::Gif;
+    for (const Suffix& suffix : Suffixes)
+        if (EndsWithNoCase(path, std::string(".") + suffix.Ending))
+            return suffix.Format;
     if (path.back() == '/')
         return OutputFormat::PngSequence;
     std::error_code error;
@@ -37,9 +56,9 @@ std::optional<OutputFormat> FormatOfPath(const std::string& path)
     return std::nullopt;
 }
 
-bool FpsFits(OutputFormat format, int fps)
+bool FpsFits(OutputFormat format, FrameRate fps)
 {
-    return format != OutputFormat::Gif || fps <= GifMaxFps;
+    return format != OutputFormat::Gif || fps.AtMost(GifMaxFps);
 }
 
 std::string PngFrameName(long long index, long long count)

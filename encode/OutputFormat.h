@@ -1,14 +1,17 @@
 #pragma once
 
+#include "path/FrameRate.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace lumivex {
 
-enum class OutputFormat { Mp4, Gif, PngSequence };
+enum class OutputFormat { Mp4, Gif, PngSequence, Mkv, WebM, Mov };
 
-// The format a path asks for: a name ending in ".mp4" or ".gif" (any case);
+// The format a path asks for: a name ending in ".mp4", ".mkv", ".webm",
+// ".mov" or ".gif" (any case);
 // a folder for a numbered PNG sequence: a path ending in "/", an existing
 // folder, or a last name without a dot. Anything else gives none.
 std::optional<OutputFormat> FormatOfPath(const std::string& path);
@@ -17,11 +20,13 @@ std::optional<OutputFormat> FormatOfPath(const std::string& path);
 // shorter than two: a GIF runs at 50 frames per second at most, and a faster
 // rate is refused rather than changed.
 constexpr int GifMaxFps = 50;
-// Any format takes a whole number of frames per second in this range.
-constexpr int MinFps = 1;
-constexpr int MaxFps = 120;
+// Any format takes this many frames per second (path/FrameRate.h: MinFps to
+// MaxFps, fractions too).
 constexpr int DefaultFps = 30;
-bool FpsFits(OutputFormat format, int fps);
+bool FpsFits(OutputFormat format, FrameRate fps);
+
+// The ending a file of the format gets ("mp4"); empty for PNG frames.
+std::string SuffixOf(OutputFormat format);
 
 // The name of frame `index` (from 0) of a PNG sequence of `count` frames:
 // "frame-00001.png" and on, numbered from 1, at least five digits.

@@ -1,22 +1,64 @@
 #include "encode/VideoSize.h"
 
+#include "encode/VideoCodec.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 namespace lumivex {
 
+namespace {
+
+// The common video sizes of each frame shape (width : height in lowest terms).
+struct ShapeSizes {
+    int ShapeWidth;
+    int ShapeHeight;
+    std::vector<QSize> Sizes;
+};
+
+const std::vector<ShapeSizes>& CommonSizes()
+{
+    static const std::vector<ShapeSizes> table {
+        {4, 3, {{960, 720}, {1440, 1080}, {2880, 2160}}},
+        {16, 9, {{1280, 720}, {1920, 1080}, {3840, 2160}}},
+        {9, 16, {{1080, 1920}, {2160, 3840}}},
+        {1, 1, {{1080, 1080}, {2160, 2160}}},
+        {4, 5, {{1080, 1350}, {2160, 2700}}},
+    };
+    return table;
+}
+
+bool HasShape(QSize frame, int shapeWidth, int shapeHeight)
+{
+    return static_cast<std::int64_t>(frame.width()) * shapeHeight
+        == static_cast<std::int64_t>(frame.height()) * shapeWidth;
+}
+
+} // namespace
+
 std::vector<QSize> OfferedVideoSizes(QSize frame)
 {
     std::vector<QSize> sizes {frame};
-    // 576 x 324 is the one wide frame; the others are 4:3.
-    const bool wide = static_cast<std::int64_t>(frame.width()) * 9 == static_cast<std::int64_t>(frame.height()) * 16;
-    for (int height : {720, 1080, 2160}) {
-        const QSize size(wide ? height * 16 / 9 : height * 4 / 3, height);
-        if (size != frame)
-            sizes.push_back(size);
-    }
+    for (const ShapeSizes& shape : CommonSizes())
+        if (HasShape(frame, shape.ShapeWidth, shape.ShapeHeight))
+            for (const QSize& size : shape.Sizes)
+                if (size != frame)
+                    sizes.push_back(size);
     return sizes;
+}
+
+std::optional<int> FrameSizeWithShape(QSize size, OutputFormat format)
+{
+    std::optional<int> found;
+    for (int i = 0; i < FrameSizeCount; ++i) {
+        const QSize frame(FrameSizes[i].Width, FrameSizes[i].Height);
+        const bool larger
+            = !found || frame.width() * frame.height() > FrameSizes[*found].Width * FrameSizes[*found].Height;
+        if (CheckVideoSize(frame, size, format) == VideoSizeFault::None && larger)
+            found = i;
+    }
+    return found;
 }
 
 int HeightForWidth(QSize frame, int width)
@@ -35,7 +77,7 @@ VideoSizeFault CheckVideoSize(QSize frame, QSize size, OutputFormat format)
     const double exact = static_cast<double>(size.width()) * frame.height() / frame.width();
     if (size.height() < 1 || std::fabs(size.height() - exact) >= 1.0)
         return VideoSizeFault::Shape;
-    if (format == OutputFormat::Mp4 && (size.width() % 2 != 0 || size.height() % 2 != 0))
+    if (IsEncodedVideo(format) && (size.width() % 2 != 0 || size.height() % 2 != 0))
         return VideoSizeFault::OddSide;
     return VideoSizeFault::None;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "encode/OutputFormat.h"
+#include "scene/Scene.h"
 
 #include <QSize>
 
+#include <optional>
 #include <vector>
 
 namespace lumivex {
@@ -13,7 +15,8 @@ inline constexpr int MinVideoWidth = 16;
 inline constexpr int MaxVideoWidth = 7680;
 
 // The sizes the export offers for a frame of `frame` pixels: the frame's own
-// first, then 720p, 1080p and 2160p with its shape (16:9 or 4:3).
+// first, then the common sizes of its shape: 720p, 1080p and 2160p for 16:9
+// and 4:3; 1080 and 2160 pixels wide for 9:16, 1:1 and 4:5.
 std::vector<QSize> OfferedVideoSizes(QSize frame);
 
 // What keeps a size from being a video of the frame.
@@ -21,7 +24,7 @@ enum class VideoSizeFault {
     None,
     Width, // narrower than MinVideoWidth or wider than MaxVideoWidth
     Shape, // the height is not the width x the frame's height / width, to the pixel
-    OddSide, // MP4 (H.264 in 4:2:0) needs even sides
+    OddSide, // an encoded video (IsEncodedVideo: 4:2:0 or 4:2:2) needs even sides
 };
 VideoSizeFault CheckVideoSize(QSize frame, QSize size, OutputFormat format);
 
@@ -29,6 +32,11 @@ VideoSizeFault CheckVideoSize(QSize frame, QSize size, OutputFormat format);
 // format (for MP4: both sides even), for a message to suggest; empty when
 // none is.
 QSize NearestVideoSize(QSize frame, QSize size, OutputFormat format);
+
+// The largest of the frame sizes (index into FrameSizes) of which `size` is
+// a video in this format, or none: what to suggest for a size that does not
+// suit the frame chosen.
+std::optional<int> FrameSizeWithShape(QSize size, OutputFormat format);
 
 // The height that gives a video `width` pixels wide the frame's shape,
 // rounded to the nearest pixel.

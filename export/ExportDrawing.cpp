@@ -1,8 +1,10 @@
 #include "export/ExportDrawing.h"
 
-#include "export/ExportMemory.h"
+#include "encode/VideoCodec.h"
 #include "encode/VideoSize.h"
+#include "export/ExportMemory.h"
 #include "render/FramePipeline.h"
+#include "render/MotionBlur.h"
 #include "render/VideoSource.h"
 
 #include "base/Failure.h"
@@ -31,8 +33,7 @@ ExportProblem PictureFileProblem(const Failure& failure, const ExportRequest& re
 
 // What `read` gives, which reads or decodes the picture file, its failures
 // told as the export's.
-template <typename Read>
-auto FromPictureFile(const ExportRequest& request, Read&& read)
+template <typename Read> auto FromPictureFile(const ExportRequest& request, Read&& read)
 {
     try {
         return read();
@@ -89,15 +90,13 @@ ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, co
     for (const LevelRegion& level : plan.Levels) {
         if (level.Region.Width <= 0)
             continue;
-        const std::int64_t decode
-            = DecodeRegionBytes(facts, level.Region, level.Read.width(), level.Read.height());
+        const std::int64_t decode = DecodeRegionBytes(facts, level.Region, level.Read.width(), level.Read.height());
         // A level read at twice its detail is filtered down beside what was read.
         const std::int64_t filtered = level.Read == level.Decoded ? 0 : LevelBytes(level);
         peak = std::max(peak, made + decode + filtered);
         made += LevelBytes(level);
     }
-    return PlanLevelMemory(
-        plan, video, format, peak, FramePipeline::SlotsFor(DrawingThreads()), MachineCores());
+    return PlanLevelMemory(plan, video, format, peak, FramePipeline::SlotsFor(DrawingThreads()), MachineCores());
 }
 
 // The largest size below `video` at which a pan that zooms fits: an offered
@@ -106,9 +105,8 @@ ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, co
 QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std::vector<HolderPlace>& places,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
-    const auto fits = [&](QSize size) {
-        return PlannedLevelMemory(scene, format, places, facts, mapping, size).Fits();
-    };
+    const auto fits
+        = [&](QSize size) { return PlannedLevelMemory(scene, format, places, facts, mapping, size).Fits(); };
     const QSize frame = FramePixels(scene);
     const auto offered = OfferedVideoSizes(frame);
     for (auto size = offered.rbegin(); size != offered.rend(); ++size)
@@ -116,7 +114,7 @@ QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std
             return *size;
     for (int width = std::min(frame.width(), video.width()) / 2; width >= MinVideoWidth; width /= 2) {
         QSize size(width, HeightForWidth(frame, width));
-        if (format == OutputFormat::Mp4)
+        if (IsEncodedVideo(format))
             size = NearestVideoSize(frame, size, format);
         if (!size.isEmpty() && size.width() < video.width() && fits(size))
             return size;
@@ -186,16 +184,29 @@ VideoDrawing PrepareDrawing(const ExportRequest& request, OutputFormat format, c
     // Every frame's place, known before any is drawn: a pan that zooms plans
     // its picture's levels from them.
     std::vector<HolderPlace> places = FramePlaces(timeline, request.Fps);
-    const bool zooms = AnyZoom(places);
     const DrawingInput input {ExportScene(request), request.PicturePath, request.VideoSize};
+    // The views an open shutter sees lie between the frames' own; the
+    // picture's levels are planned from them all.
+    std::vector<std::vector<HolderPlace>> shutter;
+    std::vector<HolderPlace> seen;
+    if (request.ShutterDegrees > 0) {
+        const QSize frame = FramePixels(input.Scene);
+        const QSize video = request.VideoSize.isEmpty() ? frame : request.VideoSize;
+        for (std::int64_t i = 0; i < static_cast<std::int64_t>(places.size()); ++i) {
+            shutter.push_back(ShutterPlaces(timeline, request.Fps, i, request.ShutterDegrees, frame, video));
+            seen.insert(seen.end(), shutter.back().begin(), shutter.back().end());
+        }
+    }
+    const std::vector<HolderPlace>& planned = shutter.empty() ? places : seen;
+    const bool zooms = AnyZoom(planned);
     if (zooms) {
-        FrameRenderer renderer(LevelScene(input, request, format, places), request.VideoSize);
-        return {std::move(places), zooms, std::move(renderer)};
+        FrameRenderer renderer(LevelScene(input, request, format, planned), request.VideoSize);
+        return {std::move(places), zooms, std::move(renderer), std::move(shutter)};
     }
     if (request.VideoSize.isEmpty() || request.VideoSize == FramePixels(input.Scene))
-        return {std::move(places), zooms, FrameRenderer(input.Scene)};
+        return {std::move(places), zooms, FrameRenderer(input.Scene), std::move(shutter)};
     FrameRenderer renderer(ScaledScene(input, request, format, timeline), request.VideoSize);
-    return {std::move(places), zooms, std::move(renderer)};
+    return {std::move(places), zooms, std::move(renderer), std::move(shutter)};
 }
 
 } // namespace lumivex

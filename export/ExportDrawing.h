@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/ExportRequest.h"
 #include "encode/OutputFormat.h"
+#include "export/ExportRequest.h"
 #include "render/Timeline.h"
 #include "render/VideoDrawing.h"
 

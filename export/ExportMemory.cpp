@@ -1,5 +1,7 @@
 #include "export/ExportMemory.h"
 
+#include "encode/VideoCodec.h"
+
 #include <algorithm>
 
 namespace lumivex {
@@ -27,15 +29,16 @@ ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format
     memory.Working = WorkingBytes(plan, video, format, decodeBytes);
     memory.Picture
         = memory.Working - memory.Frames > RegionBytes(plan) ? memory.Working - memory.Frames : RegionBytes(plan);
-    if (format == OutputFormat::Mp4)
+    // x264's measured model stands for every video encoder.
+    if (IsEncodedVideo(format))
         memory.Encoder = PlanEncoder(video, cores);
     else
         memory.Encoder.Fits = true;
     return memory;
 }
 
-ExportMemory PlanLevelMemory(const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak,
-    int frameSlots, int cores)
+ExportMemory PlanLevelMemory(
+    const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak, int frameSlots, int cores)
 {
     ExportMemory memory = PlanMemory(SourcePlan {}, video, format, 0, cores);
     memory.Frames += std::int64_t {4} * video.width() * video.height() * frameSlots;
@@ -51,6 +54,5 @@ bool SizeCanFit(QSize video, OutputFormat format, int cores)
 {
     return PlanMemory(SourcePlan {}, video, format, 0, cores).Fits();
 }
-
 
 } // namespace lumivex

@@ -34,8 +34,8 @@ ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format
 // threads hold (`frameSlots`, see FramePipeline) beside the writer's, or,
 // when more, decoding the levels one after another (`decodePeak`: the most
 // the levels already made and the decoding of the next take at once).
-ExportMemory PlanLevelMemory(const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak,
-    int frameSlots, int cores);
+ExportMemory PlanLevelMemory(
+    const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak, int frameSlots, int cores);
 std::int64_t LevelBytes(const LevelRegion& level);
 
 // Whether an export at this size can fit for some picture: the frames and

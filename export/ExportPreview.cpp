@@ -23,20 +23,16 @@ ExportRequest PreviewRequest(const ExportRequest& given, QSize size, OutputForma
         throw ExportFailure(std::move(*problem));
     if (!FpsFits(format, request.Fps))
         throw ExportFailure(
-            {ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, std::to_string(request.Fps), {}});
+            {ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, FrameRateText(request.Fps), {}});
     // The request's own size as the export checks it; a pane's, of any size
     // of the frame's shape, need not have an MP4's even sides.
     const OutputFormat sizeRules = size.isEmpty() ? format : OutputFormat::PngSequence;
     if (!size.isEmpty())
         request.VideoSize = size;
     const QSize video = request.VideoSize;
-    if (!video.isEmpty() && video != request.Frame
-        && CheckVideoSize(request.Frame, video, sizeRules) != VideoSizeFault::None) {
-        ExportProblem problem {ExportProblem::Kind::VideoSize, request.OutputPath, "not the frame's shape", {}};
-        problem.Size.Width = video.width();
-        problem.Size.Height = video.height();
-        throw ExportFailure(problem);
-    }
+    if (!video.isEmpty() && video != request.Frame)
+        if (auto problem = VideoSizeProblem(request.Frame, video, sizeRules, request.OutputPath))
+            throw ExportFailure(std::move(*problem));
     if (!request.Picture)
         request.Picture = LoadExportPicture(request.PicturePath, request.Fit);
     return request;

@@ -2,10 +2,11 @@
 
 #include "base/Failure.h"
 #include "encode/AudioTrack.h"
-#include "render/ExportLog.h"
 #include "encode/OutputGuard.h"
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
+#include "render/ExportLog.h"
+#include "render/MotionBlur.h"
 #include "resources/Resources.h"
 #include "scene/Holder.h"
 
@@ -32,6 +33,22 @@ std::optional<ExportProblem> PictureProblem(const ExportRequest& r)
 
 } // namespace
 
+std::optional<ExportProblem> VideoSizeProblem(QSize frame, QSize video, OutputFormat format, const std::string& path)
+{
+    const VideoSizeFault fault = CheckVideoSize(frame, video, format);
+    if (fault == VideoSizeFault::None)
+        return std::nullopt;
+    ExportProblem problem {ExportProblem::Kind::VideoSize, path, "not the frame's shape", {}};
+    if (fault == VideoSizeFault::OddSide) {
+        const QSize even = NearestVideoSize(frame, video, format);
+        problem.Detail = "a video in this format needs even sides; use " + std::to_string(even.width()) + "x"
+            + std::to_string(even.height());
+    }
+    problem.Size.Width = video.width();
+    problem.Size.Height = video.height();
+    return problem;
+}
+
 void ExportRequest::SetFrameSize(int index)
 {
     const FrameSize& size = FrameSizes[index];
@@ -53,18 +70,32 @@ std::optional<ExportProblem> ExportRequest::Validate() const
     if (!format)
         return ExportProblem {ExportProblem::Kind::UnknownFormat, OutputPath, {}, {}};
     if (!FpsFits(*format, Fps))
-        return ExportProblem {ExportProblem::Kind::FrameRateTooHigh, OutputPath, std::to_string(Fps), {}};
-    if (!VideoSize.isEmpty() && VideoSize != Frame && CheckVideoSize(Frame, VideoSize, *format) != VideoSizeFault::None) {
-        ExportProblem problem {ExportProblem::Kind::VideoSize, OutputPath, "not the frame's shape", {}};
-        problem.Size.Width = VideoSize.width();
-        problem.Size.Height = VideoSize.height();
+        return ExportProblem {ExportProblem::Kind::FrameRateTooHigh, OutputPath, FrameRateText(Fps), {}};
+    if (ShutterDegrees < 0 || ShutterDegrees > MaxShutterDegrees)
+        return ExportProblem {ExportProblem::Kind::ShutterOutOfRange, OutputPath, std::to_string(ShutterDegrees), {}};
+    // The frame's own size too: an upright frame is 243 pixels wide, which
+    // an encoded video in 4:2:0 cannot be.
+    if (auto problem = VideoSizeProblem(Frame, VideoSize.isEmpty() ? Frame : VideoSize, *format, OutputPath))
         return problem;
+    const bool encoded = IsEncodedVideo(*format);
+    if (encoded) {
+        const VideoCodec codec = CodecOf(*format);
+        if (!ContainerTakes(*format, codec))
+            return ExportProblem {ExportProblem::Kind::CodecNotForFormat, OutputPath, NameOf(codec), {}};
+        if (!CodecTakesDepth(codec, Depth))
+            return ExportProblem {ExportProblem::Kind::DepthNotForCodec, OutputPath, NameOf(codec), {}};
+        if (auto missing = MissingEncoder(*format, codec, !AudioPath.empty()))
+            return ExportProblem {ExportProblem::Kind::EncoderMissing, OutputPath, *missing, {}};
+    } else if (Codec) {
+        return ExportProblem {ExportProblem::Kind::CodecNotForFormat, OutputPath, NameOf(*Codec), {}};
+    } else if (Depth != 8) {
+        return ExportProblem {ExportProblem::Kind::DepthNotForCodec, OutputPath, SuffixOf(*format), {}};
     }
     if (Crf && (*Crf < MinCrf || *Crf > MaxCrf))
         return ExportProblem {ExportProblem::Kind::CrfOutOfRange, OutputPath, std::to_string(*Crf), {}};
-    if (Crf && *format != OutputFormat::Mp4)
+    if (Crf && !encoded)
         return ExportProblem {ExportProblem::Kind::CrfNotForFormat, OutputPath, {}, {}};
-    if (!AudioPath.empty() && *format != OutputFormat::Mp4)
+    if (!AudioPath.empty() && !encoded)
         return ExportProblem {ExportProblem::Kind::AudioNotForFormat, OutputPath, {}, {}};
     if (auto problem = OutputOverwritesInput(OutputPath, *format, InputPaths))
         return problem;

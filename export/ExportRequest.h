@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/Picture.h"
-#include "render/Easing.h"
 #include "encode/ExportProblem.h"
 #include "encode/OutputFormat.h"
+#include "encode/VideoCodec.h"
+#include "path/FrameRate.h"
+#include "render/Easing.h"
 #include "scene/Scene.h"
 
 #include <QSize>
@@ -30,15 +32,22 @@ struct ExportRequest {
     QSize VideoSize; // empty for the frame's own
     // None: told by the output's name (FormatOfPath).
     std::optional<OutputFormat> Format;
-    int Fps = DefaultFps;
+    FrameRate Fps = DefaultFps;
     // Empty while the output is not chosen yet: Validate then checks only
     // what comes before it.
     std::string OutputPath;
-    // An MP4's quality, x264's constant rate factor from MinCrf to MaxCrf
-    // (encode/VideoQuality.h); none for DefaultCrf.
+    // An encoded video's codec (encode/VideoCodec.h); none for the format's
+    // default (DefaultCodecOf).
+    std::optional<VideoCodec> Codec;
+    // Bits per channel of an encoded video: 8, or 10 for a codec that takes
+    // it (CodecTakesDepth); ProRes writes 10 whatever is asked.
+    int Depth = 8;
+    // An encoded video's quality on x264's constant rate factor scale, from
+    // MinCrf to MaxCrf (encode/VideoQuality.h), which each codec maps to its
+    // own (QualityOf); none for DefaultCrf.
     std::optional<int> Crf;
-    // An audio file whose sound becomes an MP4's music (see AudioTrack);
-    // empty for none.
+    // An audio file whose sound becomes an encoded video's music (see
+    // AudioTrack); empty for none.
     std::string AudioPath;
     // How the video's motion starts and stops (render/Easing.h); Off gives
     // the frames playback gives.
@@ -50,6 +59,9 @@ struct ExportRequest {
     // there is no music).
     std::optional<double> DurationSeconds;
     bool DurationOfMusic = false;
+    // Motion blur: the shutter's share of each frame interval in degrees,
+    // 0 (sharp frames, as without it) to MaxShutterDegrees (render/MotionBlur.h).
+    int ShutterDegrees = 0;
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.
     std::vector<std::string> InputPaths;
@@ -58,13 +70,17 @@ struct ExportRequest {
     void SetFrameSize(int index);
     // The format asked for, or the one the output's name gives.
     std::optional<OutputFormat> FormatOf() const;
+    // The codec asked for, or the default of `format`.
+    VideoCodec CodecOf(OutputFormat format) const { return Codec.value_or(DefaultCodecOf(format)); }
 
     // The first thing that keeps this request from being exported, in this
     // order: no picture (none held and no file at PicturePath, or a folder
     // there); then, once an output is chosen: no format, a frame rate the
-    // format cannot run, a video size without the frame's shape, a quality
-    // out of range or for another format than MP4, music for another format
-    // than MP4, an output that would replace one of InputPaths, and music
+    // format cannot run, a shutter out of range, a video size without the
+    // frame's shape, a codec the
+    // format does not take, a depth the codec cannot write, an encoder this
+    // FFmpeg lacks, a quality out of range or for a GIF or PNG frames, music
+    // for those, an output that would replace one of InputPaths, and music
     // that cannot be read (the audio file is opened and its first sound
     // decoded). None when it can go on.
     // What only the export itself finds (a node list that gives no pan, a
@@ -72,6 +88,10 @@ struct ExportRequest {
     // RunExport.
     std::optional<ExportProblem> Validate() const;
 };
+
+// Why a video of `video` pixels cannot be made of the frame in this format
+// (VideoSize, with the size and, for an odd side, the even size to use), or none.
+std::optional<ExportProblem> VideoSizeProblem(QSize frame, QSize video, OutputFormat format, const std::string& path);
 
 // Loads the picture file at `path` as the window loads it into the holder.
 // Throws ExportFailure when it is missing, a folder or cannot be decoded.

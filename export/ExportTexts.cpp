@@ -6,6 +6,7 @@
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "picture/PictureDecoder.h"
+#include "render/MotionBlur.h"
 #include "resources/Translation.h"
 
 #include <QtGlobal>
@@ -155,7 +156,7 @@ std::string ProblemText(Translate t, const ExportProblem& p)
     case K::NodeList:
         return Say(t, QT_TRANSLATE_NOOP3("Lumivex", "%1", "a fault of the node list"), {FaultText(t, p.Fault)});
     case K::UnknownFormat:
-        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法从文件名判断导出格式：%1"), {p.Path});
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法从文件名判断导出格式（可用.mp4、.mkv、.webm、.mov、.gif或文件夹）：%1"), {p.Path});
     case K::OutputIsInput:
         return Say(t,
             QT_TRANSLATE_NOOP("Lumivex", "不能导出到“%1”：这会替换已装载的图像“%2”。请选择其他名称或文件夹。"),
@@ -174,7 +175,7 @@ std::string ProblemText(Translate t, const ExportProblem& p)
     case K::WriteFailed:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "写入%1时出错（%2）。"), {p.Path, p.Detail});
     case K::EncoderMissing:
-        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "FFmpeg缺少%1编码器。"), {p.Detail});
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "本机的FFmpeg缺少此视频所需的%1。"), {p.Detail});
     case K::EncoderFailed:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "视频编码出错（%1）。"), {p.Detail});
     case K::VideoSize:
@@ -186,9 +187,16 @@ std::string ProblemText(Translate t, const ExportProblem& p)
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "视频质量（CRF）应为%1到%2的整数，而不是%3。"),
             {std::to_string(MinCrf), std::to_string(MaxCrf), p.Detail});
     case K::CrfNotForFormat:
-        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有MP4视频可以选择质量。"), {p.Path});
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有视频文件（MP4、MKV、WebM、MOV）可以选择质量。"), {p.Path});
     case K::AudioNotForFormat:
-        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有MP4视频可以加入配乐。"), {p.Path});
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有视频文件（MP4、MKV、WebM、MOV）可以加入配乐。"), {p.Path});
+    case K::CodecNotForFormat:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%2”不能存放%1编码的视频。"), {p.Detail, p.Path});
+    case K::DepthNotForCodec:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "%1编码不能以此位深导出。"), {p.Detail});
+    case K::ShutterOutOfRange:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "动态模糊的快门角度应为0到%1度，而不是%2。"),
+            {std::to_string(MaxShutterDegrees), p.Detail});
     case K::AudioUnreadable:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法读取配乐文件：%1（%2）"), {p.Path, p.Detail});
     case K::Cancelled:

@@ -1,12 +1,13 @@
 #include "export/Exporter.h"
 
 #include "encode/AudioTrack.h"
+#include "encode/FrameWriter.h"
 #include "export/ExportDrawing.h"
+#include "export/ExportTexts.h"
 #include "render/ExportLog.h"
 #include "render/FramePipeline.h"
 #include "render/FrameRenderer.h"
-#include "encode/FrameWriter.h"
-#include "export/ExportTexts.h"
+#include "render/MotionBlur.h"
 
 #include <algorithm>
 
@@ -17,7 +18,8 @@ namespace {
 // Frames spread over the whole pan from which the GIF palette is chosen.
 constexpr std::int64_t PaletteSamples = 12;
 
-std::vector<QImage> PaletteSamplesOf(const Timeline& timeline, FrameRenderer& renderer, std::int64_t frames, int fps)
+std::vector<QImage> PaletteSamplesOf(
+    const Timeline& timeline, FrameRenderer& renderer, std::int64_t frames, FrameRate fps)
 {
     std::vector<QImage> samples;
     const std::int64_t count = std::min(frames, PaletteSamples);
@@ -29,11 +31,14 @@ std::vector<QImage> PaletteSamplesOf(const Timeline& timeline, FrameRenderer& re
 }
 
 std::unique_ptr<FrameWriter> OpenWriter(const std::string& output, OutputFormat format, const Timeline& timeline,
-    FrameRenderer& renderer, std::int64_t frames, int fps, const Mp4Options& mp4)
+    FrameRenderer& renderer, std::int64_t frames, FrameRate fps, const VideoFileOptions& video)
 {
     switch (format) {
     case OutputFormat::Mp4:
-        return OpenMp4Writer(output, renderer.Size(), fps, mp4);
+    case OutputFormat::Mkv:
+    case OutputFormat::WebM:
+    case OutputFormat::Mov:
+        return OpenVideoFileWriter(output, renderer.Size(), fps, video);
     case OutputFormat::Gif:
         return OpenGifWriter(output, renderer.Size(), fps, frames, PaletteSamplesOf(timeline, renderer, frames, fps));
     case OutputFormat::PngSequence:
@@ -96,9 +101,18 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
         VideoDrawing drawing = PrepareDrawing(request, format, timeline);
         FrameRenderer& renderer = drawing.Renderer;
         const std::vector<HolderPlace>& places = drawing.Places;
-        const Mp4Options mp4 {request.Crf.value_or(DefaultCrf), request.AudioPath, outcome.Frames};
-        auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps, mp4);
-        if (drawing.Zooms) {
+        const VideoFileOptions video {format, request.CodecOf(format), request.Depth, request.Crf.value_or(DefaultCrf),
+            request.AudioPath, outcome.Frames};
+        auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps, video);
+        if (!drawing.Shutter.empty()) {
+            // Each frame is several drawings averaged, drawn here in turn.
+            FrameBlender blender;
+            for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
+                if (progress && !progress(frame, outcome.Frames))
+                    throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+                writer->Write(blender.Blend(renderer, drawing.Shutter[static_cast<std::size_t>(frame)]));
+            }
+        } else if (drawing.Zooms) {
             // Drawn on worker threads, ahead of the writer.
             FramePipeline pipeline(
                 renderer, [&places](std::int64_t frame) { return places[static_cast<std::size_t>(frame)]; },
@@ -120,7 +134,8 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
             progress(outcome.Frames, outcome.Frames);
     } catch (const ExportFailure& failure) {
         outcome.Problem = failure.Problem();
-        qCInfo(ExportLog) << "export to" << given.OutputPath.c_str() << "ended:" << EnglishText(*outcome.Problem).c_str();
+        qCInfo(ExportLog) << "export to" << given.OutputPath.c_str()
+                          << "ended:" << EnglishText(*outcome.Problem).c_str();
     } catch (const std::exception& error) {
         // Out of memory and the like: the export ends, the program goes on.
         outcome.Problem = ExportProblem {ExportProblem::Kind::EncoderFailed, given.OutputPath, error.what(), {}};

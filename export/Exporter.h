@@ -17,7 +17,7 @@ using ExportProgress = std::function<bool(std::int64_t done, std::int64_t total)
 struct ExportOutcome {
     std::optional<ExportProblem> Problem; // empty: the output is complete
     std::int64_t Frames = 0;
-    int Fps = 0; // the rate written
+    FrameRate Fps = 0; // the rate written
     bool EndedEarly = false; // playback stops early on a fault in the list
     TimelineFault EarlyEnd;
 };

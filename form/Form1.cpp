@@ -8,6 +8,7 @@
 #include "frame/HolderZoom.h"
 #include "path/NumericText.h"
 #include "resources/Translation.h"
+#include "scene/Scene.h"
 
 #include <exception>
 
@@ -167,6 +168,12 @@ void Form1::Command5Click()
 void Form1::OptionClick(int index)
 {
     if (index >= 0 && index < 4)
+        Route([&] { lumivex::OptionClick(c_, index); });
+}
+
+void Form1::FrameBoxClick(int index)
+{
+    if (index >= 0 && index < FrameSizeCount)
         Route([&] { lumivex::OptionClick(c_, index); });
 }
 

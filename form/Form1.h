@@ -77,6 +77,9 @@ public:
         Route([this] { Tick(); });
     }
     void OptionClick(int index);
+    // A frame size picked in FrameBox (index into FrameSizes), as an
+    // option button's click for the first four.
+    void FrameBoxClick(int index);
     // The user checked or cleared Check1; the next load follows it.
     void Check1Click(bool checked)
     {

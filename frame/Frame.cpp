@@ -35,11 +35,14 @@ void RecentreMarker(FormControls& c)
 
 void OptionClick(FormControls& c, int index)
 {
-    // Option1 to Option4 are the frame sizes the scene knows, in that order.
+    if (index < 0 || index >= FrameSizeCount)
+        throw Failure(FailureKind::Refused, "no such frame size");
+    // Option1 to Option4 are the first four frame sizes the scene knows.
     const FrameSize& size = FrameSizes[index];
     auto options = c.Options();
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < static_cast<int>(options.size()); ++i)
         options[static_cast<std::size_t>(i)]->SetValue(i == index);
+    c.FrameBox.SetValue(index);
     c.Picture1.SetWidth(size.Width * TwipsPerPixel);
     c.Picture1.SetHeight(size.Height * TwipsPerPixel);
     RecentreMarker(c);

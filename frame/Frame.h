@@ -17,7 +17,8 @@ int ScrollValueFor(const ScrollBar& bar, float offset, float size);
 // Keeps the marker's centre on the frame's centre.
 void RecentreMarker(FormControls& c);
 
-// A click of OptionN (index 0 to 3): the frame takes that size.
+// A click of OptionN (index 0 to 3) or a pick in FrameBox (index 0 to 6):
+// the frame takes that size; the option buttons and the list show it.
 void OptionClick(FormControls& c, int index);
 
 void HScroll1Change(FormControls& c);

@@ -4,12 +4,12 @@
 // dragged or opened. A broken rule stops the fuzzer with a message, which
 // libFuzzer reports as a crash together with the input that caused it.
 
+#include "base/Units.h"
 #include "form/Form1.h"
 #include "frame/Frame.h"
-#include "base/Units.h"
-#include "scene/Scene.h"
 #include "path/NodeLine.h"
 #include "path/Stepper.h"
+#include "scene/Scene.h"
 
 #include <cmath>
 #include <cstdio>
@@ -54,17 +54,13 @@ inline void CheckForm(const Form1& form)
     LUMIVEX_RULE(c.Picture2.Width() > 0 && c.Picture2.Height() > 0);
     LUMIVEX_RULE(Finite(c.Image1.Left()) && Finite(c.Image1.Top()));
 
-    // The frame has the size of the one selected preset.
+    // The frame has the size of the preset FrameBox shows; the option
+    // buttons show it too when it is one of theirs, and none otherwise.
     const OptionButton* options[4] = {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
-    int selected = -1;
-    int selectedCount = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (options[i]->Value()) {
-            selected = i;
-            ++selectedCount;
-        }
-    }
-    LUMIVEX_RULE(selectedCount == 1);
+    const int selected = c.FrameBox.Value();
+    LUMIVEX_RULE(selected >= 0 && selected < FrameSizeCount);
+    for (int i = 0; i < 4; ++i)
+        LUMIVEX_RULE(options[i]->Value() == (i == selected));
     LUMIVEX_RULE(c.Picture1.Width() == static_cast<float>(FrameSizes[selected].Width * TwipsPerPixel));
     LUMIVEX_RULE(c.Picture1.Height() == static_cast<float>(FrameSizes[selected].Height * TwipsPerPixel));
 

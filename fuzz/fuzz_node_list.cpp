@@ -130,8 +130,11 @@ private:
             break;
         }
         case 9: {
-            const int index = in.ConsumeIntegralInRange(0, 3);
-            Deliver(form_, [&] { form_.OptionClick(index); });
+            const int index = in.ConsumeIntegralInRange(0, FrameSizeCount - 1);
+            if (index < 4)
+                Deliver(form_, [&] { form_.OptionClick(index); });
+            else
+                Deliver(form_, [&] { form_.FrameBoxClick(index); });
             break;
         }
         case 10: {

@@ -145,20 +145,23 @@ double Timeline::VideoDurationMs() const
     return warp_.Identity() ? static_cast<double>(DurationMs()) : warp_.DurationMs();
 }
 
-std::int64_t Timeline::FrameCount(int fps) const
+// In whole numbers where the duration is: frame i is at i x Den / Num
+// seconds exactly, 1001-based rates too.
+std::int64_t Timeline::FrameCount(FrameRate fps) const
 {
     // A fitted duration is a whole number of frames, give or take rounding.
     if (fitMs_ > 0)
         return static_cast<std::int64_t>(std::ceil(fitMs_ * fps / 1000 - 1e-6)) + 1;
     if (!warp_.Identity())
-        return static_cast<std::int64_t>(std::ceil(warp_.DurationMs() * fps / 1000)) + 1;
-    const std::int64_t scaled = DurationMs() * fps;
-    return (scaled + 999) / 1000 + 1;
+        return static_cast<std::int64_t>(std::ceil(warp_.DurationMs() * fps.Num / (1000.0 * fps.Den))) + 1;
+    const std::int64_t scaled = DurationMs() * fps.Num;
+    const std::int64_t step = std::int64_t {1000} * fps.Den;
+    return (scaled + step - 1) / step + 1;
 }
 
-double Timeline::FrameTimeMs(std::int64_t frame, int fps) const
+double Timeline::FrameTimeMs(std::int64_t frame, FrameRate fps) const
 {
-    const double time = static_cast<double>(frame) * 1000.0 / fps;
+    const double time = static_cast<double>(frame) * 1000.0 * fps.Den / fps.Num;
     return std::min(time, VideoDurationMs());
 }
 

@@ -4,6 +4,7 @@
 // runs, each tick one timer interval after the one before, and every holder
 // position recorded with its time.
 
+#include "path/FrameRate.h"
 #include "render/Easing.h"
 #include "render/TimeWarp.h"
 #include "path/NodeLimits.h"
@@ -99,15 +100,15 @@ public:
     // Frames at fps: frame i shows the video's time min(i / fps, duration),
     // so the first frame is node 0 and the last is where playback ends; the
     // count is ceil(duration x fps) + 1.
-    std::int64_t FrameCount(int fps) const;
-    double FrameTimeMs(std::int64_t frame, int fps) const;
+    std::int64_t FrameCount(FrameRate fps) const;
+    double FrameTimeMs(std::int64_t frame, FrameRate fps) const;
 
     // The holder's place and zoom at any time, so that every frame samples
     // the motion at its own time: between two ticks of a pan segment it moves
     // in a straight line; on a zooming segment t goes linearly from tick to
     // tick and the place is the segment's own path at t.
     HolderPlace PlaceAt(double timeMs) const;
-    HolderPlace PlaceOfFrame(std::int64_t frame, int fps) const
+    HolderPlace PlaceOfFrame(std::int64_t frame, FrameRate fps) const
     {
         return PlaceAt(PlaybackMs(FrameTimeMs(frame, fps)));
     }

@@ -4,7 +4,7 @@
 
 namespace lumivex {
 
-VideoPreview::VideoPreview(Timeline timeline, int fps, VideoDrawing drawing)
+VideoPreview::VideoPreview(Timeline timeline, FrameRate fps, VideoDrawing drawing)
     : fps_(fps)
     , timeline_(std::move(timeline))
     , drawing_(std::move(drawing))
@@ -16,7 +16,7 @@ QSize VideoPreview::Size() const
     return drawing_.Renderer.Size();
 }
 
-int VideoPreview::Fps() const
+FrameRate VideoPreview::Fps() const
 {
     return fps_;
 }
@@ -45,6 +45,8 @@ const QImage& VideoPreview::Frame(std::int64_t frame)
 {
     // A slider's position out of range shows the nearest end.
     const std::int64_t at = std::clamp<std::int64_t>(frame, 0, FrameCount() - 1);
+    if (!drawing_.Shutter.empty())
+        return blender_.Blend(drawing_.Renderer, drawing_.Shutter[static_cast<std::size_t>(at)]);
     return drawing_.Renderer.Render(drawing_.Places[static_cast<std::size_t>(at)]);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/MotionBlur.h"
 #include "render/Timeline.h"
 #include "render/VideoDrawing.h"
 
@@ -17,9 +18,9 @@ class VideoPreview {
 public:
     // The video of a timeline at `fps`, drawn by `drawing` (prepared from a
     // request by export/ExportPreview.h's PreparePreview).
-    VideoPreview(Timeline timeline, int fps, VideoDrawing drawing);
+    VideoPreview(Timeline timeline, FrameRate fps, VideoDrawing drawing);
     QSize Size() const;
-    int Fps() const;
+    FrameRate Fps() const;
     std::int64_t FrameCount() const;
     double FrameTimeMs(std::int64_t frame) const; // the last frame's is the video's duration
     HolderPlace PlaceOfFrame(std::int64_t frame) const;
@@ -29,9 +30,10 @@ public:
     const QImage& Frame(std::int64_t frame);
 
 private:
-    int fps_;
+    FrameRate fps_;
     Timeline timeline_;
     VideoDrawing drawing_;
+    FrameBlender blender_; // for a video with motion blur
 };
 
 } // namespace lumivex

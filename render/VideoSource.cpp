@@ -85,8 +85,8 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     const double needY = k.Y * mapping.ScaleY();
     const auto [left, right]
         = WholeSpan(x.From / mapping.ScaleX(), x.To / mapping.ScaleX(), 2 / std::min(needX, 1.0), mapping.PictureWidth);
-    const auto [top, bottom]
-        = WholeSpan(y.From / mapping.ScaleY(), y.To / mapping.ScaleY(), 2 / std::min(needY, 1.0), mapping.PictureHeight);
+    const auto [top, bottom] = WholeSpan(
+        y.From / mapping.ScaleY(), y.To / mapping.ScaleY(), 2 / std::min(needY, 1.0), mapping.PictureHeight);
     if (right <= left || bottom <= top)
         return plan;
     plan.Region = {left, top, right - left, bottom - top};
@@ -97,7 +97,7 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     return plan;
 }
 
-std::vector<HolderPlace> FramePlaces(const Timeline& timeline, int fps)
+std::vector<HolderPlace> FramePlaces(const Timeline& timeline, FrameRate fps)
 {
     std::vector<HolderPlace> places;
     const std::int64_t frames = timeline.FrameCount(fps);
@@ -154,10 +154,10 @@ LevelPlan PlanLevels(
     };
     std::vector<Bounds> bounds;
     for (const HolderPlace& place : places) {
-        const Shown x = ShownAlong(
-            place.Left, place.Zoom, scene.FrameWidth, k.X, mapping.ScaleX(), video.width(), shownWidth);
-        const Shown y = ShownAlong(
-            place.Top, place.Zoom, scene.FrameHeight, k.Y, mapping.ScaleY(), video.height(), shownHeight);
+        const Shown x
+            = ShownAlong(place.Left, place.Zoom, scene.FrameWidth, k.X, mapping.ScaleX(), video.width(), shownWidth);
+        const Shown y
+            = ShownAlong(place.Top, place.Zoom, scene.FrameHeight, k.Y, mapping.ScaleY(), video.height(), shownHeight);
         if (x.To <= x.From || y.To <= y.From)
             continue;
         const double m = std::max(1 / x.Scale, 1 / y.Scale);

@@ -4,9 +4,9 @@
 // of the picture the pan ever shows, decoded at the resolution the video
 // needs, and the memory that takes.
 
+#include "picture/PictureRegion.h"
 #include "render/Timeline.h"
 #include "scene/Scene.h"
-#include "picture/PictureRegion.h"
 
 #include <QSize>
 
@@ -58,7 +58,7 @@ struct LevelPlan {
 };
 
 // The holder's place at every frame of the pan, and whether any zooms.
-std::vector<HolderPlace> FramePlaces(const Timeline& timeline, int fps);
+std::vector<HolderPlace> FramePlaces(const Timeline& timeline, FrameRate fps);
 bool AnyZoom(const std::vector<HolderPlace>& places);
 
 // The frame's size in video pixels per frame pixel, per axis.

@@ -160,7 +160,10 @@ ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& 
     request.Ease = choice.Ease;
     request.DurationSeconds = choice.DurationSeconds;
     request.DurationOfMusic = choice.DurationOfMusic;
-    if (choice.Format == OutputFormat::Mp4) {
+    request.ShutterDegrees = choice.Shutter;
+    if (IsEncodedVideo(choice.Format)) {
+        request.Codec = choice.Codec;
+        request.Depth = choice.Depth;
         request.Crf = choice.Crf;
         request.AudioPath = NameBytes(choice.Audio);
         if (!request.AudioPath.empty())
@@ -234,7 +237,7 @@ void ExportController::End(const ExportOutcome& outcome, const QString& path)
 
     QString text;
     if (!outcome.Problem) {
-        text = texts::ExportDone.arg(path).arg(outcome.Frames).arg(outcome.Fps);
+        text = texts::ExportDone.arg(path).arg(outcome.Frames).arg(QString::fromStdString(FrameRateText(outcome.Fps)));
         if (outcome.EndedEarly)
             text += QString(texts::EndedEarlyNote) + Text(UserText(outcome.EarlyEnd));
     } else if (outcome.Problem->What != ExportProblem::Kind::Cancelled) {

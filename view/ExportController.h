@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/ExportControls.h"
-#include "export/Exporter.h"
 #include "encode/VideoQuality.h"
+#include "export/Exporter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,14 +44,17 @@ public:
     struct Choice {
         QString Path;
         OutputFormat Format = OutputFormat::Mp4;
-        int Fps = 30;
+        FrameRate Fps = 30;
         QSize Size {}; // the video's; empty for the frame's own
-        int Crf = DefaultCrf; // an MP4's quality
-        QString Audio {}; // an MP4's music; empty for none
+        int Crf = DefaultCrf; // a video file's quality
+        QString Audio {}; // a video file's music; empty for none
         Easing Ease = Easing::Off;
         // "时长": none for as the speeds make it; a number of seconds; or the music's length.
         std::optional<double> DurationSeconds {};
         bool DurationOfMusic = false;
+        int Shutter = 0; // motion blur's shutter in degrees; 0 for none
+        std::optional<VideoCodec> Codec {}; // none: the format's own
+        int Depth = 8; // a video file's bits per channel
     };
     // What the export dialog is given.
     struct Question {

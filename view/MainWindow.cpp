@@ -36,6 +36,7 @@
 #include <QSpinBox>
 #include <QStorageInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace lumivex {
@@ -119,8 +120,8 @@ const std::vector<const char*>& MainWindow::TabOrder()
     // the controls below the frame from left to right, then the column of
     // buttons on the right. A name that this window lacks is left out.
     static const std::vector<const char*> order {"Drive1", "Dir1", "File1", "Check1", "HScroll1", "VScroll1",
-        "HScroll2", "ZoomBox", "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5",
-        "Command1", "Command6", "Command2", "Command7"};
+        "HScroll2", "ZoomBox", "Option1", "Option2", "Option3", "Option4", "FrameBox", "Text1", "Command3", "Command4",
+        "Command5", "Command1", "Command6", "Command2", "Command7"};
     return order;
 }
 
@@ -268,6 +269,10 @@ void MainWindow::BuildWidgets()
         options_[i] = Place<QRadioButton>(*options[i], optionNames[i]);
         optionGroup_->addButton(options_[i], static_cast<int>(i));
     }
+    frameBox_ = Place<QComboBox>(c.FrameBox, "FrameBox");
+    for (const std::string& item : c.FrameBox.Items())
+        frameBox_->addItem(Text(item));
+    frameBox_->setCurrentIndex(c.FrameBox.Value());
 
     label3_ = Place<VerticalLabel>(c.Label3, "Label3");
     text1_ = Place<NodeListEdit>(c.Text1, "Text1");
@@ -325,6 +330,7 @@ void MainWindow::ConnectInput()
         [this](int percent) { Input([&] { form_.SetZoomPercent(percent); }); });
     connect(
         optionGroup_, &QButtonGroup::idClicked, this, [this](int index) { Input([&] { form_.OptionClick(index); }); });
+    connect(frameBox_, &QComboBox::activated, this, [this](int index) { Input([&] { form_.FrameBoxClick(index); }); });
     connect(check1_, &QCheckBox::toggled, this, [this](bool checked) { Input([&] { form_.Check1Click(checked); }); });
     connect(text1_, &NodeListEdit::Refused, this, [this](const QString& message) {
         // Told without waiting, so that the refusal holds nothing up.
@@ -399,14 +405,23 @@ void MainWindow::Refresh()
     }
 
     const std::array<const OptionButton*, 4> options {&c.Option1, &c.Option2, &c.Option3, &c.Option4};
+    // A frame of the list alone leaves no option checked, which an exclusive
+    // group would not allow.
+    optionGroup_->setExclusive(false);
+    const bool optionFrame = std::any_of(options.begin(), options.end(), [](auto* o) { return o->Value(); });
     for (std::size_t i = 0; i < options.size(); ++i) {
         const QSignalBlocker blocker(options_[i]);
         options_[i]->setText(Text(options[i]->Caption()));
-        if (options[i]->Value())
-            options_[i]->setChecked(true);
+        options_[i]->setChecked(options[i]->Value());
         // Tab stops at the checked option only, as Qt arranges once one of
-        // them has had focus.
-        options_[i]->setFocusPolicy(options[i]->Value() ? Qt::StrongFocus : Qt::ClickFocus);
+        // them has had focus; at the first when none is checked.
+        const bool stop = options[i]->Value() || (!optionFrame && i == 0);
+        options_[i]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+    optionGroup_->setExclusive(true);
+    if (frameBox_->currentIndex() != c.FrameBox.Value()) {
+        const QSignalBlocker blocker(frameBox_);
+        frameBox_->setCurrentIndex(c.FrameBox.Value());
     }
 
     {

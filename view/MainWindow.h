@@ -95,6 +95,7 @@ private:
     std::array<QRadioButton*, 4> options_ {};
     QCheckBox* check1_ = nullptr;
     QButtonGroup* optionGroup_ = nullptr;
+    QComboBox* frameBox_ = nullptr;
     NodeListEdit* text1_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     PictureLoadRunner* loads_ = nullptr;

@@ -1,13 +1,14 @@
 #include "view/OutputDialog.h"
 
-#include "export/ExportTexts.h"
-#include "render/VideoPreview.h"
+#include "base/Machine.h"
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
 #include "export/ExportMemory.h"
 #include "base/Machine.h"
 #include "path/NodeLimits.h"
+#include "export/ExportTexts.h"
 #include "path/PathMap.h"
+#include "render/VideoPreview.h"
 #include "scene/Holder.h"
 #include "view/PathMapView.h"
 #include "view/PreviewPane.h"
@@ -39,14 +40,24 @@ struct FilterFormat {
     texts::ViewText Filter;
     OutputFormat Format;
     const char* Suffix;
+    std::optional<VideoCodec> Codec; // none: the format's own
 };
 const FilterFormat Filters[] = {
-    {texts::Mp4Filter, OutputFormat::Mp4, "mp4"},
-    {texts::GifFilter, OutputFormat::Gif, "gif"},
-    {texts::PngFramesFilter, OutputFormat::PngSequence, ""},
+    {texts::Mp4Filter, OutputFormat::Mp4, "mp4", {}},
+    {texts::GifFilter, OutputFormat::Gif, "gif", {}},
+    {texts::PngFramesFilter, OutputFormat::PngSequence, "", {}},
+    {texts::Mp4HevcFilter, OutputFormat::Mp4, "mp4", VideoCodec::Hevc},
+    {texts::Mp4Av1Filter, OutputFormat::Mp4, "mp4", VideoCodec::Av1},
+    {texts::WebmFilter, OutputFormat::WebM, "webm", {}},
+    {texts::WebmAv1Filter, OutputFormat::WebM, "webm", VideoCodec::Av1},
+    {texts::MovProResFilter, OutputFormat::Mov, "mov", {}},
+    {texts::MkvFilter, OutputFormat::Mkv, "mkv", {}},
+    {texts::MkvFfv1Filter, OutputFormat::Mkv, "mkv", VideoCodec::Ffv1},
 };
 constexpr int FilterCount = static_cast<int>(std::size(Filters));
-constexpr int OfferedRates[] = {25, 30, 50, 60};
+// Film, PAL and NTSC television, and the screen's rates.
+constexpr FrameRate OfferedRates[]
+    = {{24000, 1001}, {24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}};
 
 struct QualityStep {
     texts::ViewText Name;
@@ -91,6 +102,9 @@ ExportController::Choice ChoiceFor(const QString& typed, int filter)
         choice.Format = *named;
     else
         choice.Path += QLatin1Char('.') + QString::fromUtf8(Filters[filter].Suffix);
+    // The filter's codec where the format the name gives takes it.
+    if (const auto codec = Filters[filter].Codec; codec && ContainerTakes(choice.Format, *codec))
+        choice.Codec = codec;
     return choice;
 }
 
@@ -114,12 +128,15 @@ public:
             OfferRates();
             OfferSizes();
             ShowMp4Choices();
+            OfferDepths();
             Prepare();
         });
 
         rate_ = new QComboBox(this);
         rate_->setObjectName(QStringLiteral("FrameRate"));
         OfferRates();
+        sizeNote_ = new QLabel(this);
+        sizeNote_->setObjectName(QStringLiteral("VideoSizeNote"));
         size_ = new QComboBox(this);
         size_->setObjectName(QStringLiteral("VideoSize"));
         OfferSizes();
@@ -129,6 +146,9 @@ public:
         for (const QualityStep& step : QualitySteps)
             quality_->addItem(step.Name, step.Crf);
         quality_->setCurrentIndex(quality_->findData(DefaultCrf));
+        depth_ = new QComboBox(this);
+        depth_->setObjectName(QStringLiteral("Depth"));
+        OfferDepths();
         music_ = new QPushButton(texts::MusicButton, this);
         music_->setObjectName(QStringLiteral("Music"));
         noMusic_ = new QPushButton(texts::NoMusicButton, this);
@@ -160,12 +180,17 @@ public:
         });
         connect(seconds_, &QDoubleSpinBox::valueChanged, this, &OutputFileDialog::Prepare);
         seconds_->setEnabled(false);
+        blur_ = new QComboBox(this);
+        blur_->setObjectName(QStringLiteral("MotionBlur"));
+        blur_->addItem(QString(texts::BlurOff), 0);
+        for (int degrees : {180, 360})
+            blur_->addItem(QString(texts::BlurDegrees).arg(degrees), degrees);
         refresh_ = new QPushButton(texts::RefreshButton, this);
         refresh_->setObjectName(QStringLiteral("Refresh"));
         refresh_->setAutoDefault(false);
         connect(refresh_, &QPushButton::clicked, this, &OutputFileDialog::Reread);
         // Every option that shows in the video prepares the preview again.
-        for (QComboBox* option : {rate_, size_, ease_})
+        for (QComboBox* option : {rate_, size_, ease_, blur_})
             connect(option, &QComboBox::currentIndexChanged, this, &OutputFileDialog::Prepare);
 
         map_ = new PathMapView(this);
@@ -196,8 +221,15 @@ public:
             grid->addWidget(rate_, row, 1);
             grid->addWidget(new QLabel(texts::VideoSizeLabel, this), row + 1, 0);
             grid->addWidget(size_, row + 1, 1);
+            grid->addWidget(sizeNote_, row + 1, 2);
             grid->addWidget(new QLabel(texts::QualityLabel, this), row + 2, 0);
             grid->addWidget(quality_, row + 2, 1);
+            auto* depthLabel = new QLabel(QString(texts::DepthLabel), this);
+            depthLabel->setBuddy(depth_);
+            auto* depthRow = new QHBoxLayout;
+            depthRow->addWidget(depthLabel);
+            depthRow->addWidget(depth_);
+            grid->addLayout(depthRow, row + 2, 2);
             grid->addWidget(music_, row + 3, 0);
             grid->addWidget(musicName_, row + 3, 1);
             grid->addWidget(noMusic_, row + 3, 2);
@@ -207,11 +239,15 @@ public:
             grid->addWidget(new QLabel(QCoreApplication::translate("OutputDialog", "时长："), this), row + 5, 0);
             grid->addWidget(length_, row + 5, 1);
             grid->addWidget(seconds_, row + 5, 2);
+            auto* blurLabel = new QLabel(QString(texts::BlurLabel), this);
+            blurLabel->setBuddy(blur_);
+            grid->addWidget(blurLabel, row + 6, 0);
+            grid->addWidget(blur_, row + 6, 1);
             auto* panes = new QHBoxLayout;
             panes->addWidget(map_, 1);
             panes->addWidget(preview_, 1);
-            grid->addLayout(panes, row + 6, 0, 1, grid->columnCount());
-            grid->setRowStretch(row + 6, 1);
+            grid->addLayout(panes, row + 7, 0, 1, grid->columnCount());
+            grid->setRowStretch(row + 7, 1);
         }
         ShowMp4Choices();
         resize(std::max(width(), 1000), std::max(height(), 760));
@@ -223,9 +259,15 @@ public:
     {
         return static_cast<int>(std::clamp<qsizetype>(FilterNames().indexOf(selectedNameFilter()), 0, FilterCount - 1));
     }
-    int Fps() const { return rate_->currentData().toInt(); }
+    // A rate's item holds its fraction as a size: numerator x denominator.
+    FrameRate Fps() const
+    {
+        const QSize rate = rate_->currentData().toSize();
+        return {rate.width(), rate.height()};
+    }
     QSize Size() const { return size_->currentData().toSize(); }
     int Crf() const { return quality_->currentData().toInt(); }
+    int Depth() const { return depth_->currentData().toInt(); }
     Easing Ease() const { return static_cast<Easing>(ease_->currentData().toInt()); }
     enum class Length { BySpeed, Seconds, Music };
     Length LengthPicked() const { return static_cast<Length>(length_->currentData().toInt()); }
@@ -233,8 +275,9 @@ public:
     {
         return LengthPicked() == Length::Seconds ? std::optional<double>(seconds_->value()) : std::nullopt;
     }
-    // The music's length counts only where there is music: an MP4's.
-    bool DurationOfMusic() const { return LengthPicked() == Length::Music && Mp4() && !Music().isEmpty(); }
+    // The music's length counts only where there is music: an encoded video's.
+    bool DurationOfMusic() const { return LengthPicked() == Length::Music && Encoded() && !Music().isEmpty(); }
+    int Shutter() const { return blur_->currentData().toInt(); }
     const ExportRequest& Request() const { return request_; }
     const auto& Chosen() const { return question_.Chosen; }
     // The window's export with the options chosen so far (no output yet).
@@ -242,6 +285,8 @@ public:
     {
         ExportRequest current = request_;
         current.Format = Filters[Filter()].Format;
+        current.Codec = Filters[Filter()].Codec;
+        current.Depth = Encoded() ? Depth() : 8;
         current.Fps = Fps();
         current.VideoSize = Size();
         current.Ease = Ease();
@@ -249,10 +294,11 @@ public:
         current.DurationOfMusic = DurationOfMusic();
         if (current.DurationOfMusic)
             current.AudioPath = NameBytes(Music());
+        current.ShutterDegrees = Shutter();
         return current;
     }
     const QString& Music() const { return musicPath_; }
-    bool Mp4() const { return Filters[Filter()].Format == OutputFormat::Mp4; }
+    bool Encoded() const { return IsEncodedVideo(Filters[Filter()].Format); }
 
     void accept() override
     {
@@ -266,7 +312,8 @@ public:
         ExportRequest asked = Current();
         asked.OutputPath = NameBytes(choice.Path);
         asked.Format = choice.Format;
-        if (choice.Format == OutputFormat::Mp4) {
+        asked.Codec = choice.Codec;
+        if (IsEncodedVideo(choice.Format)) {
             asked.Crf = Crf();
             asked.AudioPath = NameBytes(Music());
         }
@@ -329,12 +376,33 @@ private:
         preparer_->Start(current, preview_->PreviewSizeFor(video));
     }
 
-    // Quality and music belong to an MP4 only.
+    // Quality and music belong to a video file only.
     void ShowMp4Choices()
     {
         for (QWidget* choice : {static_cast<QWidget*>(quality_), static_cast<QWidget*>(music_),
                  static_cast<QWidget*>(noMusic_), static_cast<QWidget*>(musicName_)})
-            choice->setEnabled(Mp4());
+            choice->setEnabled(Encoded());
+    }
+
+    // The depths the filter's codec writes: 8 bits, and 10 where it takes
+    // them (ProRes: 10 only); the depth picked stays where it still can.
+    void OfferDepths()
+    {
+        const int picked = depth_->count() > 0 ? depth_->currentData().toInt() : 8;
+        const QSignalBlocker blocker(depth_);
+        depth_->clear();
+        const FilterFormat& filter = Filters[Filter()];
+        if (IsEncodedVideo(filter.Format)) {
+            const VideoCodec codec = filter.Codec.value_or(DefaultCodecOf(filter.Format));
+            for (int depth : {8, 10})
+                if (CodecTakesDepth(codec, depth) && DepthWritten(codec, depth) == depth)
+                    depth_->addItem(QString(texts::DepthItem).arg(depth), depth);
+        }
+        if (depth_->count() == 0)
+            depth_->addItem(QString(texts::DepthItem).arg(8), 8);
+        const int index = depth_->findData(picked);
+        depth_->setCurrentIndex(index >= 0 ? index : 0);
+        depth_->setEnabled(depth_->count() > 1);
     }
 
     void ChooseMusic()
@@ -363,12 +431,13 @@ private:
     // rate picked stays where it still can, else the nearest one does.
     void OfferRates()
     {
-        const int picked = rate_->count() > 0 ? rate_->currentData().toInt() : 30;
+        const QSize picked = rate_->count() > 0 ? rate_->currentData().toSize() : QSize(30, 1);
         const QSignalBlocker blocker(rate_);
         rate_->clear();
-        for (int fps : OfferedRates)
+        for (FrameRate fps : OfferedRates)
             if (FpsFits(Filters[Filter()].Format, fps))
-                rate_->addItem(texts::FrameRateItem.arg(fps), fps);
+                rate_->addItem(
+                    texts::FrameRateItem.arg(QString::fromStdString(FrameRateText(fps))), QSize(fps.Num, fps.Den));
         int index = rate_->findData(picked);
         rate_->setCurrentIndex(index >= 0 ? index : rate_->count() - 1);
     }
@@ -384,8 +453,13 @@ private:
         const QSize picked = size_->count() > 0 ? size_->currentData().toSize() : frame;
         const QSignalBlocker blocker(size_);
         size_->clear();
-        for (const QSize& size : OfferedVideoSizes(frame)) {
-            if (size != frame && !SizeCanFit(size, format, MachineCores()))
+        ShowOtherFrame(frame, format);
+        for (QSize size : OfferedVideoSizes(frame)) {
+            // An upright frame is 243 pixels wide: a video file takes the
+            // nearest size with even sides instead.
+            if (CheckVideoSize(frame, size, format) != VideoSizeFault::None)
+                size = NearestVideoSize(frame, size, format);
+            if (size.isEmpty() || (size != frame && !SizeCanFit(size, format, MachineCores())))
                 continue;
             QString name = texts::VideoSizeItem.arg(size.width()).arg(size.height());
             if (size == frame)
@@ -396,11 +470,29 @@ private:
         size_->setCurrentIndex(index >= 0 ? index : size_->count() - 1);
     }
 
+    // The size most often asked for, 1920 x 1080, needs the 16:9 frame: when
+    // this frame's sizes lack it, the note below them names that frame.
+    void ShowOtherFrame(QSize frame, OutputFormat format)
+    {
+        const QSize common(1920, 1080);
+        const auto offered = OfferedVideoSizes(frame);
+        const auto other = FrameSizeWithShape(common, format);
+        const bool missing = std::find(offered.begin(), offered.end(), common) == offered.end();
+        sizeNote_->setVisible(missing && other);
+        if (missing && other)
+            sizeNote_->setText(QString(texts::OtherFrameForSize)
+                                   .arg(common.width())
+                                   .arg(common.height())
+                                   .arg(QString::fromUtf8(FrameSizes[*other].Caption)));
+    }
+
     ExportController::Question question_;
     ExportRequest request_; // the window's export as read last
     QComboBox* rate_ = nullptr;
     QComboBox* size_ = nullptr;
+    QLabel* sizeNote_ = nullptr;
     QComboBox* quality_ = nullptr;
+    QComboBox* depth_ = nullptr;
     QPushButton* music_ = nullptr;
     QPushButton* noMusic_ = nullptr;
     QLabel* musicName_ = nullptr;
@@ -408,6 +500,7 @@ private:
     QComboBox* ease_ = nullptr;
     QComboBox* length_ = nullptr;
     QDoubleSpinBox* seconds_ = nullptr;
+    QComboBox* blur_ = nullptr;
     QPushButton* refresh_ = nullptr;
     PathMapView* map_ = nullptr;
     PreviewPane* preview_ = nullptr;
@@ -431,8 +524,10 @@ QWidget* AskOutput(QWidget& parent, ExportController::Question question)
         choice.Ease = dialog->Ease();
         choice.DurationSeconds = dialog->DurationSeconds();
         choice.DurationOfMusic = dialog->DurationOfMusic();
-        if (choice.Format == OutputFormat::Mp4) {
+        choice.Shutter = dialog->Shutter();
+        if (IsEncodedVideo(choice.Format)) {
             choice.Crf = dialog->Crf();
+            choice.Depth = dialog->Depth();
             choice.Audio = dialog->Music();
         }
         dialog->Chosen()(choice, dialog->Request());

@@ -181,7 +181,7 @@ void PreviewPane::Play()
         ShowFrame(0);
     playClockMs_ = clock_();
     playFromMs_ = preview_->FrameTimeMs(frame_);
-    timer_.start(std::max(1, 1000 / (2 * std::max(preview_->Fps(), 1))));
+    timer_.start(std::max(1, static_cast<int>(1000 / (2 * std::max(preview_->Fps().PerSecond(), 1.0)))));
     play_->setText(texts::PauseButton);
 }
 

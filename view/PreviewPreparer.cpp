@@ -1,7 +1,7 @@
 #include "view/PreviewPreparer.h"
 
-#include "export/ExportTexts.h"
 #include "export/ExportPreview.h"
+#include "export/ExportTexts.h"
 #include "view/Utf8.h"
 #include "view/ViewLog.h"
 #include "view/ViewTexts.h"

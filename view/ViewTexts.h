@@ -58,6 +58,16 @@ inline constexpr ViewText PreparingPreview {QT_TRANSLATE_NOOP("Lumivex", "正在
 inline constexpr ViewText PreviewPosition {
     QT_TRANSLATE_NOOP("Lumivex", "%1 / %2 · 帧 %3 / %4")}; // time, length, frame, frames
 inline constexpr ViewText PreviewFailed {QT_TRANSLATE_NOOP("Lumivex", "无法准备预览：%1")}; // the reason
+// Below the sizes when the frame's shape cannot give a common video size:
+// the frame that would (width, height, frame caption).
+inline constexpr ViewText OtherFrameForSize {QT_TRANSLATE_NOOP("Lumivex", "%1 × %2 需要画面尺寸 %3")};
+// The depth of a video whose codec can be written at 10 bits.
+inline constexpr ViewText DepthLabel {QT_TRANSLATE_NOOP("Lumivex", "位深：")};
+inline constexpr ViewText DepthItem {QT_TRANSLATE_NOOP("Lumivex", "%1 位")}; // bits per channel
+// Motion blur: none, or a shutter open for half or all of each frame's time.
+inline constexpr ViewText BlurLabel {QT_TRANSLATE_NOOP("Lumivex", "动态模糊：")};
+inline constexpr ViewText BlurOff {QT_TRANSLATE_NOOP("Lumivex", "无")};
+inline constexpr ViewText BlurDegrees {QT_TRANSLATE_NOOP("Lumivex", "%1°")}; // shutter degrees
 
 // The node list refuses an insertion that would make a line or the whole
 // text longer than it can take.
@@ -96,8 +106,16 @@ inline constexpr ViewText ListFileNotUtf8 {QT_TRANSLATE_NOOP(
 inline constexpr ViewText ListFileNotSaved {
     QT_TRANSLATE_NOOP("Lumivex", "无法保存“%1”：%2")}; // file, the system's reason
 
-// The save dialog's filters, one for each output format.
-inline constexpr ViewText Mp4Filter {QT_TRANSLATE_NOOP("Lumivex", "MP4 视频 (*.mp4)")};
+// The save dialog's filters, one for each output format and codec, named
+// as users call them.
+inline constexpr ViewText Mp4Filter {QT_TRANSLATE_NOOP("Lumivex", "MP4 (H.264) (*.mp4)")};
+inline constexpr ViewText Mp4HevcFilter {QT_TRANSLATE_NOOP("Lumivex", "MP4 (HEVC) (*.mp4)")};
+inline constexpr ViewText Mp4Av1Filter {QT_TRANSLATE_NOOP("Lumivex", "MP4 (AV1) (*.mp4)")};
+inline constexpr ViewText WebmFilter {QT_TRANSLATE_NOOP("Lumivex", "WebM (VP9) (*.webm)")};
+inline constexpr ViewText WebmAv1Filter {QT_TRANSLATE_NOOP("Lumivex", "WebM (AV1) (*.webm)")};
+inline constexpr ViewText MovProResFilter {QT_TRANSLATE_NOOP("Lumivex", "MOV (ProRes 422 HQ) (*.mov)")};
+inline constexpr ViewText MkvFfv1Filter {QT_TRANSLATE_NOOP("Lumivex", "MKV (FFV1) (*.mkv)")};
+inline constexpr ViewText MkvFilter {QT_TRANSLATE_NOOP("Lumivex", "MKV (H.264) (*.mkv)")};
 inline constexpr ViewText GifFilter {QT_TRANSLATE_NOOP("Lumivex", "GIF 动画 (*.gif)")};
 inline constexpr ViewText PngFramesFilter {QT_TRANSLATE_NOOP("Lumivex", "PNG 图像序列，存入一个文件夹 (*)")};
 

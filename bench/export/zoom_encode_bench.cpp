@@ -9,9 +9,9 @@
 
 #include "BenchFigures.h"
 #include "FittedPhotoRequest.h"
+#include "encode/FrameWriter.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "encode/FrameWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -76,8 +76,8 @@ int main(int argc, char* argv[])
         frames.push_back(QImage(dir.filePath("frames/" + QString::fromStdString(PngFrameName(i, drawn.Frames))))
                              .convertToFormat(QImage::Format_RGB32));
         if (frames.back().size() != request.VideoSize) {
-            std::fprintf(stderr, "zoom_encode_bench: frame %lld of the PNG export cannot be read\n",
-                static_cast<long long>(i));
+            std::fprintf(
+                stderr, "zoom_encode_bench: frame %lld of the PNG export cannot be read\n", static_cast<long long>(i));
             return 1;
         }
     }
@@ -92,7 +92,7 @@ int main(int argc, char* argv[])
             return 1;
         }
         const Timing alone = Timed([&] {
-            auto writer = OpenMp4Writer(dir.filePath("alone.mp4").toStdString(), request.VideoSize, request.Fps);
+            auto writer = OpenVideoFileWriter(dir.filePath("alone.mp4").toStdString(), request.VideoSize, request.Fps);
             for (const QImage& frame : frames)
                 writer->Write(frame);
             writer->Finish();
@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
     std::printf("  drawing alone: %.1f ms processor per frame\n",
         1000 * (bench::Median(exportCpu) - bench::Median(aloneCpu)) / n);
     std::printf("load average after: %s\n", LoadAverage().c_str());
-    bench::SummaryLine("zoom export wall time vs x264 alone, 1920x1080", bench::Format("%.3f x", ew / aw),
-        "<= 1.10 x", ew / aw <= 1.10);
+    bench::SummaryLine("zoom export wall time vs x264 alone, 1920x1080", bench::Format("%.3f x", ew / aw), "<= 1.10 x",
+        ew / aw <= 1.10);
     return 0;
 }

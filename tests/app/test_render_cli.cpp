@@ -15,8 +15,8 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
-#include <unistd.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace lumivex::testing;
 
@@ -155,7 +155,26 @@ private slots:
             << QStringList {"picture.png", "nodes.txt", pan, "--size", "big"} << 2 << "--size must be WIDTHxHEIGHT";
         QTest::newRow("video size not the frame's shape")
             << QStringList {"picture.png", "nodes.txt", pan, "--size", "1920x1080"} << 2
-            << "--size 1920x1080 does not have the shape of the 576x432 frame; at that width use 1920x1440";
+            << "--size 1920x1080 does not have the shape of the 576x432 frame; at that width use 1920x1440 (or --frame "
+               "576x324 for 1920x1080)";
+        QTest::newRow("upright video size, landscape frame") << QStringList {"picture.png", "nodes.txt", pan, "--size",
+            "1080x1920"} << 2 << "at that width use 1080x810 (or --frame 243x432 for 1080x1920)";
+        QTest::newRow("square video size in the 4:5 frame")
+            << QStringList {"picture.png", "nodes.txt", pan, "--frame", "344x430", "--size", "1080x1080"} << 2
+            << "--size 1080x1080 does not have the shape of the 344x430 frame; at that width use 1080x1350 (or "
+               "--frame 432x432 for 1080x1080)";
+        QTest::newRow("codec not offered") << QStringList {"picture.png", "nodes.txt", pan, "--codec", "mpeg2video"}
+                                           << 2 << "--codec must be one of h264, hevc, av1, vp9, prores, ffv1";
+        QTest::newRow("codec not for the container") << QStringList {"picture.png", "nodes.txt", "pan.webm", "--codec",
+            "h264"} << 2 << "a h264 video (--codec) cannot be written as";
+        QTest::newRow("depth not offered")
+            << QStringList {"picture.png", "nodes.txt", pan, "--depth", "12"} << 2 << "--depth must be 8 or 10";
+        QTest::newRow("10 bits of H.264") << QStringList {"picture.png", "nodes.txt", pan, "--depth", "10"} << 2
+                                          << "a h264 video cannot be written at that depth";
+        QTest::newRow("shutter beyond a turn") << QStringList {"picture.png", "nodes.txt", pan, "--shutter", "361"} << 2
+                                               << "--shutter must be a whole number of degrees from 0 to 360";
+        QTest::newRow("frame rate not film's")
+            << QStringList {"picture.png", "nodes.txt", pan, "--fps", "23.5"} << 2 << "--fps must be";
         QTest::newRow("video size too wide")
             << QStringList {"picture.png", "nodes.txt", pan, "--size=8000x6000"} << 2 << "16 to 7680 pixels wide";
         QTest::newRow("video size too narrow")
@@ -188,12 +207,10 @@ private slots:
             << QStringList {"picture.mp4", "nodes.txt", "picture.mp4"} << 4 << "would overwrite picture.mp4";
         QTest::newRow("output is the picture through a link")
             << QStringList {"picture.png", "nodes.txt", "link.gif"} << 4 << "would overwrite picture.png";
-        QTest::newRow("output is the picture, named like a URL")
-            << QStringList {"file:picture.gif", "nodes.txt", "file:picture.gif"} << 4
-            << "would overwrite file:picture.gif";
-        QTest::newRow("output is the picture by its plain name")
-            << QStringList {"file:picture.gif", "nodes.txt", "./file:picture.gif"} << 4
-            << "would overwrite file:picture.gif";
+        QTest::newRow("output is the picture, named like a URL") << QStringList {"file:picture.gif", "nodes.txt",
+            "file:picture.gif"} << 4 << "would overwrite file:picture.gif";
+        QTest::newRow("output is the picture by its plain name") << QStringList {"file:picture.gif", "nodes.txt",
+            "./file:picture.gif"} << 4 << "would overwrite file:picture.gif";
         QTest::newRow("output is the node list")
             << QStringList {"picture.png", "nodes.gif", "nodes.gif"} << 4 << "would overwrite nodes.gif";
         QTest::newRow("frames would replace the picture")
@@ -250,8 +267,8 @@ private slots:
             << QStringList {"picture.png", "-", "pan.gif"} << QByteArray(ExportFixture::ShortPan) << 0 << "^pan.gif\n$"
             << "wrote " << QStringList {"pan.gif"} << true;
         QTest::newRow("empty standard input")
-            << QStringList {"picture.png", "-", "pan.gif"} << QByteArray("") << 3 << "^$" << "at least two nodes"
-            << QStringList {} << true;
+            << QStringList {"picture.png", "-", "pan.gif"} << QByteArray("") << 3 << "^$"
+            << "at least two nodes" << QStringList {} << true;
         QTest::newRow("standard input beyond the bound")
             << QStringList {"picture.png", "-", "pan.gif"} << QByteArray(32767 * 257 + 1, '\n') << 3 << "^$"
             << "the node list on standard input is longer than 8421119 bytes" << QStringList {} << true;
@@ -259,8 +276,8 @@ private slots:
             << QStringList {"picture.png", "-", "pan.gif"} << QByteArray("0,0,0\n-150,0,3\n") << 3 << "^$"
             << "line 1: the speed (the third field)" << QStringList {} << true;
         QTest::newRow("an existing output is replaced by default")
-            << QStringList {"picture.png", "nodes.txt", "old.mp4"} << none << 0 << "^old.mp4\n$" << "wrote "
-            << QStringList {} << false;
+            << QStringList {"picture.png", "nodes.txt", "old.mp4"} << none << 0 << "^old.mp4\n$"
+            << "wrote " << QStringList {} << false;
         QTest::newRow("-n refuses an existing output")
             << QStringList {"-n", "picture.png", "nodes.txt", "old.mp4"} << none << 4 << "^$"
             << "old.mp4 already exists; not replaced (--no-clobber)" << QStringList {} << true;
@@ -274,8 +291,8 @@ private slots:
             << QStringList {"--no-clobber", "picture.png", "nodes.txt", "new.mp4"} << none << 0 << "^new.mp4\n$"
             << "wrote " << QStringList {"new.mp4"} << true;
         QTest::newRow("-n fills an empty folder")
-            << QStringList {"-n", "picture.png", "nodes.txt", "folder"} << none << 0 << "^folder\n$" << "wrote "
-            << QStringList {} << true;
+            << QStringList {"-n", "picture.png", "nodes.txt", "folder"} << none << 0 << "^folder\n$"
+            << "wrote " << QStringList {} << true;
     }
     void ffmpegLikeOptions()
     {
@@ -320,16 +337,17 @@ private slots:
                                   << "frame 40 of 300 (13%), 20.0 fps, 0:13 left";
         QTest::newRow("frame 0: no speed yet") << qint64(0) << qint64(300) << 0.0 << true << "frame 0 of 300 (0%)";
         QTest::newRow("no time measured") << qint64(5) << qint64(300) << 0.0 << true << "frame 5 of 300 (1%)";
-        QTest::newRow("a part second left rounds up") << qint64(299) << qint64(300) << 10.0 << true
-                                                      << "frame 299 of 300 (99%), 29.9 fps, 0:01 left";
+        QTest::newRow("a part second left rounds up")
+            << qint64(299) << qint64(300) << 10.0 << true << "frame 299 of 300 (99%), 29.9 fps, 0:01 left";
         QTest::newRow("hours left") << qint64(1) << qint64(10000) << 2.0 << true
                                     << "frame 1 of 10000 (0%), 0.5 fps, 5:33:18 left";
         QTest::newRow("minutes left") << qint64(100) << qint64(1000) << 40.0 << true
                                       << "frame 100 of 1000 (10%), 2.5 fps, 6:00 left";
-        QTest::newRow("done: speed only") << qint64(300) << qint64(300) << 12.5 << true
-                                          << "frame 300 of 300 (100%), 24.0 fps";
+        QTest::newRow("done: speed only")
+            << qint64(300) << qint64(300) << 12.5 << true << "frame 300 of 300 (100%), 24.0 fps";
         QTest::newRow("no frames at all") << qint64(0) << qint64(0) << 1.0 << true << "frame 0 of 0 (100%)";
-        QTest::newRow("a clock gone wrong") << qint64(5) << qint64(300) << std::nan("") << true << "frame 5 of 300 (1%)";
+        QTest::newRow("a clock gone wrong")
+            << qint64(5) << qint64(300) << std::nan("") << true << "frame 5 of 300 (1%)";
     }
     void progressText()
     {
@@ -372,7 +390,8 @@ private slots:
         QCOMPARE(run.ExitCode, 0);
         QVERIFY(run.Out.startsWith("usage: lumivex-render PICTURE NODES.txt OUTPUT"));
         QVERIFY(run.Out.contains("--size WxH") && run.Out.contains("1920x1080") && run.Out.contains("--fit"));
-        QVERIFY(run.Out.contains("-n, --no-clobber") && run.Out.contains("By default an existing output file is replaced")
+        QVERIFY(run.Out.contains("-n, --no-clobber")
+            && run.Out.contains("By default an existing output file is replaced")
             && run.Out.contains("'-' to read it from standard input") && run.Out.contains("-V, --version"));
     }
 
@@ -390,8 +409,8 @@ private slots:
         QTest::newRow("mp4 at 1080p") << QStringList {"--frame", "576x324", "--size", "1920x1080"} << "pan.mp4" << 30
                                       << QSize(1920, 1080);
         // 960 ms of pan eased over 480 ms at each end: 1440 ms, 45 frames.
-        QTest::newRow("mp4 eased at both ends") << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 45
-                                                << QSize(320, 240);
+        QTest::newRow("mp4 eased at both ends")
+            << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 45 << QSize(320, 240);
         QTest::newRow("png sequence of an odd size")
             << QStringList {"--size=1001x751", "--high"} << "frames/" << 11 << QSize(1001, 751);
         // 960 ms of pan made to last 3 s, or 0.5 s, eased or not: the frames of that time.
@@ -517,17 +536,26 @@ private slots:
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("shown"); // on standard output
         const QString longest = QString(247, 'a') + ".mp4"; // 251 bytes: the temporary file's name must fit too
-        QTest::newRow("file: prefix, mp4") << "file:clip.mp4" << "file:clip.mp4\n";
-        QTest::newRow("pipe: prefix, gif") << "pipe:2.gif" << "pipe:2.gif\n";
-        QTest::newRow("pipe:1, gif") << "pipe:1" << "pipe:1\n"; // no extension: a folder of frames
-        QTest::newRow("a time, mp4") << "12:30.mp4" << "12:30.mp4\n";
-        QTest::newRow("a protocol's name, gif") << "http://x.gif" << "http://x.gif\n"; // folder "http:"
-        QTest::newRow("file: prefix, frames") << "file:frames" << "file:frames\n";
+        QTest::newRow("file: prefix, mp4") << "file:clip.mp4"
+                                           << "file:clip.mp4\n";
+        QTest::newRow("pipe: prefix, gif") << "pipe:2.gif"
+                                           << "pipe:2.gif\n";
+        QTest::newRow("pipe:1, gif") << "pipe:1"
+                                     << "pipe:1\n"; // no extension: a folder of frames
+        QTest::newRow("a time, mp4") << "12:30.mp4"
+                                     << "12:30.mp4\n";
+        QTest::newRow("a protocol's name, gif") << "http://x.gif"
+                                                << "http://x.gif\n"; // folder "http:"
+        QTest::newRow("file: prefix, frames") << "file:frames"
+                                              << "file:frames\n";
         QTest::newRow("longest name, mp4") << longest << longest + "\n";
         QTest::newRow("longest name, gif") << QString(247, 'g') + ".gif" << QString(247, 'g') + ".gif\n";
-        QTest::newRow("spaces, mp4") << " my pan .mp4" << " my pan .mp4\n";
-        QTest::newRow("line break, mp4") << "a\nb.mp4" << "$'a\\nb.mp4'\n";
-        QTest::newRow("leading dot, gif") << ".pan.gif" << ".pan.gif\n";
+        QTest::newRow("spaces, mp4") << " my pan .mp4"
+                                     << " my pan .mp4\n";
+        QTest::newRow("line break, mp4") << "a\nb.mp4"
+                                         << "$'a\\nb.mp4'\n";
+        QTest::newRow("leading dot, gif") << ".pan.gif"
+                                          << ".pan.gif\n";
     }
     void hostileOutputNames()
     {
@@ -609,12 +637,11 @@ private slots:
         QSKIP("an address-space cap cannot be set under AddressSanitizer");
 #endif
         CliFixture f;
-        const Run run
-            = RenderWith(f.Dir.path(), {"picture.png", "nodes.txt", "pan.mp4", "--frame", "576x324", "--size", "1920x1080"},
-                [] {
-                    const rlimit limit {400'000'000, 400'000'000};
-                    setrlimit(RLIMIT_AS, &limit);
-                });
+        const Run run = RenderWith(
+            f.Dir.path(), {"picture.png", "nodes.txt", "pan.mp4", "--frame", "576x324", "--size", "1920x1080"}, [] {
+                const rlimit limit {400'000'000, 400'000'000};
+                setrlimit(RLIMIT_AS, &limit);
+            });
         QVERIFY2(run.ExitCode == 4, qPrintable(run.Err));
         QVERIFY2(run.Err.contains(QRegularExpression("lumivex-render: the video encoder failed: .*\\(x264: .+\\)")),
             qPrintable(run.Err));

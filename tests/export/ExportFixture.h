@@ -49,8 +49,8 @@ struct ExportFixture {
 
     // The request of the picture loaded as the window loads it, at frame
     // size `preset`, the list in normal step mode.
-    static ExportRequest RequestFor(const std::string& picture, const std::string& nodes, int preset = 0,
-        bool highMode = false, bool fit = false)
+    static ExportRequest RequestFor(
+        const std::string& picture, const std::string& nodes, int preset = 0, bool highMode = false, bool fit = false)
     {
         ExportRequest request;
         request.Picture = LoadExportPicture(picture, fit);

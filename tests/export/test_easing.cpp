@@ -160,8 +160,7 @@ private slots:
         QCOMPARE(timeline.PlaybackMs(3501 - 500), 2501 - 93.75);
         double last = 0;
         for (std::int64_t frame = 1; frame <= 30; ++frame) {
-            const double moved
-                = timeline.PlaceOfFrame(frame - 1, 30).Left - timeline.PlaceOfFrame(frame, 30).Left;
+            const double moved = timeline.PlaceOfFrame(frame - 1, 30).Left - timeline.PlaceOfFrame(frame, 30).Left;
             QVERIFY2(moved > last, qPrintable(QString("frame %1 moved %2 after %3").arg(frame).arg(moved).arg(last)));
             // The smooth step's speed rises by at most 1.5 x cruise per ramp.
             QVERIFY(moved - last < 1.5 * (15.0 / 41 * 1000 / 30) / 30 + 1e-9);

@@ -24,6 +24,9 @@ std::vector<QImage> ReadBack(OutputFormat format, const QString& path, QSize siz
     std::vector<QImage> frames;
     switch (format) {
     case OutputFormat::Mp4:
+    case OutputFormat::Mkv:
+    case OutputFormat::WebM:
+    case OutputFormat::Mov:
         return DecodeVideo(path, size);
     case OutputFormat::Gif: {
         QImageReader reader(path);
@@ -300,7 +303,8 @@ private slots:
         ExportFixture f;
         const ExportRequest job = f.Job(OutputFormat::PngSequence, "seq");
         QVERIFY(!RunExport(job, {}).Problem);
-        const Timeline timeline = Timeline::Play(job.NodeText, false, PanFrame {double(job.Frame.width()), double(job.Frame.height())});
+        const Timeline timeline
+            = Timeline::Play(job.NodeText, false, PanFrame {double(job.Frame.width()), double(job.Frame.height())});
         const HolderPlace place = timeline.PlaceOfFrame(13, 30);
         QVERIFY(place.Left != std::floor(place.Left / 15) * 15); // between whole pixels
         const QImage frame(QDir(QString::fromStdString(job.OutputPath)).filePath("frame-00014.png"));

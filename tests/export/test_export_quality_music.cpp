@@ -3,8 +3,8 @@
 // the video's, its fade when cut, a copy of AAC), and a music file that
 // cannot be read, refused before any frame with nothing left behind.
 #include "ExportFixture.h"
-#include "export/Exporter.h"
 #include "encode/VideoQuality.h"
+#include "export/Exporter.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,8 +73,8 @@ double AudioEntry(const QString& path, const QString& key)
 QString AudioCodec(const QString& path)
 {
     return QString::fromUtf8(RunTool("ffprobe",
-                                 {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name",
-                                     "-of", "default=nw=1:nk=1", path}))
+                                 {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of",
+                                     "default=nw=1:nk=1", path}))
         .trimmed();
 }
 
@@ -130,17 +130,17 @@ private slots:
         QTest::newRow("mp4, default quality") << OutputFormat::Mp4 << std::optional<int>() << false << none;
         QTest::newRow("mp4, crf 0") << OutputFormat::Mp4 << std::optional<int>(0) << false << none;
         QTest::newRow("mp4, crf 51") << OutputFormat::Mp4 << std::optional<int>(51) << false << none;
-        QTest::newRow("mp4, crf 52")
-            << OutputFormat::Mp4 << std::optional<int>(52) << false << std::optional<K>(K::CrfOutOfRange);
-        QTest::newRow("mp4, crf -1")
-            << OutputFormat::Mp4 << std::optional<int>(-1) << false << std::optional<K>(K::CrfOutOfRange);
-        QTest::newRow("gif with a crf")
-            << OutputFormat::Gif << std::optional<int>(18) << false << std::optional<K>(K::CrfNotForFormat);
+        QTest::newRow("mp4, crf 52") << OutputFormat::Mp4 << std::optional<int>(52) << false
+                                     << std::optional<K>(K::CrfOutOfRange);
+        QTest::newRow("mp4, crf -1") << OutputFormat::Mp4 << std::optional<int>(-1) << false
+                                     << std::optional<K>(K::CrfOutOfRange);
+        QTest::newRow("gif with a crf") << OutputFormat::Gif << std::optional<int>(18) << false
+                                        << std::optional<K>(K::CrfNotForFormat);
         QTest::newRow("png frames with a crf")
             << OutputFormat::PngSequence << std::optional<int>(18) << false << std::optional<K>(K::CrfNotForFormat);
         QTest::newRow("mp4 with music") << OutputFormat::Mp4 << std::optional<int>() << true << none;
-        QTest::newRow("gif with music")
-            << OutputFormat::Gif << std::optional<int>() << true << std::optional<K>(K::AudioNotForFormat);
+        QTest::newRow("gif with music") << OutputFormat::Gif << std::optional<int>() << true
+                                        << std::optional<K>(K::AudioNotForFormat);
     }
     void validate()
     {
@@ -211,7 +211,7 @@ private slots:
         job.AudioPath = music.toStdString();
         const ExportOutcome outcome = RunExport(job, {});
         QVERIFY2(!outcome.Problem, outcome.Problem ? outcome.Problem->Detail.c_str() : "");
-        const double video = static_cast<double>(outcome.Frames) / outcome.Fps;
+        const double video = outcome.Fps.Seconds(outcome.Frames);
         QVERIFY(video > 3);
 
         const QString path = QString::fromStdString(job.OutputPath);

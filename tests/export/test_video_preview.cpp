@@ -4,9 +4,9 @@
 // file, and lists that zoom; a request the export refuses is refused for the
 // same reason, and a stop asked for cancels the preparation.
 #include "ExportFixture.h"
+#include "export/ExportPreview.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/ExportPreview.h"
 
 #include <QTest>
 
@@ -96,20 +96,20 @@ private slots:
         QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
         QVERIFY(outcome.Frames >= 3);
         QCOMPARE(shown.FrameCount(), outcome.Frames);
-        QCOMPARE(shown.Fps(), outcome.Fps);
+        QVERIFY(shown.Fps() == outcome.Fps);
         const QSize size = exported.VideoSize.isEmpty() ? request.Frame : exported.VideoSize;
         QCOMPARE(shown.Size(), size);
 
         // Out of order, as a slider moves.
         for (const std::int64_t frame : {outcome.Frames - 1, std::int64_t {0}, outcome.Frames / 2}) {
-            const QString file = QString::fromStdString(
-                exported.OutputPath + "/" + PngFrameName(frame, outcome.Frames));
+            const QString file
+                = QString::fromStdString(exported.OutputPath + "/" + PngFrameName(frame, outcome.Frames));
             const QImage written = QImage(file).convertToFormat(QImage::Format_RGB32);
             QVERIFY2(!written.isNull(), qPrintable(file));
             const QImage drawn = shown.Frame(frame).convertToFormat(QImage::Format_RGB32);
-            QVERIFY2(drawn == written, (QByteArray("frame ") + QByteArray::number(qint64(frame)) + ": "
-                                           + FirstDifference(drawn, written))
-                                           .constData());
+            QVERIFY2(drawn == written,
+                (QByteArray("frame ") + QByteArray::number(qint64(frame)) + ": " + FirstDifference(drawn, written))
+                    .constData());
         }
     }
 
@@ -188,7 +188,8 @@ private slots:
         QTest::newRow("while loading the picture") << false << QSize() << pan;
         QTest::newRow("at the frame's own size, nothing to decode") << true << QSize() << pan;
         QTest::newRow("while decoding the file's region") << true << QSize(640, 480) << pan;
-        QTest::newRow("while decoding a zoom's levels") << true << QSize(640, 480) << "-300,-200,10\n-300,-200,10,0.25\n";
+        QTest::newRow("while decoding a zoom's levels")
+            << true << QSize(640, 480) << "-300,-200,10\n-300,-200,10,0.25\n";
     }
     void stopCancels()
     {

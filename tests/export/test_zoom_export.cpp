@@ -3,9 +3,9 @@
 // file's own pixels; a pan whose levels and frames need too much memory is
 // refused before any frame, naming a size that works.
 #include "ExportFixture.h"
+#include "encode/EncoderMemory.h"
 #include "export/Exporter.h"
 #include "render/VideoSource.h"
-#include "encode/EncoderMemory.h"
 #include "scene/LevelResampler.h"
 
 #include <QTest>
@@ -73,7 +73,8 @@ private slots:
         QFETCH(double, maxError);
         QFETCH(double, meanError);
         ExportFixture fixture;
-        ExportRequest request = fixture.Job(OutputFormat::PngSequence, "frames", 30, "-300,-200,10\n-300,-200,10,0.25\n");
+        ExportRequest request
+            = fixture.Job(OutputFormat::PngSequence, "frames", 30, "-300,-200,10\n-300,-200,10,0.25\n");
         request.VideoSize = QSize(640, 480);
         const ExportOutcome outcome = RunExport(request, {});
         QVERIFY(!outcome.Problem);
@@ -98,8 +99,10 @@ private slots:
                     continue;
                 for (int c = 0; c < 3; ++c) {
                     const QRgb p = drawn.pixel(x, y);
-                    const double error
-                        = std::fabs((c == 0 ? qRed(p) : c == 1 ? qGreen(p) : qBlue(p)) - Direct(picture, scale, corner, x, y, c));
+                    const double error = std::fabs((c == 0          ? qRed(p)
+                                                           : c == 1 ? qGreen(p)
+                                                                    : qBlue(p))
+                        - Direct(picture, scale, corner, x, y, c));
                     worst = std::max(worst, error);
                     sum += error;
                     ++count;

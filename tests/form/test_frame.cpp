@@ -47,6 +47,10 @@ private slots:
         QTest::newRow("400X300") << 1 << 6000.0f << 4500.0f;
         QTest::newRow("576X324") << 2 << 8640.0f << 4860.0f;
         QTest::newRow("576X432") << 3 << 8640.0f << 6480.0f;
+        // Only in the frame-size list: no option button is checked.
+        QTest::newRow("243X432, upright 9:16") << 4 << 3645.0f << 6480.0f;
+        QTest::newRow("432X432, square") << 5 << 6480.0f << 6480.0f;
+        QTest::newRow("344X430, 4:5") << 6 << 5160.0f << 6450.0f;
     }
     // The frame takes the preset's size and the marker's centre its centre;
     // holder, scroll bars and node list stay.
@@ -59,7 +63,10 @@ private slots:
         f.Form.SetHScroll1(300);
         f.Form.Text1Change("0,0,3\r\n");
         const float left = f.Left();
-        f.Form.OptionClick(option);
+        if (option < 4)
+            f.Form.OptionClick(option);
+        else
+            f.Form.FrameBoxClick(option);
         QCOMPARE(f.C().Picture1.Width(), width);
         QCOMPARE(f.C().Picture1.Height(), height);
         QCOMPARE(f.C().Picture1.Left(), 0.0f);
@@ -72,6 +79,57 @@ private slots:
         QCOMPARE(f.C().Text1.Text(), std::string("0,0,3\r\n"));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(f.C().Options()[std::size_t(i)]->Value(), i == option);
+        QCOMPARE(f.C().FrameBox.Value(), option);
+        // Back to a frame of the buttons: the list follows.
+        f.Form.OptionClick(1);
+        QCOMPARE(f.C().FrameBox.Value(), 1);
+        QVERIFY(f.C().Option2.Value());
+        // An index that is no frame changes nothing.
+        f.Form.FrameBoxClick(7);
+        f.Form.FrameBoxClick(-1);
+        QCOMPARE(f.C().FrameBox.Value(), 1);
+        QCOMPARE(f.C().Picture1.Width(), 6000.0f);
+    }
+
+    // In the upright, square and 4:5 frames the window works as in the
+    // others: the bars pan, the wheel zooms about the pointer, the marker
+    // stays at the centre, playback reaches the nodes set.
+    void newFramesWork_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::newRow("243X432") << 4;
+        QTest::newRow("432X432") << 5;
+        QTest::newRow("344X430") << 6;
+    }
+    void newFramesWork()
+    {
+        QFETCH(int, frame);
+        AtCorner f;
+        f.Form.FrameBoxClick(frame);
+        const float width = f.C().Picture1.Width();
+        const float height = f.C().Picture1.Height();
+        const auto markerCentred = [&] {
+            QCOMPARE(f.C().Image1.Left() + f.Left() + 75, width / 2);
+            QCOMPARE(f.C().Image1.Top() + f.Top() + 75, height / 2);
+        };
+        f.Form.SetHScroll1(3000);
+        f.Form.SetVScroll1(2000);
+        QCOMPARE(f.Left(), Panned(3000, f.C().Picture2.Width()));
+        QCOMPARE(f.Top(), Panned(2000, f.C().Picture2.Height()));
+        markerCentred();
+        // The node list as Command3 writes it from the place reached.
+        f.Form.Command3Click();
+        f.Form.SetHScroll1(0);
+        f.Form.SetVScroll1(0);
+        f.Form.Command3Click();
+        f.Form.Command1Click();
+        f.RunTicks(2000);
+        QCOMPARE(f.C().Command1.Caption(), std::string("开始"));
+        QCOMPARE(f.Left(), 0.0f);
+        QCOMPARE(f.Top(), 0.0f);
+        // Four notches of the wheel at the frame's centre double the zoom.
+        f.Form.Picture1Wheel(width / 2, height / 2, 4);
+        QCOMPARE(f.C().Picture2.Zoom(), 2.0);
     }
 
     void startsWithTheHolderAboveTheFrame()

@@ -197,7 +197,8 @@ private slots:
             const HolderPlace at = timeline.PlaceOfFrame(frame, 30);
             const View expected = path.ViewAt(along(time));
             const QString where = QString("frame %1").arg(frame);
-            QVERIFY2(std::fabs(at.Left - expected.X) < 1e-9 && std::fabs(at.Top - expected.Y) < 1e-9, qPrintable(where));
+            QVERIFY2(
+                std::fabs(at.Left - expected.X) < 1e-9 && std::fabs(at.Top - expected.Y) < 1e-9, qPrintable(where));
             QVERIFY2(std::fabs(at.Zoom / expected.Zoom - 1) < 1e-12, qPrintable(where));
             if (time <= 41 * moves)
                 QVERIFY2(std::fabs(std::log2(at.Zoom) - time / 41 / length) < 1e-12, qPrintable(where));
@@ -303,14 +304,14 @@ private slots:
         QTest::addColumn<QString>("paused");
         QTest::addColumn<int>("node");
         QTest::addColumn<int>("pause");
-        QTest::newRow("at an inner node") << "0,0,3\n-150,0,3\n-300,-90,7" << "0,0,3\n-150,0,3,1,500\n-300,-90,7" << 1
-                                          << 500;
-        QTest::newRow("at node 0") << "0,0,3\n-150,0,3\n-300,-90,7" << "0,0,3,1,777\n-150,0,3\n-300,-90,7" << 0
-                                   << 777;
-        QTest::newRow("at the last node") << "0,0,3\n-150,0,3\n-300,-90,7" << "0,0,3\n-150,0,3\n-300,-90,7,,1000"
-                                          << 2 << 1000;
-        QTest::newRow("between two zooming segments")
-            << "0,0,5,1\n-300,-150,5,2\n-300,-150,5,1" << "0,0,5,1\n-300,-150,5,2,250\n-300,-150,5,1" << 1 << 250;
+        QTest::newRow("at an inner node") << "0,0,3\n-150,0,3\n-300,-90,7"
+                                          << "0,0,3\n-150,0,3,1,500\n-300,-90,7" << 1 << 500;
+        QTest::newRow("at node 0") << "0,0,3\n-150,0,3\n-300,-90,7"
+                                   << "0,0,3,1,777\n-150,0,3\n-300,-90,7" << 0 << 777;
+        QTest::newRow("at the last node") << "0,0,3\n-150,0,3\n-300,-90,7"
+                                          << "0,0,3\n-150,0,3\n-300,-90,7,,1000" << 2 << 1000;
+        QTest::newRow("between two zooming segments") << "0,0,5,1\n-300,-150,5,2\n-300,-150,5,1"
+                                                      << "0,0,5,1\n-300,-150,5,2,250\n-300,-150,5,1" << 1 << 250;
         QTest::newRow("a fraction of the interval") << "0,0,10\n-150,0,10\n-300,0,10"
                                                     << "0,0,10\n-150,0,10,1,7\n-300,0,10" << 1 << 7;
     }
@@ -329,13 +330,14 @@ private slots:
         for (const TimelineLeg& leg : without.Legs())
             if (!leg.Hold && moves++ < node)
                 arrival = leg.EndMs;
-        const auto holdLeg = std::find_if(
-            with.Legs().begin(), with.Legs().end(), [](const TimelineLeg& leg) { return leg.Hold; });
+        const auto holdLeg
+            = std::find_if(with.Legs().begin(), with.Legs().end(), [](const TimelineLeg& leg) { return leg.Hold; });
         QVERIFY(holdLeg != with.Legs().end());
         QCOMPARE(holdLeg->StartMs, arrival);
         QCOMPARE(holdLeg->EndMs, arrival + pause);
         const auto same = [](const HolderPlace& a, const HolderPlace& b) {
-            return std::abs(a.Left - b.Left) < 1e-6 && std::abs(a.Top - b.Top) < 1e-6 && std::abs(a.Zoom - b.Zoom) < 1e-12;
+            return std::abs(a.Left - b.Left) < 1e-6 && std::abs(a.Top - b.Top) < 1e-6
+                && std::abs(a.Zoom - b.Zoom) < 1e-12;
         };
         const double from = static_cast<double>(arrival);
         const HolderPlace atNode = without.PlaceAt(from);
@@ -373,10 +375,11 @@ private slots:
         QTest::newRow("nodes 1 and 2 equal") << "0,0,10\n-150,0,10\n-150,0,10\n-300,0,10\n"
                                              << K::SameTwice << 2 << -150.0f;
         QTest::newRow("last two nodes equal") << "0,0,10\n-150,0,10\n-150,0,10\n" << K::SameTwice << 2 << -150.0f;
-        QTest::newRow("zoom of node 2 not finite")
-            << "0,0,10\n-150,0,10\n-300,0,10,1e400\n" << K::UnusableZoom << 2 << -150.0f;
+        QTest::newRow("zoom of node 2 not finite") << "0,0,10\n-150,0,10\n-300,0,10,1e400\n"
+                                                   << K::UnusableZoom << 2 << -150.0f;
         QTest::newRow("pause of node 2 out of range; node 1's is not held")
-            << "0,0,10\n-150,0,10,1,400\n-300,0,10,1,700000\n" << K::UnusablePause << 2 << -150.0f;
+            << "0,0,10\n-150,0,10,1,400\n-300,0,10,1,700000\n"
+            << K::UnusablePause << 2 << -150.0f;
     }
     void faultsOnTheWayEndThePanThere()
     {

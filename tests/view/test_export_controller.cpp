@@ -155,28 +155,31 @@ private slots:
         QTest::addColumn<int>("answer"); // to the replace question: -1 none expected, 0 No, 1 Yes
         QTest::addColumn<QString>("name"); // empty: no choice made
         QTest::addColumn<OutputFormat>("format");
-        QTest::addColumn<int>("fps");
+        QTest::addColumn<QSize>("fps"); // frames x seconds
         QTest::addColumn<int>("sizeIndex"); // -1: left as it is
         QTest::addColumn<QSize>("size"); // of the video, for the frame of 576 x 432
-        QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 30 << -1
-                                        << QSize(576, 432);
-        QTest::newRow("gif at 50, its fastest")
-            << 1 << "clip" << 2 << "" << -1 << "clip.gif" << OutputFormat::Gif << 50 << 2 << QSize(1440, 1080);
-        QTest::newRow("mp4 at 60") << 0 << "clip" << 3 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << 60 << -1
-                                   << QSize(576, 432);
-        QTest::newRow("gif named under mp4")
-            << 0 << "clip.gif" << 0 << "" << -1 << "clip.gif" << OutputFormat::Gif << 25 << 0 << QSize(576, 432);
-        QTest::newRow("png folder") << 2 << "frames" << 2 << "" << -1 << "frames" << OutputFormat::PngSequence << 50
-                                    << 3 << QSize(2880, 2160);
+        const QSize fps30(30, 1);
+        QTest::newRow("mp4 by default") << -1 << "clip" << -1 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << fps30
+                                        << -1 << QSize(576, 432);
+        QTest::newRow("gif at 50, its fastest") << 1 << "clip" << 5 << "" << -1 << "clip.gif" << OutputFormat::Gif
+                                                << QSize(50, 1) << 2 << QSize(1440, 1080);
+        QTest::newRow("mp4 at 60") << 0 << "clip" << 7 << "" << -1 << "clip.mp4" << OutputFormat::Mp4 << QSize(60, 1)
+                                   << -1 << QSize(576, 432);
+        QTest::newRow("mp4 at 29.97, exactly") << 0 << "clip" << 3 << "" << -1 << "clip.mp4" << OutputFormat::Mp4
+                                               << QSize(30000, 1001) << -1 << QSize(576, 432);
+        QTest::newRow("gif named under mp4") << 0 << "clip.gif" << 2 << "" << -1 << "clip.gif" << OutputFormat::Gif
+                                             << QSize(25, 1) << 0 << QSize(576, 432);
+        QTest::newRow("png folder") << 2 << "frames" << 5 << "" << -1 << "frames" << OutputFormat::PngSequence
+                                    << QSize(50, 1) << 3 << QSize(2880, 2160);
         QTest::newRow("existing png folder") << 2 << "frames" << -1 << "frames/" << -1 << "frames"
-                                             << OutputFormat::PngSequence << 30 << -1 << QSize(576, 432);
+                                             << OutputFormat::PngSequence << fps30 << -1 << QSize(576, 432);
         QTest::newRow("ending added to an existing video, kept")
-            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 0 << "" << OutputFormat::Mp4 << 30 << -1 << QSize(576, 432);
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 0 << "" << OutputFormat::Mp4 << fps30 << -1 << QSize(576, 432);
         QTest::newRow("ending added to an existing video, replaced")
-            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 1 << "clip.v2.mp4" << OutputFormat::Mp4 << 30 << -1
+            << 0 << "clip.v2" << -1 << "clip.v2.mp4" << 1 << "clip.v2.mp4" << OutputFormat::Mp4 << fps30 << -1
             << QSize(576, 432);
         QTest::newRow("ending added to an existing gif, replaced")
-            << 1 << "clip.final" << -1 << "clip.final.gif" << 1 << "clip.final.gif" << OutputFormat::Gif << 30 << -1
+            << 1 << "clip.final" << -1 << "clip.final.gif" << 1 << "clip.final.gif" << OutputFormat::Gif << fps30 << -1
             << QSize(576, 432);
     }
     void saveDialog()
@@ -188,7 +191,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QString, name);
         QFETCH(OutputFormat, format);
-        QFETCH(int, fps);
+        QFETCH(QSize, fps);
         QFETCH(int, sizeIndex);
         QFETCH(QSize, size);
         QTemporaryDir dir;
@@ -201,12 +204,12 @@ private slots:
         QWidget window;
         bool driven = false;
         int asked = 0;
-        QList<int> offered; // the frame rates offered for the filter picked
+        QList<QSize> offered; // the frame rates offered for the filter picked, as fractions
         QList<QSize> sizesOffered; // the video sizes offered for the filter picked
         const auto drive = [&](QFileDialog& shown) {
             QFileDialog* dialog = &shown;
             auto* rates = dialog->findChild<QComboBox*>("FrameRate");
-            driven = rates && rates->currentData().toInt() == 30;
+            driven = rates && rates->currentData().toSize() == QSize(30, 1);
             // As the user picks a filter: through the dialog's own list.
             auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
             if (!types)
@@ -217,7 +220,7 @@ private slots:
                 emit types->textActivated(types->itemText(filter));
             }
             for (int i = 0; rates && i < rates->count(); ++i)
-                offered << rates->itemData(i).toInt();
+                offered << rates->itemData(i).toSize();
             dialog->setDirectory(dir.path());
             dialog->selectFile(typed);
             if (rates && rate >= 0)
@@ -242,7 +245,9 @@ private slots:
         const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), drive);
         QVERIFY(driven);
         // A GIF is offered no rate above 50 frames per second.
-        QCOMPARE(offered, filter == 1 ? (QList<int> {25, 30, 50}) : (QList<int> {25, 30, 50, 60}));
+        const QList<QSize> rates {QSize(24000, 1001), QSize(24, 1), QSize(25, 1), QSize(30000, 1001), QSize(30, 1),
+            QSize(50, 1), QSize(60000, 1001), QSize(60, 1)};
+        QCOMPARE(offered, filter == 1 ? rates.mid(0, 6) : rates);
         // Nor 2880 x 2160, whose frames alone need more memory than a GIF
         // export may use, whatever the picture.
         const QList<QSize> all {QSize(576, 432), QSize(960, 720), QSize(1440, 1080), QSize(2880, 2160)};
@@ -253,7 +258,7 @@ private slots:
             return;
         QCOMPARE(choice->Path, QDir(dir.path()).filePath(name));
         QCOMPARE(choice->Format, format);
-        QCOMPARE(choice->Fps, fps);
+        QCOMPARE(QSize(choice->Fps.Num, choice->Fps.Den), fps);
         QCOMPARE(choice->Size, size);
     }
 
@@ -622,7 +627,7 @@ private slots:
             HeldRequest({"/pictures/loaded.png"}), choice, DialogFolder(dir.path().toStdString()));
         QCOMPARE(request.OutputPath, dir.filePath("clip").toStdString());
         QCOMPARE(request.Format, std::optional(format));
-        QCOMPARE(request.Fps, 50);
+        QVERIFY(request.Fps == FrameRate(50));
         QCOMPARE(request.VideoSize, QSize(960, 720));
         QCOMPARE(request.Ease, ease);
         QCOMPARE(request.DurationSeconds, std::optional(7.5));

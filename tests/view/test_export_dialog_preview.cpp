@@ -5,8 +5,8 @@
 #include "DialogDriver.h"
 #include "ViewFixture.h"
 #include "export/ExportFixture.h"
-#include "export/Exporter.h"
 #include "export/ExportPreview.h"
+#include "export/Exporter.h"
 #include "path/PathMap.h"
 #include "view/PathMapView.h"
 #include "view/PreviewPane.h"
@@ -208,8 +208,8 @@ private slots:
             // The preview fits its pane with the video's shape.
             QCOMPARE(pane->Preview()->Size().width() * 3, pane->Preview()->Size().height() * 4);
 
-            rates->setCurrentIndex(rates->findData(60));
-            QTRY_VERIFY_WITH_TIMEOUT(pane->Preview()->Fps() == 60, PrepareLimitMs);
+            rates->setCurrentIndex(rates->findData(QSize(60, 1)));
+            QTRY_VERIFY_WITH_TIMEOUT(pane->Preview()->Fps() == FrameRate(60), PrepareLimitMs);
             QCOMPARE(pane->Preview()->FrameCount(), PlayRequest(request).FrameCount(60));
 
             // Waited for by what it shows, not by the preview's address: a
