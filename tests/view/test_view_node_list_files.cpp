@@ -10,6 +10,8 @@
 #include "view/TextBoxView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -206,6 +208,86 @@ private slots:
         QVERIFY2(Message(f).startsWith("无法保存“" + folder + "”："), qPrintable(Message(f)));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(f.C().Text1.Text(), std::string("0,0,3\r\n"));
+    }
+
+    // "设置", a paste and opening a file are one undo step each: Ctrl+Z
+    // brings the list back as it was, in the box and in the model.
+    void eachEditIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("times"); // the same edit made in a row, undone as many times
+        QTest::newRow("设置") << "set" << 1;
+        QTest::newRow("设置 twice: two steps") << "set" << 2;
+        QTest::newRow("a paste") << "paste" << 1;
+        QTest::newRow("opening a file") << "open" << 1;
+    }
+    void eachEditIsOneUndoStep()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, times);
+        ViewFixture f;
+        auto* box = f.Get<NodeListEdit>("Text1");
+        const QString file = QDir(f.Directory.path()).filePath(QStringLiteral("list.txt"));
+        WriteBytes(file, "7,7,7\n8,8,8\n");
+        QTest::keyClicks(box, "1,1,1");
+        const std::string before = f.C().Text1.Text();
+        QCOMPARE(before, std::string("1,1,1"));
+        std::vector<std::string> steps {before};
+        for (int i = 0; i < times; ++i) {
+            if (edit == "set") {
+                f.Window->Form().Command3Click();
+            } else if (edit == "paste") {
+                box->moveCursor(QTextCursor::End);
+                QGuiApplication::clipboard()->setText("\n5,5,5");
+                box->paste();
+            } else {
+                QVERIFY(Choose(f, "OpenNodeList", "OpenNodeListDialog", file));
+            }
+            QVERIFY(f.C().Text1.Text() != steps.back());
+            steps.push_back(f.C().Text1.Text());
+        }
+        for (int i = times; i > 0; --i) {
+            QCOMPARE(f.C().Text1.Text(), steps[static_cast<std::size_t>(i)]);
+            box->undo();
+            QCOMPARE(f.C().Text1.Text(), steps[static_cast<std::size_t>(i - 1)]);
+            QCOMPARE(box->toPlainText(), ToWidgetText(steps[static_cast<std::size_t>(i - 1)]));
+        }
+    }
+
+    // The loaded picture is never replaced by a save, by any of its names;
+    // another file is.
+    void saveNeverReplacesTheLoadedPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its own name") << "scene.png" << true;
+        QTest::newRow("a link to it") << "link.png" << true;
+        QTest::newRow("another file") << "other.txt" << false;
+    }
+    void saveNeverReplacesTheLoadedPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        ViewFixture f;
+        const QDir root(f.Directory.path());
+        QVERIFY(QFile::link(root.filePath("scene.png"), root.filePath("link.png")));
+        WriteBytes(root.filePath("other.txt"), "old");
+        f.Window->Form().File1Click("scene.png");
+        QTRY_VERIFY(!f.Window->Form().LoadPending());
+        QVERIFY(f.C().Picture2.GetPicture());
+        const QByteArray picture = ReadBytes(root.filePath("scene.png"));
+        f.Window->Form().Text1Change("0,0,3\r\n");
+
+        f.Window->findChild<NodeListFiles*>()->Save(root.filePath(name));
+
+        QCOMPARE(ReadBytes(root.filePath("scene.png")), picture);
+        if (refused) {
+            QVERIFY2(Message(f).startsWith("不能把节点列表保存到“" + root.filePath(name) + "”"), qPrintable(Message(f)));
+            QVERIFY(Message(f).contains("scene.png"));
+        } else {
+            QCOMPARE(Message(f), QString());
+            QCOMPARE(ReadBytes(root.filePath(name)), QByteArray("0,0,3\r\n"));
+        }
     }
 
     // The cut notice shows beside Check1 while the model says so, in space
