@@ -66,8 +66,14 @@ QString ListFileMessage(const ListFileRefusal& refusal, const QString& file)
         return texts::ListFileZeroByte.arg(file).arg(refusal.Value);
     case Kind::NotUtf8:
         return texts::ListFileNotUtf8.arg(file).arg(refusal.Value);
+    case Kind::Utf16:
+        return QCoreApplication::translate("NodeListFiles", "“%1”是UTF-16文本，节点列表须是UTF-8文本，所以没有打开。请在编辑器中另存为UTF-8。")
+            .arg(file);
     case Kind::TooManyLines:
-        return texts::TooManyLinesAtOnce.arg(refusal.Limit).arg(refusal.Value);
+        return QCoreApplication::translate("NodeListFiles", "“%1”有%2行，节点列表最多%3行，所以没有打开。")
+            .arg(file)
+            .arg(refusal.Value)
+            .arg(refusal.Limit);
     case Kind::LineTooLong:
         return texts::LineTooLong.arg(refusal.Limit).arg(refusal.Value);
     case Kind::TextTooLong:

@@ -127,9 +127,17 @@ private slots:
                                     << "“%1”不是文本文件：第6字节是零字节，所以没有打开。";
         QTest::newRow("not UTF-8") << QByteArray("\xB9\xFD") << "1,1,1\n"
                                    << "“%1”不是UTF-8文本：第1字节起不是有效的UTF-8字符，所以没有打开。";
-        QTest::newRow("too many lines, told as for a paste")
-            << QByteArray(1001, '\n') << "1,1,1\n"
-            << "节点列表一次最多插入1000行，这次有1001行，所以没有插入。请分几次粘贴。";
+        // Opening is no paste: a list saved here opens again, whatever its
+        // length, up to as many lines as playback counts.
+        QTest::newRow("more lines than a paste takes") << QByteArray("0,0,3\n").repeated(1003)
+                                                       << QString("0,0,3\n").repeated(1003) << "";
+        QTest::newRow("as many lines as playback counts, ended by a line break")
+            << QByteArray("0,0,3\r\n").repeated(32767) << QString("0,0,3\n").repeated(32767) << "";
+        QTest::newRow("more lines than playback counts")
+            << QByteArray("0,0,3\n").repeated(32768) << "1,1,1\n"
+            << "“%1”有32768行，节点列表最多32767行，所以没有打开。";
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "0\0,\0", 6) << "1,1,1\n"
+                                << "“%1”是UTF-16文本，节点列表须是UTF-8文本，所以没有打开。请在编辑器中另存为UTF-8。";
     }
     void openReplacesTheListOrSaysWhyNot()
     {
@@ -156,7 +164,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("a long line") << QByteArray("0,0,3\n" + QByteArray(5000, '9') + "\n");
-        QTest::newRow("many lines") << QByteArray(1200, '\n');
         QByteArray text;
         for (int i = 0; i < 600; ++i)
             text += QByteArray(2000, '1') + '\n';
