@@ -9,6 +9,7 @@
 #include "picture/DecodeStop.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <chrono>
@@ -77,6 +78,16 @@ std::string Quoted(const std::string& name)
         }
     }
     return quoted + "'";
+}
+
+// A problem told once, in the program's words, with the names it gives
+// quoted as the program's other lines quote them.
+void Tell(ExportProblem problem)
+{
+    problem.Path = Quoted(problem.Path);
+    if (problem.What == ExportProblem::Kind::OutputIsInput)
+        problem.Detail = Quoted(problem.Detail);
+    Say(EnglishText(problem));
 }
 
 int ExitCodeOf(const ExportProblem& problem)
@@ -187,6 +198,12 @@ int main(int argc, char* argv[])
         std::fputs(RenderVersion().c_str(), stdout);
         return ExitDone;
     }
+    // Each failure is told once, in the program's own line; the log lines
+    // that also name it (the program's, and the libraries' such as Qt's
+    // colour profile checks) go to stderr only when asked for, by
+    // --verbose or by QT_LOGGING_RULES, which overrides this.
+    if (!options.Verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
 
     // The picture is loaded by the export, as the window loads it.
     ExportRequest request;
@@ -208,7 +225,7 @@ int main(int argc, char* argv[])
     if (!options.Audio.empty())
         request.InputPaths.push_back(options.Audio);
     if (auto problem = request.Validate()) {
-        Say(EnglishText(*problem));
+        Tell(*problem);
         return ExitCodeOf(*problem);
     }
     // Asked before the export starts: an output that appears while it runs
@@ -242,7 +259,7 @@ int main(int argc, char* argv[])
     const ExportOutcome outcome = RunExport(request, std::ref(progress));
     progress.End();
     if (outcome.Problem) {
-        Say(EnglishText(*outcome.Problem));
+        Tell(*outcome.Problem);
         return ExitCodeOf(*outcome.Problem);
     }
     // Its failure (no reader) changes nothing of the video written.

@@ -153,6 +153,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
             options.NoClobber = true;
         else if (arg == "--quiet" || arg == "-q")
             options.Quiet = true;
+        else if (arg == "--verbose")
+            options.Verbose = true;
         else if (arg == "--high")
             options.High = true;
         else if (is("--frame"))
@@ -215,7 +217,7 @@ std::string ExistingOutput(const std::string& output)
 std::string RenderUsage()
 {
     return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
-           "                     [--crf 18] [--audio FILE] [--ease ends|nodes] [--high] [--no-clobber] [--quiet]\n"
+           "                     [--crf 18] [--audio FILE] [--ease ends|nodes] [--high] [--no-clobber] [--quiet] [--verbose]\n"
            "\n"
            "Renders the pan that playback of the node list makes across the picture.\n"
            "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
@@ -255,6 +257,7 @@ std::string RenderUsage()
            "  -n, --no-clobber\n"
            "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"
            "  --quiet, -q  no progress and no summary; faults are still told on stderr\n"
+           "  --verbose    also the program's log lines on stderr (QT_LOGGING_RULES chooses them too)\n"
            "  --           ends the options: a file named '-d.png' needs no './'\n"
            "  -h, --help   prints this help\n"
            "  -V, --version\n"

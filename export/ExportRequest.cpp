@@ -52,6 +52,8 @@ std::optional<ExportProblem> ExportRequest::Validate() const
     const std::optional<OutputFormat> format = FormatOf();
     if (!format)
         return ExportProblem {ExportProblem::Kind::UnknownFormat, OutputPath, {}, {}};
+    if (auto problem = OutputFolderProblem(OutputPath, *format))
+        return problem;
     if (!FpsFits(*format, Fps))
         return ExportProblem {ExportProblem::Kind::FrameRateTooHigh, OutputPath, std::to_string(Fps), {}};
     if (!VideoSize.isEmpty() && VideoSize != Frame && CheckVideoSize(Frame, VideoSize, *format) != VideoSizeFault::None) {

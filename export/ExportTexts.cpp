@@ -22,9 +22,21 @@ std::string ZoomRange(const char* to)
     return RealText(NodeLimits::MinZoom, 15) + to + RealText(NodeLimits::MaxZoom, 15);
 }
 
+std::int64_t WholeMiB(std::int64_t bytes)
+{
+    return (bytes + (1 << 20) - 1) >> 20;
+}
+
 std::string MiB(std::int64_t bytes)
 {
-    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+    return std::to_string(WholeMiB(bytes)) + " MiB";
+}
+
+// Two parts and their sum, each rounded up: the sum is that of the parts as
+// shown, so that the message adds up.
+std::string SumMiB(std::int64_t a, std::int64_t b)
+{
+    return std::to_string(WholeMiB(a) + WholeMiB(b)) + " MiB";
 }
 
 } // namespace
@@ -137,10 +149,10 @@ std::string EnglishMemoryText(const ExportProblem::SizeAdvice& a)
     std::string what;
     if (a.PictureBytes > a.FrameBytes / 4)
         what = "the part of the picture this pan shows (" + MiB(a.PictureBytes) + ") and the frames ("
-            + MiB(a.FrameBytes) + ") need ";
+            + MiB(a.FrameBytes) + ") need " + SumMiB(a.PictureBytes, a.FrameBytes);
     else
-        what = "the frames alone need ";
-    return what + MiB(a.NeededBytes) + " of memory at " + size + ", more than the " + MiB(ExportWorkingLimit)
+        what = "the frames alone need " + MiB(a.NeededBytes);
+    return what + " of memory at " + size + ", more than the " + MiB(ExportWorkingLimit)
         + " an export may use for the picture and its frames" + advice;
 }
 
@@ -154,10 +166,10 @@ std::string ChineseMemoryText(const ExportProblem::SizeAdvice& a)
     std::string what;
     if (a.PictureBytes > a.FrameBytes / 4)
         what = "此路径经过的图像部分（" + MiB(a.PictureBytes) + "）和视频帧（" + MiB(a.FrameBytes) + "）在" + size
-            + "下需要";
+            + "下需要" + SumMiB(a.PictureBytes, a.FrameBytes);
     else
-        what = "仅视频帧在" + size + "下就需要";
-    return what + MiB(a.NeededBytes) + "内存，超过导出可用于图像和帧的" + MiB(ExportWorkingLimit) + advice;
+        what = "仅视频帧在" + size + "下就需要" + MiB(a.NeededBytes);
+    return what + "内存，超过导出可用于图像和帧的" + MiB(ExportWorkingLimit) + advice;
 }
 
 } // namespace

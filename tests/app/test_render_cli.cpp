@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <unistd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace lumivex::testing;
 
@@ -96,6 +98,11 @@ struct CliFixture : ExportFixture {
         WriteText(Dir.filePath("vast.png"),
             QByteArray::fromHex(
                 "89504e470d0a1a0a0000000d49484452000186a0000186a00802000000000000000000000049454e44ae426082"));
+        // "0,0,3" and "-150,0,3" in UTF-16, little-endian with its mark.
+        const QString list = QStringLiteral("\uFEFF0,0,3\r\n-150,0,3\r\n");
+        WriteText(Dir.filePath("utf16.txt"),
+            QByteArray(reinterpret_cast<const char*>(list.utf16()), list.size() * 2));
+        ::mkfifo(QFile::encodeName(Dir.filePath("pipe.mp3")).constData(), 0600);
         // One byte more than any node list can usefully hold.
         WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
     }
@@ -106,6 +113,9 @@ struct CliFixture : ExportFixture {
         QDirIterator it(Dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
+            // A pipe's bytes never come: only files are read.
+            if (!it.fileInfo().isFile())
+                continue;
             file.open(QIODevice::ReadOnly);
             contents[file.fileName()] = file.readAll();
         }
@@ -118,7 +128,7 @@ struct CliFixture : ExportFixture {
             = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
                  "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "wide.png",
-                 "across.txt", "file:picture.gif"})
+                 "across.txt", "file:picture.gif", "utf16.txt", "pipe.mp3"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -176,6 +186,8 @@ private slots:
             << QStringList {"picture.png", "speed0.txt", pan} << 3 << "line 1: the speed (the third field)";
         QTest::newRow("unwritable output")
             << QStringList {"picture.png", "nodes.txt", "missing/pan.mp4"} << 4 << "cannot write missing/pan.mp4";
+        QTest::newRow("unwritable output, told before the picture is read")
+            << QStringList {"text.jpg", "nodes.txt", "missing/pan.mp4"} << 4 << "cannot write missing/pan.mp4";
         QTest::newRow("picture is a folder")
             << QStringList {"folder", "nodes.txt", pan} << 3 << "the picture folder is a folder";
         QTest::newRow("node list is a folder")
@@ -198,6 +210,14 @@ private slots:
             << QStringList {"picture.png", "nodes.gif", "nodes.gif"} << 4 << "would overwrite nodes.gif";
         QTest::newRow("frames would replace the picture")
             << QStringList {"held/frame-00001.png", "nodes.txt", "held"} << 4 << "would overwrite held/frame-00001.png";
+        QTest::newRow("node list in UTF-16")
+            << QStringList {"picture.png", "utf16.txt", pan} << 3 << "the node list utf16.txt is UTF-16 text";
+        QTest::newRow("music that is a pipe")
+            << QStringList {"picture.png", "nodes.txt", pan, "--audio", "pipe.mp3"} << 3
+            << "cannot use the music file pipe.mp3: it is not a regular file";
+        QTest::newRow("music named with a line break")
+            << QStringList {"picture.png", "nodes.txt", pan, "--audio", "a\nb.mp3"} << 3
+            << "cannot use the music file $'a\\nb.mp3'";
         QTest::newRow("output to standard output")
             << QStringList {"picture.png", "nodes.txt", "-"} << 2 << "the output cannot be '-'";
     }
@@ -210,6 +230,10 @@ private slots:
         const auto before = f.Contents();
         const Run run = Render(f.Dir.path(), args);
         QVERIFY2(run.ExitCode == exitCode && run.Err.contains(message), qPrintable(run.Err));
+        // Told once, in the program's own line; no log line beside it.
+        QVERIFY2(run.Err.count(message) == 1, qPrintable(run.Err));
+        for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith("lumivex-render: ") || line.startsWith("Try "), qPrintable(line));
         QVERIFY(run.Out.isEmpty());
         QCOMPARE(f.Outputs(), QStringList {});
         QVERIFY(f.Contents() == before);
@@ -580,8 +604,37 @@ private slots:
         QVERIFY2(run.Err.contains(QRegularExpression("lumivex-render: the video encoder failed: .*\\(x264: .+\\)")),
             qPrintable(run.Err));
         for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
-            QVERIFY2(line.startsWith("lumivex-render: ") || line.startsWith("lumivex.export: "), qPrintable(line));
+            QVERIFY2(line.startsWith("lumivex-render: "), qPrintable(line));
         QCOMPARE(f.Outputs(), QStringList {});
+    }
+
+    // The program's log lines reach stderr when asked for, by --verbose or
+    // by QT_LOGGING_RULES; the failure is still told once in its own line.
+    void logLinesWhenAskedFor_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("rules"); // QT_LOGGING_RULES; empty: not set
+        QTest::newRow("--verbose") << QStringList {"--verbose"} << "";
+        QTest::newRow("QT_LOGGING_RULES") << QStringList {} << "lumivex.*=true";
+    }
+    void logLinesWhenAskedFor()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, rules);
+        CliFixture f;
+        QProcess process;
+        process.setWorkingDirectory(f.Dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_LOGGING_RULES");
+        if (!rules.isEmpty())
+            environment.insert("QT_LOGGING_RULES", rules);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LUMIVEX_RENDER), QStringList {"text.jpg", "nodes.txt", "pan.mp4", "-q"} + args);
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 3);
+        QVERIFY2(err.contains("lumivex.export: "), qPrintable(err));
+        QCOMPARE(err.count("lumivex-render: cannot decode the picture"), 1);
     }
 
     // Interrupted once it has begun, from the keyboard, by a kill or by the
