@@ -6,6 +6,9 @@
 #include "app/RenderOptions.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "path/LineSource.h"
+#include "path/NodeLimits.h"
+#include "path/NodeLine.h"
 #include "picture/DecodeStop.h"
 
 #include <QCoreApplication>
@@ -88,6 +91,41 @@ void Tell(ExportProblem problem)
     if (problem.What == ExportProblem::Kind::OutputIsInput)
         problem.Detail = Quoted(problem.Detail);
     Say(EnglishText(problem));
+}
+
+// A field that holds no number reads as 0, as playback reads it; each such
+// line is named once, so that a slip of the keyboard is seen. Changes
+// nothing of the video nor of the exit status.
+void WarnOfFieldsWithoutNumber(const std::string& nodeText)
+{
+    constexpr int MostTold = 20;
+    const FixedLines lines = FixedLines::FromText(nodeText);
+    const std::int32_t count = std::min(lines.LineCount(), std::int32_t {NodeLimits::MaxLineCount});
+    int told = 0;
+    int untold = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string line = lines.Line(i);
+        const std::vector<PanFault::Field> fields = FieldsWithoutNumber(line);
+        if (fields.empty())
+            continue;
+        if (told == MostTold) {
+            ++untold;
+            continue;
+        }
+        ++told;
+        std::string names;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            names += k == 0 ? "" : k + 1 == fields.size() ? " and " : ", ";
+            names += fields[k] == PanFault::Field::X ? "X" : fields[k] == PanFault::Field::Y ? "Y" : "speed";
+        }
+        const std::string shown = CutUtf8(line, 60) + (line.size() > 60 ? "..." : "");
+        const std::string quoted = Quoted(shown);
+        Say("line " + std::to_string(i + 1) + ": " + (quoted == shown ? "'" + shown + "'" : quoted)
+            + " holds no number; " + names
+            + (fields.size() == 1 ? " reads" : " read") + " as 0");
+    }
+    if (untold > 0)
+        Say("and " + std::to_string(untold) + " more lines whose fields hold no number");
 }
 
 int ExitCodeOf(const ExportProblem& problem)
@@ -242,6 +280,7 @@ int main(int argc, char* argv[])
         Say(error.what());
         return ExitBadInput;
     }
+    WarnOfFieldsWithoutNumber(request.NodeText);
     // Interrupted while standard input was awaited: the list read is partial.
     if (interrupted != 0) {
         Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -146,6 +147,10 @@ public:
             connect(option, &QComboBox::currentIndexChanged, this, &OutputFileDialog::Prepare);
 
         map_ = new PathMapView(this);
+        mapNote_ = new QLabel(this);
+        mapNote_->setObjectName(QStringLiteral("MapNote"));
+        mapNote_->setStyleSheet(QStringLiteral("color: #c00000"));
+        mapNote_->setWordWrap(true);
         map_->LinePicked = [this](int line) {
             if (question_.PickLine)
                 question_.PickLine(line);
@@ -182,7 +187,10 @@ public:
             grid->addWidget(ease_, row + 4, 1);
             grid->addWidget(refresh_, row + 4, 2);
             auto* panes = new QHBoxLayout;
-            panes->addWidget(map_, 1);
+            auto* mapColumn = new QVBoxLayout;
+            mapColumn->addWidget(map_, 1);
+            mapColumn->addWidget(mapNote_);
+            panes->addLayout(mapColumn, 1);
             panes->addWidget(preview_, 1);
             grid->addLayout(panes, row + 5, 0, 1, grid->columnCount());
             grid->setRowStretch(row + 5, 1);
@@ -277,6 +285,10 @@ private:
         }
         const MapSize frame {static_cast<double>(request_.Frame.width()), static_cast<double>(request_.Frame.height())};
         map_->SetMap(request_.Picture, MapOfPath(FixedLines::FromText(request_.NodeText), frame, picture));
+        // Playback reads such a field as 0, as ever; the note says so.
+        const QString note = WithoutNumberNote(map_->Map());
+        mapNote_->setText(note);
+        mapNote_->setVisible(!note.isEmpty());
     }
 
     // A preview of the video as the options now make it, at the pane's size.
@@ -367,6 +379,7 @@ private:
     QComboBox* ease_ = nullptr;
     QPushButton* refresh_ = nullptr;
     PathMapView* map_ = nullptr;
+    QLabel* mapNote_ = nullptr;
     PreviewPane* preview_ = nullptr;
     PreviewPreparer* preparer_ = nullptr;
     QTimer resized_;

@@ -457,6 +457,39 @@ private slots:
         QCOMPARE(middle.green() > 150 && middle.red() < 80, green);
     }
 
+    // A field that holds no number reads as 0, as in the window; each such
+    // line is named once on stderr, and the exit status is the export's.
+    void warnsOfFieldsWithoutNumber_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("X of a line") << QByteArray("0,0,10\n-150,0,10\nabc,0,10\n")
+                                     << QStringList {"line 3: 'abc,0,10' holds no number; X reads as 0"} << 0;
+        QTest::newRow("a line of one word")
+            << QByteArray("0,0,10\n-150,0,10\nabc\n")
+            << QStringList {"line 3: 'abc' holds no number; X, Y and speed read as 0"} << 0;
+        QTest::newRow("two lines, blank ones left alone")
+            << QByteArray("0,0,10\n-150,y,10\n\n-300,0,fast\n")
+            << QStringList {"line 2: '-150,y,10' holds no number; Y reads as 0",
+                   "line 4: '-300,0,fast' holds no number; speed reads as 0"}
+            << 5;
+        QTest::newRow("numbers everywhere") << QByteArray("0,0,10\n-150,0,3.5 fast\n") << QStringList {} << 0;
+    }
+    void warnsOfFieldsWithoutNumber()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, warnings);
+        QFETCH(int, exitCode);
+        CliFixture f;
+        WriteText(f.Dir.filePath("across.txt"), list);
+        const Run run = Render(f.Dir.path(), {"picture.png", "across.txt", "pan.gif", "-q"});
+        QVERIFY2(run.ExitCode == exitCode, qPrintable(run.Err));
+        for (const QString& warning : warnings)
+            QVERIFY2(run.Err.count("lumivex-render: " + warning + "\n") == 1, qPrintable(run.Err));
+        QCOMPARE(run.Err.count("holds no number"), warnings.size());
+    }
+
     // A list that plays but stops at a fault (speed 0 at node 1) gives the
     // video up to there, as the window's playback does, and says so with its
     // own exit status, at any video size.
