@@ -401,8 +401,10 @@ private slots:
             << QStringList {"--frame=400X300", "--high"} << "frames/" << 11 << QSize(400, 300);
         QTest::newRow("mp4 at 1080p") << QStringList {"--frame", "576x324", "--size", "1920x1080"} << "pan.mp4" << 30
                                       << QSize(1920, 1080);
-        // 960 ms of pan eased over 480 ms at each end: 1440 ms, 45 frames.
-        QTest::newRow("mp4 eased at both ends") << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 45
+        // 47 steps and 0.42 of one at 20 ms (playback's last tick takes a
+        // whole interval for it: 960 ms), 948.5 ms at one pace, eased over
+        // 474 ms at each end: 1422.7 ms, 44 frames.
+        QTest::newRow("mp4 eased at both ends") << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 44
                                                 << QSize(320, 240);
         QTest::newRow("png sequence of an odd size")
             << QStringList {"--size=1001x751", "--high"} << "frames/" << 11 << QSize(1001, 751);
