@@ -1,12 +1,11 @@
 #include "app/RenderOptions.h"
 
-#include "export/TimeWarp.h"
-#include "export/VideoSource.h"
+#include "encode/EncoderMemory.h"
+#include "encode/OutputFormat.h"
+#include "encode/VideoQuality.h"
+#include "encode/VideoSize.h"
+#include "render/TimeWarp.h"
 #include "scene/Holder.h"
-
-#include "export/OutputFormat.h"
-#include "export/VideoQuality.h"
-#include "export/VideoSize.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "scene/Scene.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "export/Easing.h"
+#include "render/Easing.h"
 
 #include <optional>
 #include <stdexcept>

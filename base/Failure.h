@@ -21,6 +21,7 @@ enum class FailureKind {
     Refused, // a value a control or the pan does not take
     Picture, // a picture file refused; Refusal() tells why
     Stopped, // a long piece of work was asked to stop (a signal, a newer request)
+    Changed, // a file is no longer the one it was when it was first read
 };
 
 // The one failure type of the program, thrown where the fault happens and

@@ -14,7 +14,7 @@
 #include "BenchFigures.h"
 #include "BenchWindow.h"
 
-#include "export/Timeline.h"
+#include "render/Timeline.h"
 #include "form/Form1.h"
 #include "path/NodeLimits.h"
 #include "path/Stepper.h"

@@ -10,8 +10,8 @@
 #include "BenchFigures.h"
 #include "FittedPhotoRequest.h"
 #include "export/ExportTexts.h"
-#include "export/VideoPreview.h"
-#include "export/VideoSize.h"
+#include "export/ExportPreview.h"
+#include "encode/VideoSize.h"
 
 #include "base/Units.h"
 
@@ -59,7 +59,7 @@ QSize Video1080(QSize frame)
 void Measure(const char* list, const ExportRequest& request, QSize size, int positions, bool target)
 {
     const auto start = std::chrono::steady_clock::now();
-    VideoPreview preview(request, size);
+    VideoPreview preview = PreparePreview(request, size);
     const double prepareMs = MsSince(start);
     std::mt19937 random(20240520u);
     std::vector<double> frameMs;

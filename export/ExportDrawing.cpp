@@ -1,20 +1,45 @@
 #include "export/ExportDrawing.h"
 
-#include "export/ExportLog.h"
-#include "export/FramePipeline.h"
-#include "export/VideoSize.h"
-#include "export/VideoSource.h"
+#include "export/ExportMemory.h"
+#include "encode/VideoSize.h"
+#include "render/FramePipeline.h"
+#include "render/VideoSource.h"
 
 #include "base/Failure.h"
-#include "picture/PictureDecoder.h"
-#include "scene/LevelResampler.h"
+#include "base/Machine.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace lumivex {
 
 namespace {
+
+// The export's word for a failure of the picture file while the drawing is
+// prepared (render/VideoDrawing.h): stopped is cancelled; a file gone,
+// changed since it was loaded, or that cannot be read names the file.
+ExportProblem PictureFileProblem(const Failure& failure, const ExportRequest& request)
+{
+    const std::string& path = request.PicturePath;
+    if (failure.Kind() == FailureKind::Stopped)
+        return {ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}};
+    if (failure.Kind() == FailureKind::Changed)
+        return {ExportProblem::Kind::PictureChanged, path, {}, {}};
+    if (failure.Kind() == FailureKind::Picture && failure.Refusal() == PictureRefusal::NotFound)
+        return {ExportProblem::Kind::PictureMissing, path, {}, {}};
+    return {ExportProblem::Kind::PictureUnreadable, path, {}, {}};
+}
+
+// What `read` gives, which reads or decodes the picture file, its failures
+// told as the export's.
+template <typename Read>
+auto FromPictureFile(const ExportRequest& request, Read&& read)
+{
+    try {
+        return read();
+    } catch (const Failure& failure) {
+        throw ExportFailure(PictureFileProblem(failure, request));
+    }
+}
 
 ExportProblem::SizeAdvice AdviceFor(QSize video)
 {
@@ -22,37 +47,6 @@ ExportProblem::SizeAdvice AdviceFor(QSize video)
     advice.Width = video.width();
     advice.Height = video.height();
     return advice;
-}
-
-// The picture file's facts; a file gone or changed since it was loaded
-// stops the export as a picture that cannot be read.
-PictureFacts FactsOf(const ExportRequest& request)
-{
-    const std::string& path = request.PicturePath;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        throw ExportFailure({ExportProblem::Kind::PictureMissing, path, {}, {}});
-    try {
-        return ReadPictureFacts(path);
-    } catch (const Failure& failure) {
-        // Asked to stop while the header was scanned (DecodeStopScope).
-        if (failure.Kind() == FailureKind::Stopped)
-            throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-        qCInfo(ExportLog) << "cannot read" << path.c_str() << ":" << failure.what();
-        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, path, {}, {}});
-    }
-}
-
-// The file at the picture's path must still be the one the holder's copy was
-// loaded from, or the video would show other pixels than playback: the same
-// identity (see FileIdentity), or, for a picture not read from a file, the
-// same size.
-void CheckLoadedFile(const Picture& held, const FileIdentity& file, int width, int height, const std::string& path)
-{
-    if (held.FullWidth != width || held.FullHeight != height || (held.Source.Known() && !(held.Source == file))) {
-        qCInfo(ExportLog) << "the picture file" << path.c_str() << "changed since it was loaded";
-        throw ExportFailure({ExportProblem::Kind::PictureChanged, path, {}, {}});
-    }
 }
 
 // The whole export's memory at `video`.
@@ -147,101 +141,60 @@ ExportProblem TooLargeProblem(const ExportRequest& request, const ExportMemory& 
     return problem;
 }
 
-// Decodes a region of the picture file the holder's copy was loaded from.
-PictureHandle DecodeFrom(const ExportRequest& request, const Picture& held, PixelRect region, QSize size)
-{
-    PictureHandle pixels;
-    try {
-        pixels = DecodeRegion(request.PicturePath, region, size.width(), size.height());
-    } catch (const Failure& failure) {
-        // Asked to stop between the decode's rows (DecodeStopScope).
-        if (failure.Kind() == FailureKind::Stopped)
-            throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-        qCInfo(ExportLog) << "cannot decode" << request.PicturePath.c_str() << ":" << failure.what();
-        throw ExportFailure({ExportProblem::Kind::PictureUnreadable, request.PicturePath, {}, {}});
-    }
-    // Once more on the file just decoded, whose identity was read when it
-    // was opened: it may have been replaced since it was first checked.
-    CheckLoadedFile(held, pixels->Source, pixels->FullWidth, pixels->FullHeight, request.PicturePath);
-    return pixels;
-}
-
 // The scene of a pan that zooms, at any video size: the picture file's
 // levels of detail, each over the region its frames show, planned whole
 // before any is decoded.
-FrameScene LevelScene(
-    FrameScene scene, const ExportRequest& request, OutputFormat format, const std::vector<HolderPlace>& places)
+FrameScene LevelScene(const DrawingInput& input, const ExportRequest& request, OutputFormat format,
+    const std::vector<HolderPlace>& places)
 {
-    const QSize video = request.VideoSize.isEmpty() ? FramePixels(scene) : request.VideoSize;
-    const PictureFacts facts = FactsOf(request);
-    const Picture& held = *scene.HolderPicture;
-    CheckLoadedFile(held, facts.Identity, facts.UprightWidth, facts.UprightHeight, request.PicturePath);
+    const FrameScene& scene = input.Scene;
+    const QSize video = input.Video.isEmpty() ? FramePixels(scene) : input.Video;
+    const PictureFacts facts = FromPictureFile(request, [&] { return LoadedFileFacts(input); });
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
     const ExportMemory memory = PlannedLevelMemory(scene, format, places, facts, mapping, video);
     if (!memory.Fits())
         throw ExportFailure(
             TooLargeProblem(request, memory, LevelSizeThatWorks(scene, format, places, facts, mapping, video)));
     const LevelPlan plan = PlanLevels(places, scene, mapping, video);
-    auto file = std::make_shared<FilePixels>();
-    for (const LevelRegion& level : plan.Levels) {
-        if (level.Region.Width <= 0) {
-            file->Levels.emplace_back();
-            continue;
-        }
-        PictureHandle pixels = DecodeFrom(request, held, level.Region, level.Read);
-        if (level.Read != level.Decoded)
-            pixels = Resized(*pixels, level.Decoded.width(), level.Decoded.height());
-        file->Levels.push_back(MakeFileLevel(std::move(pixels), level.Region));
-    }
-    scene.FileSource = std::move(file);
-    return scene;
+    return FromPictureFile(request, [&] { return SceneWithLevels(input, plan); });
 }
 
 // The scene of a video of another size than the frame: the region of the
 // picture file the pan shows, decoded at the detail the video needs. The
 // video's shape was checked by Validate.
-FrameScene ScaledScene(FrameScene scene, const ExportRequest& request, OutputFormat format, const Timeline& timeline)
+FrameScene ScaledScene(
+    const DrawingInput& input, const ExportRequest& request, OutputFormat format, const Timeline& timeline)
 {
-    const QSize video = request.VideoSize;
-    const PictureFacts facts = FactsOf(request);
+    const FrameScene& scene = input.Scene;
+    const QSize video = input.Video;
     // A file changed since it was loaded would not match the holder's copy.
-    const Picture& held = *scene.HolderPicture;
-    CheckLoadedFile(held, facts.Identity, facts.UprightWidth, facts.UprightHeight, request.PicturePath);
+    const PictureFacts facts = FromPictureFile(request, [&] { return LoadedFileFacts(input); });
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
-    const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
     // Planned whole, the encoder included, before any decoding or frame.
     const ExportMemory memory = PlannedMemory(scene, format, timeline, facts, mapping, video);
     if (!memory.Fits())
         throw ExportFailure(
             TooLargeProblem(request, memory, SizeThatWorks(scene, format, timeline, facts, mapping, video)));
-    PictureHandle pixels;
-    if (plan.Region.Width > 0 && plan.Region.Height > 0)
-        pixels = DecodeFrom(request, held, plan.Region, plan.Decoded);
-    scene.FileSource = MakeFilePixels(std::move(pixels), plan.Region);
-    return scene;
+    const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
+    return FromPictureFile(request, [&] { return SceneWithRegion(input, plan); });
 }
 
 } // namespace
 
-int DrawingThreads()
-{
-    return MachineCores();
-}
-
-ExportDrawing PrepareDrawing(const ExportRequest& request, OutputFormat format, const Timeline& timeline)
+VideoDrawing PrepareDrawing(const ExportRequest& request, OutputFormat format, const Timeline& timeline)
 {
     // Every frame's place, known before any is drawn: a pan that zooms plans
     // its picture's levels from them.
     std::vector<HolderPlace> places = FramePlaces(timeline, request.Fps);
     const bool zooms = AnyZoom(places);
-    FrameScene scene = ExportScene(request);
+    const DrawingInput input {ExportScene(request), request.PicturePath, request.VideoSize};
     if (zooms) {
-        FrameRenderer renderer(LevelScene(std::move(scene), request, format, places), request.VideoSize);
+        FrameRenderer renderer(LevelScene(input, request, format, places), request.VideoSize);
         return {std::move(places), zooms, std::move(renderer)};
     }
-    if (request.VideoSize.isEmpty() || request.VideoSize == FramePixels(scene))
-        return {std::move(places), zooms, FrameRenderer(std::move(scene))};
-    FrameRenderer renderer(ScaledScene(std::move(scene), request, format, timeline), request.VideoSize);
+    if (request.VideoSize.isEmpty() || request.VideoSize == FramePixels(input.Scene))
+        return {std::move(places), zooms, FrameRenderer(input.Scene)};
+    FrameRenderer renderer(ScaledScene(input, request, format, timeline), request.VideoSize);
     return {std::move(places), zooms, std::move(renderer)};
 }
 

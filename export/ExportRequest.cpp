@@ -1,11 +1,11 @@
 #include "export/ExportRequest.h"
 
 #include "base/Failure.h"
-#include "export/AudioTrack.h"
-#include "export/ExportLog.h"
-#include "export/OutputGuard.h"
-#include "export/VideoQuality.h"
-#include "export/VideoSize.h"
+#include "encode/AudioTrack.h"
+#include "render/ExportLog.h"
+#include "encode/OutputGuard.h"
+#include "encode/VideoQuality.h"
+#include "encode/VideoSize.h"
 #include "resources/Resources.h"
 #include "scene/Holder.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "base/Picture.h"
-#include "export/Easing.h"
-#include "export/ExportProblem.h"
-#include "export/OutputFormat.h"
+#include "render/Easing.h"
+#include "encode/ExportProblem.h"
+#include "encode/OutputFormat.h"
 #include "scene/Scene.h"
 
 #include <QSize>
@@ -35,12 +35,12 @@ struct ExportRequest {
     // what comes before it.
     std::string OutputPath;
     // An MP4's quality, x264's constant rate factor from MinCrf to MaxCrf
-    // (export/VideoQuality.h); none for DefaultCrf.
+    // (encode/VideoQuality.h); none for DefaultCrf.
     std::optional<int> Crf;
     // An audio file whose sound becomes an MP4's music (see AudioTrack);
     // empty for none.
     std::string AudioPath;
-    // How the video's motion starts and stops (export/Easing.h); Off gives
+    // How the video's motion starts and stops (render/Easing.h); Off gives
     // the frames playback gives.
     Easing Ease = Easing::Off;
     // The files the export reads (the picture, a node list file): the output

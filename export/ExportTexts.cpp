@@ -1,8 +1,8 @@
 #include "export/ExportTexts.h"
 
-#include "export/OutputFormat.h"
-#include "export/VideoQuality.h"
-#include "export/VideoSource.h"
+#include "encode/OutputFormat.h"
+#include "encode/VideoQuality.h"
+#include "export/ExportMemory.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "picture/PictureDecoder.h"

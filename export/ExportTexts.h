@@ -1,7 +1,7 @@
 #pragma once
 
-#include "export/ExportProblem.h"
-#include "export/Timeline.h"
+#include "encode/ExportProblem.h"
+#include "render/Timeline.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 #include "export/Exporter.h"
 
 #include "export/ExportDrawing.h"
-#include "export/ExportLog.h"
-#include "export/FramePipeline.h"
-#include "export/FrameRenderer.h"
-#include "export/FrameWriter.h"
+#include "render/ExportLog.h"
+#include "render/FramePipeline.h"
+#include "render/FrameRenderer.h"
+#include "encode/FrameWriter.h"
 #include "export/ExportTexts.h"
 
 #include <algorithm>
@@ -80,7 +80,7 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
         // Cancel is heard before the picture is decoded, which may take a while.
         if (progress && !progress(0, outcome.Frames))
             throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-        ExportDrawing drawing = PrepareDrawing(request, format, timeline);
+        VideoDrawing drawing = PrepareDrawing(request, format, timeline);
         FrameRenderer& renderer = drawing.Renderer;
         const std::vector<HolderPlace>& places = drawing.Places;
         const Mp4Options mp4 {request.Crf.value_or(DefaultCrf), request.AudioPath, outcome.Frames};

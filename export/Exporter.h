@@ -1,8 +1,8 @@
 #pragma once
 
-#include "export/ExportProblem.h"
+#include "encode/ExportProblem.h"
 #include "export/ExportRequest.h"
-#include "export/Timeline.h"
+#include "render/Timeline.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,10 @@
 #include "frame/Frame.h"
 
 #include "base/Failure.h"
+#include "base/Units.h"
 #include "controls/FormControls.h"
 #include "path/NumericText.h"
+#include "scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,12 +35,13 @@ void RecentreMarker(FormControls& c)
 
 void OptionClick(FormControls& c, int index)
 {
-    const FramePreset& preset = FramePresets[index];
+    // Option1 to Option4 are the frame sizes the scene knows, in that order.
+    const FrameSize& size = FrameSizes[index];
     auto options = c.Options();
     for (int i = 0; i < 4; ++i)
         options[static_cast<std::size_t>(i)]->SetValue(i == index);
-    c.Picture1.SetWidth(preset.Width);
-    c.Picture1.SetHeight(preset.Height);
+    c.Picture1.SetWidth(size.Width * TwipsPerPixel);
+    c.Picture1.SetHeight(size.Height * TwipsPerPixel);
     RecentreMarker(c);
 }
 

@@ -7,20 +7,6 @@ namespace lumivex {
 
 struct FormControls;
 
-struct FramePreset {
-    const char* Caption;
-    double Width; // twips
-    double Height; // twips
-};
-
-// Option1 to Option4, in that order.
-inline constexpr FramePreset FramePresets[4] = {
-    {"320X240", 4800, 3600},
-    {"400X300", 6000, 4500},
-    {"576X324", 8640, 4860},
-    {"576X432", 8640, 6480},
-};
-
 class ScrollBar;
 
 // The scroll value that stands for a holder offset: its magnitude as a

@@ -5,26 +5,6 @@
 
 namespace lumivex {
 
-namespace {
-
-// The window's frame presets and the frame sizes the scene knows are one table.
-constexpr bool SameFrameSizes()
-{
-    for (int i = 0; i < 4; ++i) {
-        const FramePreset& preset = FramePresets[i];
-        const FrameSize& size = FrameSizes[i];
-        if (preset.Width != size.Width * TwipsPerPixel || preset.Height != size.Height * TwipsPerPixel)
-            return false;
-        for (int k = 0; preset.Caption[k] != '\0' || size.Caption[k] != '\0'; ++k)
-            if (preset.Caption[k] != size.Caption[k])
-                return false;
-    }
-    return true;
-}
-static_assert(SameFrameSizes());
-
-} // namespace
-
 FrameScene SceneOf(const FormControls& c)
 {
     FrameScene scene;

@@ -6,6 +6,8 @@
 
 #include "form/Form1.h"
 #include "frame/Frame.h"
+#include "base/Units.h"
+#include "scene/Scene.h"
 #include "path/NodeLine.h"
 #include "path/Stepper.h"
 
@@ -63,8 +65,8 @@ inline void CheckForm(const Form1& form)
         }
     }
     LUMIVEX_RULE(selectedCount == 1);
-    LUMIVEX_RULE(c.Picture1.Width() == static_cast<float>(FramePresets[selected].Width));
-    LUMIVEX_RULE(c.Picture1.Height() == static_cast<float>(FramePresets[selected].Height));
+    LUMIVEX_RULE(c.Picture1.Width() == static_cast<float>(FrameSizes[selected].Width * TwipsPerPixel));
+    LUMIVEX_RULE(c.Picture1.Height() == static_cast<float>(FrameSizes[selected].Height * TwipsPerPixel));
 
     CheckScrollBar(c.HScroll1);
     CheckScrollBar(c.VScroll1);

@@ -2,7 +2,7 @@
 
 #include "controls/ExportControls.h"
 #include "export/Exporter.h"
-#include "export/VideoQuality.h"
+#include "encode/VideoQuality.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/VideoPreview.h"
+#include "render/VideoPreview.h"
 
 #include <QString>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "view/PreviewPreparer.h"
 
 #include "export/ExportTexts.h"
-#include "export/VideoPreview.h"
+#include "export/ExportPreview.h"
 #include "view/Utf8.h"
 #include "view/ViewLog.h"
 #include "view/ViewTexts.h"
@@ -43,7 +43,7 @@ void PreviewPreparer::Start(ExportRequest request, QSize size)
         std::shared_ptr<VideoPreview> preview;
         QString failure;
         try {
-            preview = std::make_shared<VideoPreview>(request, size, &running->Stop);
+            preview = std::make_shared<VideoPreview>(PreparePreview(request, size, &running->Stop));
         } catch (const ExportFailure& f) {
             if (f.Problem().What != ExportProblem::Kind::Cancelled)
                 qCInfo(ViewLog) << "no preview:" << EnglishText(f.Problem()).c_str();

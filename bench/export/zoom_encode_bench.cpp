@@ -11,7 +11,7 @@
 #include "FittedPhotoRequest.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/FrameWriter.h"
+#include "encode/FrameWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>

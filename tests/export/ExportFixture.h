@@ -5,7 +5,7 @@
 // ffmpeg program.
 
 #include "export/ExportRequest.h"
-#include "export/FrameRenderer.h"
+#include "render/FrameRenderer.h"
 #include "resources/Resources.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // by the stated time; without easing the video is playback's, frame for frame.
 #include "ExportFixture.h"
 #include "export/Exporter.h"
-#include "export/Timeline.h"
+#include "render/Timeline.h"
 
 #include <QDir>
 #include <QTest>

@@ -5,7 +5,7 @@
 #include "ExportFixture.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/VideoQuality.h"
+#include "encode/VideoQuality.h"
 #include "../form/PeakMemory.h"
 
 #include <QDir>

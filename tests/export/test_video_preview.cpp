@@ -6,7 +6,7 @@
 #include "ExportFixture.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/VideoPreview.h"
+#include "export/ExportPreview.h"
 
 #include <QTest>
 
@@ -25,7 +25,7 @@ namespace {
 std::optional<ExportProblem> PreviewProblem(const ExportRequest& request, const std::atomic<bool>* stop = nullptr)
 {
     try {
-        VideoPreview preview(request, {}, stop);
+        VideoPreview preview = PreparePreview(request, {}, stop);
     } catch (const ExportFailure& failure) {
         return failure.Problem();
     }
@@ -87,7 +87,7 @@ private slots:
         ExportRequest request = fixture.Job(OutputFormat::PngSequence, "frames", 30, nodes.toStdString());
         request.VideoSize = video;
         request.Ease = ease;
-        VideoPreview shown(request, preview);
+        VideoPreview shown = PreparePreview(request, preview);
 
         ExportRequest exported = request;
         if (!preview.isEmpty())
@@ -119,9 +119,9 @@ private slots:
     {
         ExportFixture fixture;
         ExportRequest request = fixture.Job(OutputFormat::Mp4, "pan.mp4", 25, "-300,-200,10\n-300,-200,10,0.5\n");
-        const std::int64_t uneased = VideoPreview(request, QSize(160, 120)).FrameCount();
+        const std::int64_t uneased = PreparePreview(request, QSize(160, 120)).FrameCount();
         request.Ease = Easing::Ends;
-        VideoPreview shown(request, QSize(160, 120));
+        VideoPreview shown = PreparePreview(request, QSize(160, 120));
         const Timeline timeline = PlayRequest(request);
         QCOMPARE(shown.FrameCount(), timeline.FrameCount(25));
         QVERIFY(shown.FrameCount() > uneased);

@@ -4,8 +4,9 @@
 #include "ExportFixture.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "export/VideoSize.h"
-#include "export/VideoSource.h"
+#include "encode/VideoSize.h"
+#include "export/ExportMemory.h"
+#include "base/Machine.h"
 #include "path/NodeLine.h"
 
 #include <QDir>

@@ -4,7 +4,8 @@
 // refused before any frame, naming a size that works.
 #include "ExportFixture.h"
 #include "export/Exporter.h"
-#include "export/VideoSource.h"
+#include "render/VideoSource.h"
+#include "encode/EncoderMemory.h"
 #include "scene/LevelResampler.h"
 
 #include <QTest>

@@ -3,7 +3,7 @@
 // place at any frame time, step mode, speeds, and the faults that stop it.
 #include "FormFixture.h"
 #include "export/ExportTexts.h"
-#include "export/Timeline.h"
+#include "render/Timeline.h"
 
 #include <QTest>
 

@@ -6,7 +6,7 @@
 #include "ViewFixture.h"
 #include "export/ExportFixture.h"
 #include "export/Exporter.h"
-#include "export/VideoPreview.h"
+#include "export/ExportPreview.h"
 #include "path/PathMap.h"
 #include "view/PathMapView.h"
 #include "view/PreviewPane.h"
@@ -79,7 +79,7 @@ private slots:
     {
         ExportFixture f;
         const ExportRequest request = ExportFixture::RequestFor(f.PicturePath, ExportFixture::ShortPan);
-        auto preview = std::make_shared<VideoPreview>(request, QSize(160, 120));
+        auto preview = std::make_shared<VideoPreview>(PreparePreview(request, QSize(160, 120)));
         QCOMPARE(preview->FrameCount(), 30); // 960 ms at 30 fps
         double now = 5000;
         PreviewPane pane([&now] { return now; });
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(position->text(), QStringLiteral("00:00.60 / 00:00.96 · 帧 19 / 30"));
         // What is shown is the preview's own frame at that moment.
-        VideoPreview again(request, QSize(160, 120));
+        VideoPreview again = PreparePreview(request, QSize(160, 120));
         QCOMPARE(pane.Shown(), again.Frame(18));
         const HolderPlace place = again.PlaceOfFrame(18);
         QCOMPARE(shown.last().at(0).toDouble(), place.Left);

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "path/PanFault.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace lumivex {
+
+// What stops an export, with what each front end needs to say so in its own
+// words (export/ExportTexts.h): the window in Chinese, lumivex-render in English.
+struct ExportProblem {
+    enum class Kind {
+        NoPicture, // nothing loaded
+        PictureMissing, // Path does not exist
+        PictureIsFolder, // Path is a folder
+        PictureUnreadable, // Path cannot be decoded
+        PictureChanged, // Path is no longer the file the picture was loaded from
+        PictureTooLarge, // Path has more pixels, or needs more memory, than a load may take
+        NodeList, // Fault says what
+        UnknownFormat, // Path's name gives no output format
+        OutputIsInput, // writing Path would overwrite Detail, a file the export reads
+        FolderInUse, // another export is writing frames into the folder Path
+        FrameRateTooHigh, // a GIF asked for faster than GifMaxFps (Detail: the rate asked for)
+        CannotWrite, // Path cannot be created or written (Detail: the system's reason)
+        DiskFull, // no room left while writing Path
+        WriteFailed, // another error while writing Path
+        EncoderMissing, // the FFmpeg build lacks an encoder (Detail: its name)
+        EncoderFailed, // the encoder refused (Detail: FFmpeg's reason)
+        VideoSize, // Size is not one this frame can have (Detail: why, in English)
+        TooLarge, // the export needs too much memory at Size (Size says what needs it)
+        CrfOutOfRange, // the quality asked is no CRF from MinCrf to MaxCrf (Detail: the value)
+        CrfNotForFormat, // a quality asked for another format than MP4 (Path: the output)
+        AudioNotForFormat, // music asked for another format than MP4 (Path: the output)
+        AudioUnreadable, // the music file Path cannot be read (Detail: why, in English)
+        Cancelled,
+    };
+    Kind What = Kind::Cancelled;
+    std::string Path;
+    std::string Detail;
+    PanFault Fault;
+    // For VideoSize and TooLarge: the size asked; for TooLarge the memory it
+    // needs and the largest smaller size offered that works. NeededBytes is
+    // what exceeds its share: the picture's part and the frames
+    // (PictureBytes + FrameBytes, over ExportWorkingLimit) or, when
+    // EncoderBytes is set, the video encoder at its leanest (over
+    // EncoderMemoryLimit). For VideoSize a size that works, when there is one.
+    struct SizeAdvice {
+        int Width = 0;
+        int Height = 0;
+        std::int64_t NeededBytes = 0;
+        int WorksWidth = 0;
+        int WorksHeight = 0;
+        std::int64_t PictureBytes = 0;
+        std::int64_t FrameBytes = 0;
+        std::int64_t EncoderBytes = 0;
+    };
+    SizeAdvice Size {};
+};
+
+class ExportFailure : public std::exception {
+public:
+    explicit ExportFailure(ExportProblem problem)
+        : problem_(std::move(problem))
+    {
+    }
+    const ExportProblem& Problem() const { return problem_; }
+    const char* what() const noexcept override { return "export failed"; }
+
+private:
+    ExportProblem problem_;
+};
+
+// A failed file operation on path, sorted by the system's error number: no
+// room (ENOSPC, EDQUOT, EFBIG), no permission or no such folder, or other.
+ExportProblem FileProblem(int errorNumber, const std::string& path);
+
+} // namespace lumivex

@@ -1,0 +1,3 @@
+#include "render/ExportLog.h"
+
+Q_LOGGING_CATEGORY(ExportLog, "lumivex.export")
