@@ -1,6 +1,6 @@
 #include "view/NodeListFiles.h"
 
-#include "export/OutputGuard.h"
+#include "encode/OutputGuard.h"
 #include "form/Form1.h"
 #include "view/ViewLog.h"
 #include "view/ViewTexts.h"
