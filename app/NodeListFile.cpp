@@ -1,6 +1,7 @@
 #include "app/NodeListFile.h"
 
 #include "path/NodeLimits.h"
+#include "path/TextEncoding.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -74,6 +75,8 @@ std::string ReadNodeListFile(const std::string& path, const std::function<bool()
         }
     }
     ::close(fd);
+    if (LooksLikeUtf16(text))
+        throw NodeListFileError(name + " is UTF-16 text; a node list is UTF-8 text (save it as UTF-8)");
     return text;
 }
 

@@ -7,11 +7,15 @@
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
 #include "base/Failure.h"
+#include "path/LineSource.h"
+#include "path/NodeLimits.h"
+#include "path/NodeLine.h"
 #include "picture/DecodeStop.h"
 #include "propose/Proposal.h"
 #include "scene/Holder.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <chrono>
@@ -80,6 +84,51 @@ std::string Quoted(const std::string& name)
         }
     }
     return quoted + "'";
+}
+
+// A problem told once, in the program's words, with the names it gives
+// quoted as the program's other lines quote them.
+void Tell(ExportProblem problem)
+{
+    problem.Path = Quoted(problem.Path);
+    if (problem.What == ExportProblem::Kind::OutputIsInput)
+        problem.Detail = Quoted(problem.Detail);
+    Say(EnglishText(problem));
+}
+
+// A field that holds no number reads as 0, as playback reads it; each such
+// line is named once, so that a slip of the keyboard is seen. Changes
+// nothing of the video nor of the exit status.
+void WarnOfFieldsWithoutNumber(const std::string& nodeText)
+{
+    constexpr int MostTold = 20;
+    const FixedLines lines = FixedLines::FromText(nodeText);
+    const std::int32_t count = std::min(lines.LineCount(), std::int32_t {NodeLimits::MaxLineCount});
+    int told = 0;
+    int untold = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string line = lines.Line(i);
+        const std::vector<PanFault::Field> fields = FieldsWithoutNumber(line);
+        if (fields.empty())
+            continue;
+        if (told == MostTold) {
+            ++untold;
+            continue;
+        }
+        ++told;
+        std::string names;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            names += k == 0 ? "" : k + 1 == fields.size() ? " and " : ", ";
+            names += fields[k] == PanFault::Field::X ? "X" : fields[k] == PanFault::Field::Y ? "Y" : "speed";
+        }
+        const std::string shown = CutUtf8(line, 60) + (line.size() > 60 ? "..." : "");
+        const std::string quoted = Quoted(shown);
+        Say("line " + std::to_string(i + 1) + ": " + (quoted == shown ? "'" + shown + "'" : quoted)
+            + " holds no number; " + names
+            + (fields.size() == 1 ? " reads" : " read") + " as 0");
+    }
+    if (untold > 0)
+        Say("and " + std::to_string(untold) + " more lines whose fields hold no number");
 }
 
 int ExitCodeOf(const ExportProblem& problem)
@@ -221,6 +270,12 @@ int main(int argc, char* argv[])
         std::fputs(RenderVersion().c_str(), stdout);
         return ExitDone;
     }
+    // Each failure is told once, in the program's own line; the log lines
+    // that also name it (the program's, and the libraries' such as Qt's
+    // colour profile checks) go to stderr only when asked for, by
+    // --verbose or by QT_LOGGING_RULES, which overrides this.
+    if (!options.Verbose)
+        QLoggingCategory::setFilterRules(QStringLiteral("*=false"));
 
     if (options.Propose)
         return Propose(options);
@@ -249,7 +304,7 @@ int main(int argc, char* argv[])
     if (!options.Audio.empty())
         request.InputPaths.push_back(options.Audio);
     if (auto problem = request.Validate()) {
-        Say(EnglishText(*problem));
+        Tell(*problem);
         return ExitCodeOf(*problem);
     }
     // Asked before the export starts: an output that appears while it runs
@@ -266,6 +321,7 @@ int main(int argc, char* argv[])
         Say(error.what());
         return ExitBadInput;
     }
+    WarnOfFieldsWithoutNumber(request.NodeText);
     // Interrupted while standard input was awaited: the list read is partial.
     if (interrupted != 0) {
         Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));
@@ -283,7 +339,7 @@ int main(int argc, char* argv[])
     const ExportOutcome outcome = RunExport(request, std::ref(progress));
     progress.End();
     if (outcome.Problem) {
-        Say(EnglishText(*outcome.Problem));
+        Tell(*outcome.Problem);
         return ExitCodeOf(*outcome.Problem);
     }
     // Its failure (no reader) changes nothing of the video written.

@@ -349,6 +349,12 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
         [](RenderOptions& o, const std::string&) { o.NoClobber = true; }},
     {"--quiet", "-q", "", [] { return std::string("no progress and no summary; faults are still told on stderr"); },
         [](RenderOptions& o, const std::string&) { o.Quiet = true; }},
+    {"--verbose", "", "",
+        [] {
+            return std::string("also the program's log lines on stderr (QT_LOGGING_RULES chooses them too); "
+                               "without it each failure is told once, in the program's own line");
+        },
+        [](RenderOptions& o, const std::string&) { o.Verbose = true; }},
     {"--help", "-h", "", [] { return std::string("prints this help"); },
         [](RenderOptions& o, const std::string&) { o.Help = true; }},
     {"--version", "-V", "", [] { return std::string("prints the version"); },

@@ -29,6 +29,7 @@ struct RenderOptions {
     bool Help = false;
     bool Version = false;
     bool Quiet = false; // no progress and no closing summary; faults are still told
+    bool Verbose = false; // the program's log lines on stderr too (as QT_LOGGING_RULES can ask)
     // The video's size; 0 x 0 for the frame's own.
     int VideoWidth = 0;
     int VideoHeight = 0;

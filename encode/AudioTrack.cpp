@@ -3,6 +3,7 @@
 #include "encode/ExportProblem.h"
 #include "encode/LibraryMessages.h"
 #include "encode/VideoQuality.h"
+#include "render/ExportLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -68,6 +69,12 @@ int RefuseOtherFiles(AVFormatContext*, AVIOContext**, const char*, int, AVDictio
 
 constexpr int IoBufferSize = 1 << 16;
 
+// The most samples, at the encoder's rate, one resampling gives.
+constexpr std::int64_t MaxPieceSamples = 8192;
+
+// A pipe, a device or a socket: its bytes may never come, or never end.
+constexpr const char* NotAFileReason = "it is not a regular file";
+
 // The audio file opened through its descriptor, so that its name is never
 // read as a protocol, with a decoder for its first audio stream.
 class AudioInput {
@@ -86,15 +93,18 @@ public:
     AudioInput& operator=(const AudioInput&) = delete;
 
     // The next packet of the stream; false at its end. A damaged part of
-    // the file ends the sound there.
+    // the file ends the sound there: the music is a background, and what
+    // came before the damage is still worth hearing.
     bool Read(AVPacket& packet)
     {
         for (;;) {
             const int error = av_read_frame(format_, &packet);
             if (error == AVERROR_EOF)
                 return false;
-            if (error < 0)
-                throw AudioError {LibavText(error)};
+            if (error < 0) {
+                qCWarning(ExportLog) << "the music ends where it cannot be read:" << LibavText(error).c_str();
+                return false;
+            }
             if (packet.stream_index == stream_->index)
                 return true;
             av_packet_unref(&packet);
@@ -117,7 +127,9 @@ public:
 private:
     void Open(const std::string& path)
     {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Opened without waiting: a pipe without a writer would block the
+        // open itself, and nothing but a regular file is read.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0)
             throw AudioError {std::strerror(errno)};
         struct stat status { };
@@ -125,6 +137,10 @@ private:
             throw AudioError {std::strerror(errno)};
         if (S_ISDIR(status.st_mode))
             throw AudioError {std::strerror(EISDIR)};
+        if (!S_ISREG(status.st_mode))
+            throw AudioError {NotAFileReason};
+        if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)
+            throw AudioError {std::strerror(errno)};
         auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         if (buffer)
             io_ = avio_alloc_context(buffer, IoBufferSize, 0, &fd_, ReadFromFd, nullptr, SeekInFd);
@@ -139,16 +155,18 @@ private:
         format_->flags |= AVFMT_FLAG_CUSTOM_IO;
         format_->io_open = RefuseOtherFiles;
         // Freed by a failed open.
+        // FFmpeg's words alone rarely say what is wrong with the file: each
+        // is told with what was being done.
         if (const int error = avformat_open_input(&format_, nullptr, nullptr, nullptr); error < 0)
-            throw AudioError {LibavText(error)};
+            throw AudioError {"it is no sound file that can be read (FFmpeg: " + LibavText(error) + ")"};
         if (const int error = avformat_find_stream_info(format_, nullptr); error < 0)
-            throw AudioError {LibavText(error)};
+            throw AudioError {"its streams cannot be read (FFmpeg: " + LibavText(error) + ")"};
         const AVCodec* codec = nullptr;
         const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (index == AVERROR_STREAM_NOT_FOUND)
             throw AudioError {"it holds no sound"};
         if (index < 0 || !codec)
-            throw AudioError {"its sound cannot be decoded (" + LibavText(index) + ")"};
+            throw AudioError {"its sound cannot be decoded (FFmpeg: " + LibavText(index) + ")"};
         for (unsigned i = 0; i < format_->nb_streams; ++i)
             if (static_cast<int>(i) != index)
                 format_->streams[i]->discard = AVDISCARD_ALL;
@@ -157,10 +175,10 @@ private:
         if (!decoder_)
             throw std::bad_alloc();
         if (const int error = avcodec_parameters_to_context(decoder_, stream_->codecpar); error < 0)
-            throw AudioError {LibavText(error)};
+            throw AudioError {"its sound cannot be decoded (FFmpeg: " + LibavText(error) + ")"};
         decoder_->pkt_timebase = stream_->time_base;
         if (const int error = avcodec_open2(decoder_, codec, nullptr); error < 0)
-            throw AudioError {LibavText(error)};
+            throw AudioError {"its sound cannot be decoded (FFmpeg: " + LibavText(error) + ")"};
     }
 
     void Close()
@@ -226,7 +244,7 @@ std::optional<std::string> AudioProblem(const std::string& path)
             const int sent = avcodec_send_packet(&input.Decoder(), packet);
             av_packet_unref(packet);
             if (sent < 0) {
-                reason = LibavText(sent);
+                reason = "its sound cannot be decoded (FFmpeg: " + LibavText(sent) + ")";
                 continue;
             }
             decoded = avcodec_receive_frame(&input.Decoder(), frame) == 0;
@@ -273,6 +291,8 @@ struct AudioTrack::State {
     SwrContext* Resampler = nullptr;
     AVAudioFifo* Fifo = nullptr;
     AVFrame* Decoded = nullptr;
+    int DecodedUsed = 0; // samples of Decoded already resampled
+    AVFrame* Piece = nullptr; // a part of Decoded, sharing its buffers
     AVFrame* Converted = nullptr;
     AVFrame* Frame = nullptr;
     // The frame in the encoder's own samples, when they are not float planes.
@@ -294,6 +314,7 @@ struct AudioTrack::State {
         if (Fifo)
             av_audio_fifo_free(Fifo);
         av_frame_free(&Decoded);
+        av_frame_free(&Piece);
         av_frame_free(&Converted);
         av_frame_free(&Frame);
         swr_free(&Packer);
@@ -317,9 +338,10 @@ struct AudioTrack::State {
             throw ExportFailure({ExportProblem::Kind::EncoderMissing, Path, EncoderName, {}});
         Encoder = avcodec_alloc_context3(aac);
         Decoded = av_frame_alloc();
+        Piece = av_frame_alloc();
         Converted = av_frame_alloc();
         Frame = av_frame_alloc();
-        if (!Encoder || !Decoded || !Converted || !Frame)
+        if (!Encoder || !Decoded || !Piece || !Converted || !Frame)
             throw std::bad_alloc();
         const int channels = In->Decoder().ch_layout.nb_channels == 1 ? 1 : 2;
         Rate = EncoderRate(*aac, In->Decoder().sample_rate);
@@ -357,19 +379,14 @@ struct AudioTrack::State {
 
     // Resamples a decoded frame (none: what the resampler still holds) into
     // the FIFO.
-    void Convert(AVFrame* frame)
+    void Convert(const AVFrame* frame)
     {
-        if (frame && frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-            const int channels = frame->ch_layout.nb_channels;
-            av_channel_layout_uninit(&frame->ch_layout);
-            av_channel_layout_default(&frame->ch_layout, channels);
-        }
         av_frame_unref(Converted);
         Converted->format = AV_SAMPLE_FMT_FLTP;
         Converted->sample_rate = Rate;
         av_channel_layout_copy(&Converted->ch_layout, &Encoder->ch_layout);
         if (const int error = swr_convert_frame(Resampler, Converted, frame); error < 0)
-            FailReading(LibavText(error));
+            FailReading("its sound cannot be converted for the video (FFmpeg: " + LibavText(error) + ")");
         if (Converted->nb_samples <= 0)
             return;
         if (av_audio_fifo_write(Fifo, reinterpret_cast<void**>(Converted->extended_data), Converted->nb_samples)
@@ -378,14 +395,49 @@ struct AudioTrack::State {
         DecodedSamples += Converted->nb_samples;
     }
 
+    // Resamples the next piece of the decoded frame: as many of its samples
+    // as give about MaxPieceSamples at the encoder's rate, and at least one.
+    // Music at a very low rate gives thousands of samples for each of its
+    // own, and a whole frame of it at once would take gigabytes.
+    void ConvertPiece()
+    {
+        const int left = Decoded->nb_samples - DecodedUsed;
+        const std::int64_t fits = MaxPieceSamples * std::max(Decoded->sample_rate, 1) / Rate;
+        const int count = static_cast<int>(std::clamp<std::int64_t>(fits, 1, left));
+        if (const int error = av_frame_ref(Piece, Decoded); error < 0)
+            FailReading("its sound cannot be converted for the video (FFmpeg: " + LibavText(error) + ")");
+        const auto format = static_cast<AVSampleFormat>(Decoded->format);
+        const int bytes = av_get_bytes_per_sample(format);
+        const int channels = Decoded->ch_layout.nb_channels;
+        if (av_sample_fmt_is_planar(format)) {
+            for (int c = 0; c < channels; ++c)
+                Piece->extended_data[c] += static_cast<std::ptrdiff_t>(DecodedUsed) * bytes;
+        } else {
+            Piece->extended_data[0] += static_cast<std::ptrdiff_t>(DecodedUsed) * bytes * channels;
+        }
+        Piece->nb_samples = count;
+        Convert(Piece);
+        av_frame_unref(Piece);
+        DecodedUsed += count;
+    }
+
     // Decodes until `wanted` samples have been decoded or the sound ends.
     void Fill(std::int64_t wanted)
     {
         while (DecodedSamples < wanted && !SoundEnded) {
+            if (DecodedUsed < Decoded->nb_samples) {
+                ConvertPiece();
+                continue;
+            }
+            av_frame_unref(Decoded);
+            DecodedUsed = 0;
             const int received = avcodec_receive_frame(&In->Decoder(), Decoded);
             if (received == 0) {
-                Convert(Decoded);
-                av_frame_unref(Decoded);
+                if (Decoded->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+                    const int channels = Decoded->ch_layout.nb_channels;
+                    av_channel_layout_uninit(&Decoded->ch_layout);
+                    av_channel_layout_default(&Decoded->ch_layout, channels);
+                }
                 continue;
             }
             if (received == AVERROR_EOF) {
@@ -394,20 +446,26 @@ struct AudioTrack::State {
                 SoundEnded = true;
                 break;
             }
-            if (received != AVERROR(EAGAIN))
-                FailReading(LibavText(received));
-            bool more = false;
-            try {
-                more = In->Read(*Packet);
-            } catch (const AudioError& error) {
-                FailReading(error.Reason);
+            if (received != AVERROR(EAGAIN)) {
+                // Damage the decoder met: what it was decoding is left out,
+                // as players do, and the sound goes on after it; at the end
+                // of the file the sound ends there.
+                qCInfo(ExportLog) << "damaged music left out:" << LibavText(received).c_str();
+                if (DecoderDrained) {
+                    if (swr_is_initialized(Resampler))
+                        Convert(nullptr);
+                    SoundEnded = true;
+                    break;
+                }
             }
-            // A damaged packet is left out, as players do.
+            const bool more = In->Read(*Packet);
+            // A damaged packet is left out too, whatever the decoder says of
+            // it.
             if (more) {
                 const int sent = avcodec_send_packet(&In->Decoder(), Packet);
                 av_packet_unref(Packet);
                 if (sent < 0 && sent != AVERROR_INVALIDDATA)
-                    FailReading(LibavText(sent));
+                    qCInfo(ExportLog) << "a damaged music packet is left out:" << LibavText(sent).c_str();
             } else if (!DecoderDrained) {
                 avcodec_send_packet(&In->Decoder(), nullptr);
                 DecoderDrained = true;
@@ -491,11 +549,7 @@ struct AudioTrack::State {
         const AVRational base = In->Stream().time_base;
         while (!Ended) {
             if (!HasPending) {
-                try {
-                    HasPending = In->Read(*Packet);
-                } catch (const AudioError& error) {
-                    FailReading(error.Reason);
-                }
+                HasPending = In->Read(*Packet);
                 if (!HasPending) {
                     Ended = true;
                     return;

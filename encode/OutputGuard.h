@@ -16,4 +16,10 @@ namespace lumivex {
 std::optional<ExportProblem> OutputOverwritesInput(
     const std::string& output, OutputFormat format, const std::vector<std::string>& inputs);
 
+// Why nothing can be written where `output` goes, if so: the folder a file
+// goes into is missing or cannot be written, or, for a PNG sequence, the
+// nearest folder that exists on its way (the rest is made) cannot be. Told
+// before the picture is read, as the writer would tell it at its start.
+std::optional<ExportProblem> OutputFolderProblem(const std::string& output, OutputFormat format);
+
 } // namespace lumivex

@@ -45,8 +45,10 @@ ExportMemory PlanLevelMemory(
     std::int64_t levels = 0;
     for (const LevelRegion& level : plan.Levels)
         levels += LevelBytes(level);
-    memory.Picture = std::max(levels, decodePeak);
     memory.Working = std::max(levels + memory.Frames, decodePeak);
+    // As PlanMemory counts it: the picture's share is what the frames leave,
+    // so that the two parts add up to the whole.
+    memory.Picture = memory.Working - memory.Frames;
     return memory;
 }
 

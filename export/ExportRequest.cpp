@@ -69,6 +69,8 @@ std::optional<ExportProblem> ExportRequest::Validate() const
     const std::optional<OutputFormat> format = FormatOf();
     if (!format)
         return ExportProblem {ExportProblem::Kind::UnknownFormat, OutputPath, {}, {}};
+    if (auto problem = OutputFolderProblem(OutputPath, *format))
+        return problem;
     if (!FpsFits(*format, Fps))
         return ExportProblem {ExportProblem::Kind::FrameRateTooHigh, OutputPath, FrameRateText(Fps), {}};
     if (ShutterDegrees < 0 || ShutterDegrees > MaxShutterDegrees)

@@ -25,9 +25,21 @@ namespace {
 // Translates a marked text: into the installed language or into English.
 using Translate = std::string (*)(const char* source, const char* comment);
 
+std::int64_t WholeMiB(std::int64_t bytes)
+{
+    return (bytes + (1 << 20) - 1) >> 20;
+}
+
 std::string MiB(std::int64_t bytes)
 {
-    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+    return std::to_string(WholeMiB(bytes)) + " MiB";
+}
+
+// Two parts and their sum, each rounded up: the sum is that of the parts as
+// shown, so that the message adds up.
+std::string SumMiB(std::int64_t a, std::int64_t b)
+{
+    return std::to_string(WholeMiB(a) + WholeMiB(b)) + " MiB";
 }
 
 std::string Say(Translate t, const char* source, std::initializer_list<std::string> values)
@@ -127,7 +139,7 @@ std::string MemoryText(Translate t, const ExportProblem::SizeAdvice& a)
             QT_TRANSLATE_NOOP("Lumivex",
                 "此路径经过的图像部分（%1）和视频帧（%2）在%3下需要%4内存，超过导出可用于图像和帧的%5。请选择%"
                 "6或更小的视频尺寸。"),
-            {values[0], values[1], values[2], values[3], values[4], values[5]});
+            {values[0], values[1], values[2], SumMiB(a.PictureBytes, a.FrameBytes), values[4], values[5]});
     return Say(t,
         QT_TRANSLATE_NOOP(
             "Lumivex", "仅视频帧在%3下就需要%4内存，超过导出可用于图像和帧的%5。请选择%6或更小的视频尺寸。"),

@@ -2,6 +2,7 @@
 
 #include "form/NodeListBox.h"
 #include "path/NodeLimits.h"
+#include "path/TextEncoding.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -72,6 +73,8 @@ ListFileText CheckListFileBytes(std::string_view bytes)
     const auto size = static_cast<std::int64_t>(bytes.size());
     if (bytes.size() > NodeLimits::MaxListFileBytes)
         return {{}, Refuse(Kind::TooLarge, size, static_cast<std::int64_t>(NodeLimits::MaxListFileBytes))};
+    if (LooksLikeUtf16(bytes))
+        return {{}, Refuse(Kind::Utf16, 0)};
     if (const auto zero = bytes.find('\0'); zero != std::string_view::npos)
         return {{}, Refuse(Kind::ZeroByte, static_cast<std::int64_t>(zero) + 1)};
     // Notepad and others begin UTF-8 with a byte order mark; no node line does.
@@ -110,8 +113,10 @@ ListFileText CheckListFileBytes(std::string_view bytes)
         }
     }
     longest = std::max(longest, line);
-    if (breaks > NodeListBoxLimits::MaxInsertLines)
-        return {{}, Refuse(Kind::TooManyLines, breaks, NodeListBoxLimits::MaxInsertLines)};
+    // Counted as playback counts them: a last line break ends the last line.
+    const std::int64_t lines = breaks + (line > 0 ? 1 : 0);
+    if (lines > NodeLimits::MaxLineCount)
+        return {{}, Refuse(Kind::TooManyLines, lines, NodeLimits::MaxLineCount)};
     if (longest > NodeListBoxLimits::MaxLineChars)
         return {{}, Refuse(Kind::LineTooLong, longest, NodeListBoxLimits::MaxLineChars)};
     if (chars > NodeListBoxLimits::MaxTextChars)

@@ -19,10 +19,13 @@ struct ListFileRefusal {
         TooLarge, // Value bytes, more than Limit (NodeLimits::MaxListFileBytes)
         ZeroByte, // a zero byte at byte Value (from 1): no text
         NotUtf8, // no UTF-8 from byte Value (from 1) on
-        // The node list box's own limits, as a paste into it meets them:
-        // Value line breaks, characters of the longest line, or characters
-        // of the whole text, more than Limit (NodeListBoxLimits).
+        Utf16, // UTF-16 text (see LooksLikeUtf16)
+        // Value lines, more than playback counts (Limit,
+        // NodeLimits::MaxLineCount); an empty last line is not counted.
         TooManyLines,
+        // The node list box's own limits, as a paste into it meets them:
+        // characters of the longest line, or characters of the whole text,
+        // more than Limit (NodeListBoxLimits).
         LineTooLong,
         TextTooLong,
     };
@@ -39,8 +42,9 @@ struct ListFileText {
 };
 
 // Checks a file's bytes as a node list: UTF-8 text without zero bytes, no
-// longer than NodeLimits::MaxListFileBytes, and within what the box takes in
-// one insertion. The text comes back as the box holds it: a leading byte
+// longer than NodeLimits::MaxListFileBytes, with no more lines than playback
+// counts, and lines and text within what the box takes in one insertion.
+// Opening is no paste: a list saved here opens again, whatever its length. The text comes back as the box holds it: a leading byte
 // order mark dropped and every line break (CR LF, LF or a lone CR) made
 // CR LF, so that a list saved by this program reads back byte for byte.
 // An empty file is an empty list.

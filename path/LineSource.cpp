@@ -63,10 +63,12 @@ std::string FixedLines::Line(std::int32_t index) const
 
 std::int16_t NodeCount(const LineSource& lines)
 {
-    std::int16_t count = ToInt16(lines.LineCount());
+    // The empty line after a last line break is no line: 32,767 lines that
+    // end with a line break are 32,767 nodes.
+    std::int32_t count = lines.LineCount();
     if (lines.Line(count - 1).empty())
-        count = ToInt16(count - 1);
-    return count;
+        --count;
+    return ToInt16(count);
 }
 
 } // namespace lumivex

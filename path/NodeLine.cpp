@@ -113,6 +113,25 @@ NodeReading ReadNode(std::string_view line)
     return node;
 }
 
+std::vector<PanFault::Field> FieldsWithoutNumber(std::string_view line)
+{
+    std::vector<PanFault::Field> fields;
+    if (IsBlank(line))
+        return fields;
+    const NodeFields read = ReadPosition(line);
+    const std::string_view y = FromPosition(line, read.Comma1 + 1);
+    const std::string_view speed = FromPosition(line, static_cast<std::int64_t>(read.Comma1) + read.Comma2 + 1);
+    // Each field ends at its comma; the speed's at the next, if any.
+    const auto upToComma = [](std::string_view text) { return text.substr(0, text.find(',')); };
+    if (!LeadingNumber(upToComma(line)))
+        fields.push_back(PanFault::Field::X);
+    if (!LeadingNumber(upToComma(y)))
+        fields.push_back(PanFault::Field::Y);
+    if (!LeadingNumber(upToComma(speed)))
+        fields.push_back(PanFault::Field::Speed);
+    return fields;
+}
+
 std::int32_t IntervalFor(std::int16_t speed)
 {
     return RoundHalfEven(NodeLimits::IntervalBaseMs + Divide(NodeLimits::IntervalSpeedMs, speed), IntWidth::Bits32);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "path/PanFault.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumivex {
 
@@ -44,6 +47,11 @@ struct NodeReading {
     std::optional<std::int32_t> Pause = 0;
 };
 NodeReading ReadNode(std::string_view line);
+
+// Which of a line's place and speed fields hold no number and so read as 0
+// (X, Y, Speed in that order; a line without commas reads all three from
+// its one field). A blank line gives none: it is no node anyone wrote.
+std::vector<PanFault::Field> FieldsWithoutNumber(std::string_view line);
 
 // The timer interval of a segment that leaves a node at `speed`, in ms (see
 // NodeLimits); a speed of 0 is a failure.

@@ -46,7 +46,8 @@ PathMap MapOfPath(const LineSource& lines, MapSize frame, MapSize picture)
         return map;
     }
     for (std::int16_t i = 0; i < count; ++i) {
-        const NodeReading node = ReadNode(lines.Line(i));
+        const std::string line = lines.Line(i);
+        const NodeReading node = ReadNode(line);
         if (!IsPosition(node.X) || !IsPosition(node.Y) || !node.Zoom)
             continue;
         MapNode mapped;
@@ -54,6 +55,7 @@ PathMap MapOfPath(const LineSource& lines, MapSize frame, MapSize picture)
         mapped.Place = {node.X, node.Y, *node.Zoom};
         mapped.Rect = ViewRect(mapped.Place, frame);
         mapped.Outside = OutsideParts(mapped.Rect, picture);
+        mapped.WithoutNumber = FieldsWithoutNumber(line);
         if (!map.Nodes.empty() && map.Nodes.back().Line == i - 1) {
             const MapRect& from = map.Nodes.back().Rect;
             const MapRect& to = mapped.Rect;

@@ -7,6 +7,7 @@
 // one set of numbers. No display: a test checks it without a widget.
 
 #include "path/LineSource.h"
+#include "path/PanFault.h"
 #include "path/ZoomPath.h"
 
 #include <optional>
@@ -53,6 +54,9 @@ struct MapNode {
     View Place;
     MapRect Rect;
     std::vector<MapRect> Outside;
+    // The fields that hold no number and read as 0 (FieldsWithoutNumber):
+    // the map marks the node, so that a slip of the keyboard is seen.
+    std::vector<PanFault::Field> WithoutNumber;
 };
 
 // A leg of the centre's path, between two nodes on neighbouring lines: the

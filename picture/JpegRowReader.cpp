@@ -200,6 +200,14 @@ JpegRowReader::JpegRowReader(QIODevice& file)
     if (Guarded(s, ReadProfile, &profile) && profile.Data)
         s.Icc = QByteArray(reinterpret_cast<const char*>(profile.Data), static_cast<qsizetype>(profile.Length));
     std::free(profile.Data); // allocated by libjpeg with malloc
+    // A profile describes pixels of its own colour space (the header's bytes
+    // 16 to 19): an RGB profile in a CMYK file, say, would turn colours that
+    // were never RGB. One that does not match the file's pixels is ignored.
+    const bool cmyk = s.Info.jpeg_color_space == JCS_CMYK || s.Info.jpeg_color_space == JCS_YCCK;
+    const bool grey = s.Info.jpeg_color_space == JCS_GRAYSCALE;
+    const QByteArray space = s.Icc.mid(16, 4);
+    if (space != (cmyk ? QByteArrayLiteral("CMYK") : grey ? QByteArrayLiteral("GRAY") : QByteArrayLiteral("RGB ")))
+        s.Icc.clear();
 }
 
 const QByteArray& JpegRowReader::IccProfile() const

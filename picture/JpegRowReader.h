@@ -28,7 +28,8 @@ public:
     int Width() const;
     int Height() const;
     // The colour profile its APP2 "ICC_PROFILE" segments hold; empty when
-    // none or when they are damaged.
+    // none, when they are damaged, or when the profile's colour space is not
+    // the file's (an RGB profile in a CMYK file).
     const QByteArray& IccProfile() const;
 
     using RowSink = std::function<void(const std::uint32_t* pixels)>;

@@ -23,6 +23,9 @@ struct TimelineLeg {
     std::int64_t EndMs = 0;
     std::int32_t IntervalMs = 0; // a move's; it goes a step per interval
     bool Hold = false;
+    // A move's last interval ends at its node: the share of a whole step it
+    // goes there, from 0 (the step before reached the node) to 1.
+    double LastStepShare = 1;
 };
 
 // The warp of a whole pan. Motion between two holds (or an end) is a run.
@@ -35,6 +38,11 @@ struct TimelineLeg {
 // move beside it), centred on the node's playback time; a blend takes as
 // long as playback did, so it adds nothing. Between ramps and blends the
 // video runs at playback's pace. Holds keep their time.
+//
+// Playback's last interval of a move goes only what is left of a step (often
+// nothing), so its pace drops there. Eased, every move goes at one pace: its
+// last interval takes its share of a step's time. Otherwise a ramp that ends
+// at the node would bring the motion to rest early and stand still.
 class TimeWarp {
 public:
     // The identity: the video is playback.
@@ -62,10 +70,21 @@ private:
         double SpeedBefore = 0;
         double SpeedAfter = 0;
     };
+    // Playback at one pace (each move's last interval shortened to its
+    // share of a step) against playback's own time: [PacedStart, PacedEnd)
+    // goes linearly onto [RealStart, RealEnd).
+    struct Pace {
+        double PacedStart = 0;
+        double PacedEnd = 0;
+        double RealStart = 0;
+        double RealEnd = 0;
+    };
     void Add(Shape form, double videoLength, double playbackStart);
     double Within(const Piece& piece, double videoMs) const;
+    double RealMs(double pacedMs) const;
 
     std::vector<Piece> pieces_;
+    std::vector<Pace> pace_;
     double duration_ = 0;
 };
 

@@ -10,6 +10,33 @@
 
 namespace lumivex {
 
+namespace {
+
+// How far a tick went from the one before: along its zooming segment, or
+// in twips on a pan segment.
+double Progress(const TimelineTick& from, const TimelineTick& to)
+{
+    if (to.Segment >= 0)
+        return to.Along - (from.Segment == to.Segment ? from.Along : 0.0);
+    return std::hypot(static_cast<double>(to.Left) - from.Left, static_cast<double>(to.Top) - from.Top);
+}
+
+// The share of a whole step that a move's last tick (the arrival, the last
+// of `ticks`) went: against the step before it, when that lies in the same
+// move, which began at `legStart`.
+double LastStepShare(const std::vector<TimelineTick>& ticks, std::int64_t legStart)
+{
+    const std::size_t n = ticks.size();
+    if (n < 3 || ticks[n - 3].TimeMs < legStart)
+        return 1;
+    const double step = Progress(ticks[n - 3], ticks[n - 2]);
+    if (!(step > 0))
+        return 1;
+    return std::clamp(Progress(ticks[n - 2], ticks[n - 1]) / step, 0.0, 1.0);
+}
+
+} // namespace
+
 Timeline Timeline::Play(const std::string& nodeText, bool highMode, PanFrame frame)
 {
     return PlayLines(FixedLines::FromText(nodeText), highMode, frame);
@@ -53,7 +80,7 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
     std::int64_t legStart = 0;
     const auto endMove = [&] {
         if (time > legStart)
-            timeline.legs_.push_back({legStart, time, interval, false});
+            timeline.legs_.push_back({legStart, time, interval, false, LastStepShare(timeline.ticks_, legStart)});
         legStart = time;
     };
     // A hold at the place just reached lasts exactly its pause: one tick

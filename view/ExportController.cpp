@@ -198,6 +198,8 @@ void ExportController::Begin(ExportRequest request)
     progress_->show();
 
     const QString path = NameText(request.OutputPath);
+    inUse_ = request.InputPaths;
+    inUse_.push_back(request.OutputPath);
     thread_ = QThread::create([this, request = std::move(request), path] {
         const ExportOutcome outcome = RunExport(request, [this](std::int64_t done, std::int64_t total) {
             // Only whole percents cross to the window's thread.
@@ -228,6 +230,7 @@ void ExportController::End(const ExportOutcome& outcome, const QString& path)
         delete thread_;
         thread_ = nullptr;
     }
+    inUse_.clear();
     if (progress_) {
         progress_->hide();
         progress_->deleteLater();

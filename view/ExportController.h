@@ -89,6 +89,8 @@ public:
     const ExportControls& Controls() const { return controls_; }
     QPushButton& Button() { return *button_; }
     bool Running() const { return thread_ != nullptr; }
+    // The files the export under way reads and writes; none when none runs.
+    const std::vector<std::string>& FilesInUse() const { return inUse_; }
     // The export dialog while it is open.
     QWidget* OpenDialog() const { return dialog_; }
     // How a node's line is selected in the window's list.
@@ -124,6 +126,7 @@ private:
     std::function<void(int line)> pickLine_;
     QProgressDialog* progress_ = nullptr;
     QThread* thread_ = nullptr;
+    std::vector<std::string> inUse_;
     std::atomic<bool> cancel_ = false;
     std::atomic<int> shownPercent_ = -1;
 };

@@ -154,7 +154,12 @@ void MainWindow::SetUpKeyboard()
     connect(help, &QShortcut::activated, this, [this] { Input([this] { form_.Command5Click(); }); });
     // Ctrl+O and Ctrl+S open and save the node list, Ctrl+P proposes one,
     // from anywhere in the window and from the list's context menu.
-    auto* files = new NodeListFiles(*this, form_, [this](const std::function<void()>& handle) { Input(handle); });
+    auto* files = new NodeListFiles(
+        *this, form_, [this](const std::function<void()>& handle) { Input(handle); },
+        [this] {
+            const auto* exporter = findChild<ExportController*>();
+            return exporter ? exporter->FilesInUse() : std::vector<std::string> {};
+        });
     text1_->SetMenuActions({files->OpenAction(), files->SaveAction(), proposer->Action()});
 }
 

@@ -71,9 +71,15 @@ bool NodeListEdit::Allow(const QString& text)
 
 void NodeListEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (source && source->hasText() && !Allow(source->text()))
+    // The pasted text is read once: a clipboard owner may change it or go
+    // away between two reads, and with it the data `source` stands for. What
+    // was weighed is what is inserted, from a copy of our own.
+    const QString text = source ? source->text() : QString();
+    if (text.isEmpty() || !Allow(text))
         return;
-    QPlainTextEdit::insertFromMimeData(source);
+    QMimeData read;
+    read.setText(text);
+    QPlainTextEdit::insertFromMimeData(&read);
 }
 
 void NodeListEdit::keyPressEvent(QKeyEvent* event)

@@ -1,10 +1,12 @@
 #include "view/NodeListFiles.h"
 
+#include "encode/OutputGuard.h"
 #include "form/Form1.h"
 #include "view/ViewLog.h"
 #include "view/ViewTexts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -64,8 +66,14 @@ QString ListFileMessage(const ListFileRefusal& refusal, const QString& file)
         return texts::ListFileZeroByte.arg(file).arg(refusal.Value);
     case Kind::NotUtf8:
         return texts::ListFileNotUtf8.arg(file).arg(refusal.Value);
+    case Kind::Utf16:
+        return QCoreApplication::translate("NodeListFiles", "“%1”是UTF-16文本，节点列表须是UTF-8文本，所以没有打开。请在编辑器中另存为UTF-8。")
+            .arg(file);
     case Kind::TooManyLines:
-        return texts::TooManyLinesAtOnce.arg(refusal.Limit).arg(refusal.Value);
+        return QCoreApplication::translate("NodeListFiles", "“%1”有%2行，节点列表最多%3行，所以没有打开。")
+            .arg(file)
+            .arg(refusal.Value)
+            .arg(refusal.Limit);
     case Kind::LineTooLong:
         return texts::LineTooLong.arg(refusal.Limit).arg(refusal.Value);
     case Kind::TextTooLong:
@@ -74,11 +82,12 @@ QString ListFileMessage(const ListFileRefusal& refusal, const QString& file)
     return {};
 }
 
-NodeListFiles::NodeListFiles(QWidget& window, Form1& form, Input input)
+NodeListFiles::NodeListFiles(QWidget& window, Form1& form, Input input, FilesInUse inUse)
     : QObject(&window)
     , window_(window)
     , form_(form)
     , input_(std::move(input))
+    , inUse_(std::move(inUse))
 {
     open_ = MakeAction(window, texts::OpenNodeListAction, "OpenNodeList", Qt::CTRL | Qt::Key_O);
     save_ = MakeAction(window, texts::SaveNodeListAction, "SaveNodeList", Qt::CTRL | Qt::Key_S);
@@ -131,6 +140,17 @@ void NodeListFiles::Open(const QString& file)
 
 void NodeListFiles::Save(const QString& file)
 {
+    // Refused as the export refuses its output: the dialog's question about
+    // replacing a file does not know which files matter.
+    std::vector<std::string> kept = inUse_ ? inUse_() : std::vector<std::string> {};
+    if (form_.Controls().Picture2.GetPicture())
+        kept.push_back(form_.PicturePath());
+    if (const auto refusal = OutputOverwritesInput(PathBytes(file), OutputFormat::Mp4, kept)) {
+        qCInfo(ViewLog) << "node list not saved over" << refusal->Detail.c_str();
+        Tell(QCoreApplication::translate("NodeListFiles", "不能把节点列表保存到“%1”：这会替换正在使用的“%2”。请选择其他名称。")
+                 .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(PathText(refusal->Detail))));
+        return;
+    }
     if (const auto failure = SaveListFile(PathBytes(file), form_.Controls().Text1.Text())) {
         qCWarning(ViewLog) << "node list not saved:" << file << failure->c_str();
         Tell(texts::ListFileNotSaved.arg(QDir::toNativeSeparators(file), QString::fromStdString(*failure)));

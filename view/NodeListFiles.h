@@ -12,6 +12,8 @@
 #include <QString>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAction;
 class QWidget;
@@ -28,16 +30,20 @@ class NodeListFiles : public QObject {
 public:
     // Runs a handler as the window runs input: not once the program ends.
     using Input = std::function<void(const std::function<void()>&)>;
+    // Files that a save must not replace beside the loaded picture: those an
+    // export under way reads and writes (the file system's bytes).
+    using FilesInUse = std::function<std::vector<std::string>()>;
 
     // The actions become the window's; `window` must outlive `form`'s use here.
-    NodeListFiles(QWidget& window, Form1& form, Input input);
+    NodeListFiles(QWidget& window, Form1& form, Input input, FilesInUse inUse = {});
 
     QAction* OpenAction() const { return open_; }
     QAction* SaveAction() const { return save_; }
 
     // What the dialogs do once a file is chosen: the list replaced as a
     // paste replaces it, or saved; a refusal or a failure is told in a
-    // message box.
+    // message box. A save never replaces the loaded picture nor a file in
+    // use, however it is named (links count).
     void Open(const QString& file);
     void Save(const QString& file);
 
@@ -50,6 +56,7 @@ private:
     QWidget& window_;
     Form1& form_;
     Input input_;
+    FilesInUse inUse_;
     QAction* open_ = nullptr;
     QAction* save_ = nullptr;
 };

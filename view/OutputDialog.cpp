@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -194,6 +195,10 @@ public:
             connect(option, &QComboBox::currentIndexChanged, this, &OutputFileDialog::Prepare);
 
         map_ = new PathMapView(this);
+        mapNote_ = new QLabel(this);
+        mapNote_->setObjectName(QStringLiteral("MapNote"));
+        mapNote_->setStyleSheet(QStringLiteral("color: #c00000"));
+        mapNote_->setWordWrap(true);
         map_->LinePicked = [this](int line) {
             if (question_.PickLine)
                 question_.PickLine(line);
@@ -244,7 +249,10 @@ public:
             grid->addWidget(blurLabel, row + 6, 0);
             grid->addWidget(blur_, row + 6, 1);
             auto* panes = new QHBoxLayout;
-            panes->addWidget(map_, 1);
+            auto* mapColumn = new QVBoxLayout;
+            mapColumn->addWidget(map_, 1);
+            mapColumn->addWidget(mapNote_);
+            panes->addLayout(mapColumn, 1);
             panes->addWidget(preview_, 1);
             grid->addLayout(panes, row + 7, 0, 1, grid->columnCount());
             grid->setRowStretch(row + 7, 1);
@@ -362,6 +370,10 @@ private:
         }
         const MapSize frame {static_cast<double>(request_.Frame.width()), static_cast<double>(request_.Frame.height())};
         map_->SetMap(request_.Picture, MapOfPath(FixedLines::FromText(request_.NodeText), frame, picture));
+        // Playback reads such a field as 0, as ever; the note says so.
+        const QString note = WithoutNumberNote(map_->Map());
+        mapNote_->setText(note);
+        mapNote_->setVisible(!note.isEmpty());
     }
 
     // A preview of the video as the options now make it, at the pane's size.
@@ -503,6 +515,7 @@ private:
     QComboBox* blur_ = nullptr;
     QPushButton* refresh_ = nullptr;
     PathMapView* map_ = nullptr;
+    QLabel* mapNote_ = nullptr;
     PreviewPane* preview_ = nullptr;
     PreviewPreparer* preparer_ = nullptr;
     QTimer resized_;

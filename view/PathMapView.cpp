@@ -1,8 +1,10 @@
 #include "view/PathMapView.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -67,6 +69,24 @@ QTransform PathMapView::PictureToWidget() const
     return QTransform::fromTranslate(origin.x(), origin.y()).scale(scale, scale).translate(-area.left(), -area.top());
 }
 
+QString WithoutNumberNote(const PathMap& map)
+{
+    QStringList lines;
+    for (const MapNode& node : map.Nodes) {
+        if (node.WithoutNumber.empty())
+            continue;
+        QStringList fields;
+        for (const PanFault::Field field : node.WithoutNumber)
+            fields << (field == PanFault::Field::X   ? QStringLiteral("X")
+                          : field == PanFault::Field::Y ? QStringLiteral("Y")
+                                                        : QCoreApplication::translate("PathMapView", "速度"));
+        lines << QCoreApplication::translate("PathMapView", "第%1行的%2没有数字，按0处理。")
+                     .arg(node.Line + 1)
+                     .arg(fields.join(QStringLiteral("、")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 void PathMapView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -105,10 +125,11 @@ void PathMapView::paintEvent(QPaintEvent*)
         const QPointF centre = shown.center();
         painter.setBrush(QColor(255, 220, 0));
         painter.drawEllipse(centre, 3, 3);
-        const QString number = QString::number(node.Line + 1);
+        const bool marked = !node.WithoutNumber.empty();
+        const QString number = QString::number(node.Line + 1) + (marked ? QStringLiteral("?") : QString());
         const QRectF label(shown.topLeft() + QPointF(3, 2),
             QSizeF(painter.fontMetrics().horizontalAdvance(number) + 6, painter.fontMetrics().height()));
-        painter.fillRect(label, QColor(0, 0, 0, 160));
+        painter.fillRect(label, marked ? QColor(200, 0, 0, 220) : QColor(0, 0, 0, 160));
         painter.drawText(label, Qt::AlignCenter, number);
     }
     if (current_) {

@@ -12,8 +12,13 @@
 
 namespace lumivex {
 
+// The note under the map that names each line with a field that holds no
+// number (read as 0) and the field; empty when there is none.
+QString WithoutNumberNote(const PathMap& map);
+
 // The export dialog's map of the pan: the holder's copy of the picture, each
-// node's view as a rectangle with its line number (from 1), the centre's
+// node's view as a rectangle with its line number (from 1; marked "?" on
+// red when a field of the line holds no number), the centre's
 // path between them, the parts of views outside the picture shaded, and the
 // view the preview shows highlighted. The picture and every view fit the
 // widget (views far off the picture are cut at three times its size). A

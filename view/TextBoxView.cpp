@@ -137,11 +137,11 @@ void ShowText(QPlainTextEdit& edit, const std::string& text)
     QTextCursor cursor(document);
     cursor.setPosition(static_cast<int>(prefix));
     cursor.setPosition(static_cast<int>(current.size() - suffix), QTextCursor::KeepAnchor);
-    // The program's text is no edit of the user's to undo, as when the whole
-    // text is set.
-    document->setUndoRedoEnabled(false);
+    // One step of the box's undo, as a paste is: a line "设置" added, a list
+    // opened or emptied by a load comes back with Ctrl+Z.
+    cursor.beginEditBlock();
     cursor.insertText(shown.mid(prefix, shown.size() - suffix - prefix));
-    document->setUndoRedoEnabled(true);
+    cursor.endEditBlock();
 }
 
 std::vector<std::string> ShownLines(QPlainTextEdit& edit)

@@ -20,8 +20,9 @@ QString ToWidgetText(const std::string& text);
 // Every LF becomes CR LF.
 std::string ToModelText(const QString& text);
 
-// Makes the widget show `text` unless it already does; the cursor stays
-// where it is when nothing changes. Raises no textChanged.
+// Makes the widget show `text` unless it already does, as one step of its
+// undo; the cursor stays where it is when nothing changes. Raises no
+// textChanged.
 void ShowText(QPlainTextEdit& edit, const std::string& text);
 
 // The lines the widget shows, one per laid-out line of each paragraph.

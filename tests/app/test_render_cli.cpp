@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 using namespace lumivex::testing;
 
@@ -96,6 +98,11 @@ struct CliFixture : ExportFixture {
         WriteText(Dir.filePath("vast.png"),
             QByteArray::fromHex(
                 "89504e470d0a1a0a0000000d49484452000186a0000186a00802000000000000000000000049454e44ae426082"));
+        // "0,0,3" and "-150,0,3" in UTF-16, little-endian with its mark.
+        const QString list = QStringLiteral("\uFEFF0,0,3\r\n-150,0,3\r\n");
+        WriteText(Dir.filePath("utf16.txt"),
+            QByteArray(reinterpret_cast<const char*>(list.utf16()), list.size() * 2));
+        ::mkfifo(QFile::encodeName(Dir.filePath("pipe.mp3")).constData(), 0600);
         // One byte more than any node list can usefully hold.
         WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
     }
@@ -106,6 +113,9 @@ struct CliFixture : ExportFixture {
         QDirIterator it(Dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
+            // A pipe's bytes never come: only files are read.
+            if (!it.fileInfo().isFile())
+                continue;
             file.open(QIODevice::ReadOnly);
             contents[file.fileName()] = file.readAll();
         }
@@ -118,7 +128,7 @@ struct CliFixture : ExportFixture {
             = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
                  "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "wide.png",
-                 "across.txt", "file:picture.gif"})
+                 "across.txt", "file:picture.gif", "utf16.txt", "pipe.mp3"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -195,6 +205,8 @@ private slots:
             << QStringList {"picture.png", "speed0.txt", pan} << 3 << "line 1: the speed (the third field)";
         QTest::newRow("unwritable output")
             << QStringList {"picture.png", "nodes.txt", "missing/pan.mp4"} << 4 << "cannot write missing/pan.mp4";
+        QTest::newRow("unwritable output, told before the picture is read")
+            << QStringList {"text.jpg", "nodes.txt", "missing/pan.mp4"} << 4 << "cannot write missing/pan.mp4";
         QTest::newRow("picture is a folder")
             << QStringList {"folder", "nodes.txt", pan} << 3 << "the picture folder is a folder";
         QTest::newRow("node list is a folder")
@@ -215,6 +227,14 @@ private slots:
             << QStringList {"picture.png", "nodes.gif", "nodes.gif"} << 4 << "would overwrite nodes.gif";
         QTest::newRow("frames would replace the picture")
             << QStringList {"held/frame-00001.png", "nodes.txt", "held"} << 4 << "would overwrite held/frame-00001.png";
+        QTest::newRow("node list in UTF-16")
+            << QStringList {"picture.png", "utf16.txt", pan} << 3 << "the node list utf16.txt is UTF-16 text";
+        QTest::newRow("music that is a pipe")
+            << QStringList {"picture.png", "nodes.txt", pan, "--audio", "pipe.mp3"} << 3
+            << "cannot use the music file pipe.mp3: it is not a regular file";
+        QTest::newRow("music named with a line break")
+            << QStringList {"picture.png", "nodes.txt", pan, "--audio", "a\nb.mp3"} << 3
+            << "cannot use the music file $'a\\nb.mp3'";
         QTest::newRow("output to standard output")
             << QStringList {"picture.png", "nodes.txt", "-"} << 2 << "the output cannot be '-'";
         QTest::newRow("duration of 0 s")
@@ -239,6 +259,10 @@ private slots:
         const auto before = f.Contents();
         const Run run = Render(f.Dir.path(), args);
         QVERIFY2(run.ExitCode == exitCode && run.Err.contains(message), qPrintable(run.Err));
+        // Told once, in the program's own line; no log line beside it.
+        QVERIFY2(run.Err.count(message) == 1, qPrintable(run.Err));
+        for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
+            QVERIFY2(line.startsWith("lumivex-render: ") || line.startsWith("Try "), qPrintable(line));
         QVERIFY(run.Out.isEmpty());
         QCOMPARE(f.Outputs(), QStringList {});
         QVERIFY(f.Contents() == before);
@@ -408,9 +432,11 @@ private slots:
             << QStringList {"--frame=400X300", "--high"} << "frames/" << 11 << QSize(400, 300);
         QTest::newRow("mp4 at 1080p") << QStringList {"--frame", "576x324", "--size", "1920x1080"} << "pan.mp4" << 30
                                       << QSize(1920, 1080);
-        // 960 ms of pan eased over 480 ms at each end: 1440 ms, 45 frames.
-        QTest::newRow("mp4 eased at both ends")
-            << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 45 << QSize(320, 240);
+        // 47 steps and 0.42 of one at 20 ms (playback's last tick takes a
+        // whole interval for it: 960 ms), 948.5 ms at one pace, eased over
+        // 474 ms at each end: 1422.7 ms, 44 frames.
+        QTest::newRow("mp4 eased at both ends") << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 44
+                                                << QSize(320, 240);
         QTest::newRow("png sequence of an odd size")
             << QStringList {"--size=1001x751", "--high"} << "frames/" << 11 << QSize(1001, 751);
         // 960 ms of pan made to last 3 s, or 0.5 s, eased or not: the frames of that time.
@@ -489,6 +515,39 @@ private slots:
         QVERIFY2(run.Err.contains(QString("frame %1 of %1 (100%)").arg(frames.size())), qPrintable(run.Err));
         const QColor middle = frames.back().pixelColor(960, 540);
         QCOMPARE(middle.green() > 150 && middle.red() < 80, green);
+    }
+
+    // A field that holds no number reads as 0, as in the window; each such
+    // line is named once on stderr, and the exit status is the export's.
+    void warnsOfFieldsWithoutNumber_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("warnings");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("X of a line") << QByteArray("0,0,10\n-150,0,10\nabc,0,10\n")
+                                     << QStringList {"line 3: 'abc,0,10' holds no number; X reads as 0"} << 0;
+        QTest::newRow("a line of one word")
+            << QByteArray("0,0,10\n-150,0,10\nabc\n")
+            << QStringList {"line 3: 'abc' holds no number; X, Y and speed read as 0"} << 0;
+        QTest::newRow("two lines, blank ones left alone")
+            << QByteArray("0,0,10\n-150,y,10\n\n-300,0,fast\n")
+            << QStringList {"line 2: '-150,y,10' holds no number; Y reads as 0",
+                   "line 4: '-300,0,fast' holds no number; speed reads as 0"}
+            << 5;
+        QTest::newRow("numbers everywhere") << QByteArray("0,0,10\n-150,0,3.5 fast\n") << QStringList {} << 0;
+    }
+    void warnsOfFieldsWithoutNumber()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, warnings);
+        QFETCH(int, exitCode);
+        CliFixture f;
+        WriteText(f.Dir.filePath("across.txt"), list);
+        const Run run = Render(f.Dir.path(), {"picture.png", "across.txt", "pan.gif", "-q"});
+        QVERIFY2(run.ExitCode == exitCode, qPrintable(run.Err));
+        for (const QString& warning : warnings)
+            QVERIFY2(run.Err.count("lumivex-render: " + warning + "\n") == 1, qPrintable(run.Err));
+        QCOMPARE(run.Err.count("holds no number"), warnings.size());
     }
 
     // A list that plays but stops at a fault (speed 0 at node 1) gives the
@@ -646,8 +705,37 @@ private slots:
         QVERIFY2(run.Err.contains(QRegularExpression("lumivex-render: the video encoder failed: .*\\(x264: .+\\)")),
             qPrintable(run.Err));
         for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
-            QVERIFY2(line.startsWith("lumivex-render: ") || line.startsWith("lumivex.export: "), qPrintable(line));
+            QVERIFY2(line.startsWith("lumivex-render: "), qPrintable(line));
         QCOMPARE(f.Outputs(), QStringList {});
+    }
+
+    // The program's log lines reach stderr when asked for, by --verbose or
+    // by QT_LOGGING_RULES; the failure is still told once in its own line.
+    void logLinesWhenAskedFor_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("rules"); // QT_LOGGING_RULES; empty: not set
+        QTest::newRow("--verbose") << QStringList {"--verbose"} << "";
+        QTest::newRow("QT_LOGGING_RULES") << QStringList {} << "lumivex.*=true";
+    }
+    void logLinesWhenAskedFor()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, rules);
+        CliFixture f;
+        QProcess process;
+        process.setWorkingDirectory(f.Dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("QT_LOGGING_RULES");
+        if (!rules.isEmpty())
+            environment.insert("QT_LOGGING_RULES", rules);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(LUMIVEX_RENDER), QStringList {"text.jpg", "nodes.txt", "pan.mp4", "-q"} + args);
+        QVERIFY(process.waitForFinished(120000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitCode(), 3);
+        QVERIFY2(err.contains("lumivex.export: "), qPrintable(err));
+        QCOMPARE(err.count("lumivex-render: cannot decode the picture"), 1);
     }
 
     // Interrupted once it has begun, from the keyboard, by a kill or by the

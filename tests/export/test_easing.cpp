@@ -26,18 +26,29 @@ Timeline Eased(const QString& nodes, Easing easing)
     return timeline;
 }
 
-// Steps gone at a playback time: each move goes a step per interval, a hold
-// none. Continuous, so its rate is the pan's real speed.
+// Steps gone at a playback time: each move goes a step per interval but in
+// its last, which goes only its share of a step; a hold none. Continuous, so
+// its rate is the pan's real speed.
 double StepsGone(const Timeline& timeline, double playbackMs)
 {
     double steps = 0;
     for (const TimelineLeg& leg : timeline.Legs()) {
+        if (leg.Hold)
+            continue;
         const double start = static_cast<double>(leg.StartMs);
-        const double within = std::clamp(playbackMs, start, static_cast<double>(leg.EndMs)) - start;
-        if (!leg.Hold)
-            steps += within / leg.IntervalMs;
+        const double end = static_cast<double>(leg.EndMs);
+        const double lastStart = end - leg.IntervalMs;
+        const double within = std::clamp(playbackMs, start, lastStart) - start;
+        const double inLast = std::clamp(playbackMs, lastStart, end) - lastStart;
+        steps += (within + inLast * leg.LastStepShare) / leg.IntervalMs;
     }
     return steps;
+}
+
+// The holder's left edge, in twips, at a time of the video.
+double LeftAt(const Timeline& timeline, double videoMs)
+{
+    return timeline.PlaceAt(timeline.PlaybackMs(videoMs)).Left;
 }
 
 double StepsAtVideo(const Timeline& timeline, double videoMs)
@@ -68,29 +79,34 @@ private slots:
     }
 
     // For each list and easing: the growth of the video (worked out by hand
-    // from the moves' lengths: 41 ms per tick at speed 3, 20 at speed 10);
-    // the ends at rest; the place and, where the easing smooths it, the
-    // speed continuous; playback's time never going back, so every node and
-    // every place of playback is passed in order.
+    // from the moves' lengths: 41 ms per tick at speed 3, 20 at speed 10;
+    // a move's last tick goes nothing when its length is whole steps, and
+    // eased it takes no time); the ends at rest; the place and, where the
+    // easing smooths it, the speed continuous; playback's time never going
+    // back, so every node and every place of playback is passed in order.
     void easedTimelines_data()
     {
         QTest::addColumn<QString>("nodes");
         QTest::addColumn<Easing>("easing");
         QTest::addColumn<double>("growth");
-        // One move of 61 ticks (2501 ms): a ramp of 1 s at each end.
-        QTest::newRow("one long move, ends") << "0,0,3\n-900,0,3" << Easing::Ends << 1000.0;
-        QTest::newRow("one long move, nodes") << "0,0,3\n-900,0,3" << Easing::Nodes << 1000.0;
-        // A first move of 451 ms ramps over half of it, 225.5 ms; the last
-        // move (3731 ms) over 1 s.
-        QTest::newRow("short first move") << "0,0,3\n-150,0,3\n-1500,0,3" << Easing::Ends << 612.75;
-        // Speed 3 for 1681 ms, then 10 for 820 ms: ramps of 840.5 and 410
-        // ms; the blend at node 1 (over 410 ms) adds nothing.
-        QTest::newRow("a change of speed, ends") << "0,0,3\n-600,0,10\n-1200,0,3" << Easing::Ends << 625.25;
-        QTest::newRow("a change of speed, nodes") << "0,0,3\n-600,0,10\n-1200,0,3" << Easing::Nodes << 625.25;
+        // One move of 60 whole steps (2460 ms, and the arrival's 41): a
+        // ramp of 1 s at each end.
+        QTest::newRow("one long move, ends") << "0,0,3\n-900,0,3" << Easing::Ends << 1000.0 - 41;
+        QTest::newRow("one long move, nodes") << "0,0,3\n-900,0,3" << Easing::Nodes << 1000.0 - 41;
+        // A first move of 410 ms ramps over half of it, 205 ms; the last
+        // move (3690 ms) over 1 s.
+        QTest::newRow("short first move") << "0,0,3\n-150,0,3\n-1500,0,3" << Easing::Ends << 602.5 - 2 * 41;
+        // Speed 3 for 1640 ms, then 10 for 800 ms: ramps of 820 and 400
+        // ms; the blend at node 1 (over 400 ms) adds nothing.
+        QTest::newRow("a change of speed, ends") << "0,0,3\n-600,0,10\n-1200,0,3" << Easing::Ends << 610.0 - 41 - 20;
+        QTest::newRow("a change of speed, nodes") << "0,0,3\n-600,0,10\n-1200,0,3" << Easing::Nodes << 610.0 - 41 - 20;
         QTest::newRow("slower after the node, nodes")
-            << "0,0,10\n-600,0,3\n-1200,0,3" << Easing::Nodes << (410.0 + 840.5) / 2;
-        // A hold splits the motion in two, each with its own ramps of 840.5 ms.
-        QTest::newRow("a hold, ends") << "0,0,3\n-600,0,3,1,500\n-1200,0,3" << Easing::Ends << 1681.0;
+            << "0,0,10\n-600,0,3\n-1200,0,3" << Easing::Nodes << (400.0 + 820) / 2 - 20 - 41;
+        // A hold splits the motion in two, each with its own ramps of 820 ms.
+        QTest::newRow("a hold, ends") << "0,0,3\n-600,0,3,1,500\n-1200,0,3" << Easing::Ends << 1640.0 - 2 * 41;
+        // 7 twips of a last step: 7/15 of its interval.
+        QTest::newRow("a part of a step at the end")
+            << "0,0,10\n-3007,0,10" << Easing::Ends << 1000.0 - 20 * 8.0 / 15;
         QTest::newRow("a hold and a change of speed, nodes")
             << "0,0,3\n-600,0,10,1,500\n-1200,0,3\n-1500,-300,3" << Easing::Nodes << -1.0;
         QTest::newRow("a zoom, ends") << "0,0,5,1\n-300,-150,5,2\n-300,-150,5,0.5" << Easing::Ends << -1.0;
@@ -105,7 +121,7 @@ private slots:
         const double playback = static_cast<double>(timeline.DurationMs());
         const double video = timeline.VideoDurationMs();
         if (growth >= 0)
-            QCOMPARE(video - playback, growth);
+            QVERIFY2(std::abs(video - playback - growth) < 1e-9, qPrintable(QString::number(video - playback)));
         QVERIFY(video > playback);
         QCOMPARE(timeline.PlaybackMs(0), 0.0);
         QCOMPARE(timeline.PlaybackMs(video), playback);
@@ -120,9 +136,11 @@ private slots:
         for (double t = h; t <= video; t += h) {
             const double now = timeline.PlaybackMs(t);
             QVERIFY2(now >= before, qPrintable(QString("playback goes back at %1 ms").arg(t)));
-            // Continuous: never faster than playback's own pace allows.
-            QVERIFY2(now - before <= h * 1.5 + 1e-9, qPrintable(QString("a jump at %1 ms").arg(t)));
             const double speed = (StepsGone(timeline, now) - StepsGone(timeline, before)) / h;
+            // Continuous: never faster than playback's own pace allows (a
+            // step per 20 ms at the fastest speed here). Playback's time
+            // leaps only over a last tick that goes nothing.
+            QVERIFY2(speed <= 1.5 / 20 + 1e-9, qPrintable(QString("a jump at %1 ms").arg(t)));
             // The speed never jumps; with Ends it may only where playback's
             // own speed changes at a node.
             const bool smooth = std::abs(speed - speedBefore) <= 0.01 * fastest;
@@ -154,10 +172,13 @@ private slots:
     void rampFollowsTheSmoothStep()
     {
         const Timeline timeline = Eased("0,0,3\n-900,0,3", Easing::Ends);
+        // Playback's last tick (at 2501 ms) goes nothing: the move ends at
+        // 2460 ms, and the video at 2460 + 1000.
+        QCOMPARE(timeline.VideoDurationMs(), 3460.0);
         QCOMPARE(timeline.PlaybackMs(500), 93.75);
         QCOMPARE(timeline.PlaybackMs(1000), 500.0);
         QCOMPARE(timeline.PlaybackMs(1500), 1000.0);
-        QCOMPARE(timeline.PlaybackMs(3501 - 500), 2501 - 93.75);
+        QCOMPARE(timeline.PlaybackMs(3460 - 500), 2460 - 93.75);
         double last = 0;
         for (std::int64_t frame = 1; frame <= 30; ++frame) {
             const double moved = timeline.PlaceOfFrame(frame - 1, 30).Left - timeline.PlaceOfFrame(frame, 30).Left;
@@ -166,7 +187,40 @@ private slots:
             QVERIFY(moved - last < 1.5 * (15.0 / 41 * 1000 / 30) / 30 + 1e-9);
             last = moved;
         }
-        QCOMPARE(timeline.FrameCount(30), static_cast<std::int64_t>(std::ceil(3501 * 30 / 1000.0)) + 1);
+        QCOMPARE(timeline.FrameCount(30), static_cast<std::int64_t>(std::ceil(3460 * 30 / 1000.0)) + 1);
+    }
+
+    // The motion comes to rest as it started, mirrored: the place moves by
+    // as much in the video's last moments as in its first, down to rest at
+    // the very end, and no frame before the last stands at the end's place.
+    void endRampMirrorsTheStart_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<Easing>("easing");
+        QTest::newRow("whole steps, speed 10") << "0,0,10\n-3000,0,10" << Easing::Ends;
+        QTest::newRow("whole steps, speed 3") << "0,0,3\n-900,0,3" << Easing::Ends;
+        QTest::newRow("a part of a step at the end") << "0,0,10\n-3007,0,10" << Easing::Ends;
+        QTest::newRow("a slower node between, blended") << "0,0,10\n-1500,0,3\n-2400,0,10\n-3900,0,10"
+                                                         << Easing::Nodes;
+        QTest::newRow("a hold between") << "0,0,10\n-1500,0,10,1,500\n-3000,0,10" << Easing::Ends;
+    }
+    void endRampMirrorsTheStart()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(Easing, easing);
+        const Timeline timeline = Eased(nodes, easing);
+        const double video = timeline.VideoDurationMs();
+        const double frame = 1000.0 / 30;
+        // One frame's travel at speed 10 (25 twips) or 3 (about 12): the
+        // ends may differ by far less.
+        for (int k = 1; k <= 40; ++k) {
+            const double first = LeftAt(timeline, (k - 1) * frame) - LeftAt(timeline, k * frame);
+            const double last = LeftAt(timeline, video - k * frame) - LeftAt(timeline, video - (k - 1) * frame);
+            QVERIFY2(std::abs(first - last) < 0.05,
+                qPrintable(QString("%1 frames from the start %2 twips, from the end %3").arg(k).arg(first).arg(last)));
+        }
+        const std::int64_t frames = timeline.FrameCount(30);
+        QVERIFY(timeline.PlaceOfFrame(frames - 2, 30).Left != timeline.PlaceOfFrame(frames - 1, 30).Left);
     }
 
     // A blended node lies within its neighbouring moves and the pan never
@@ -176,15 +230,16 @@ private slots:
         const Timeline timeline = Eased("0,0,3\n-600,0,10\n-1200,0,3", Easing::Nodes);
         const double slow = 1.0 / 41;
         const double fast = 1.0 / 20;
-        // Node 1 is at playback 1681 ms, video 1681 + 840.5 / 2; the blend
-        // spans 410 ms of video around it.
-        const double node = 1681 + 840.5 / 2;
-        for (double t = node - 205; t < node + 205; t += 1) {
+        // Node 1 is reached after 40 steps, 1640 ms (playback's arrival tick
+        // goes nothing), at video 1640 + 820 / 2; the blend spans 400 ms of
+        // video around it.
+        const double node = 1640 + 820.0 / 2;
+        for (double t = node - 200; t < node + 200; t += 1) {
             const double speed = StepsAtVideo(timeline, t + 1) - StepsAtVideo(timeline, t);
             QVERIFY2(speed >= slow - 1e-9 && speed <= fast + 1e-9, qPrintable(QString("at %1: %2").arg(t).arg(speed)));
         }
-        QVERIFY(std::abs(StepsAtVideo(timeline, node - 206) - StepsAtVideo(timeline, node - 207) - slow) < 1e-9);
-        QVERIFY(std::abs(StepsAtVideo(timeline, node + 206) - StepsAtVideo(timeline, node + 205) - fast) < 1e-9);
+        QVERIFY(std::abs(StepsAtVideo(timeline, node - 201) - StepsAtVideo(timeline, node - 202) - slow) < 1e-9);
+        QVERIFY(std::abs(StepsAtVideo(timeline, node + 201) - StepsAtVideo(timeline, node + 200) - fast) < 1e-9);
     }
 
     // The exported frames hold still for the pause, eased or not: the 15 or

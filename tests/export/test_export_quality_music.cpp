@@ -3,8 +3,10 @@
 // the video's, its fade when cut, a copy of AAC), and a music file that
 // cannot be read, refused before any frame with nothing left behind.
 #include "ExportFixture.h"
-#include "encode/VideoQuality.h"
+#include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "encode/VideoQuality.h"
+#include "../form/PeakMemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,8 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -272,16 +276,23 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("content"); // empty: no file
         QTest::addColumn<QString>("reason");
-        QTest::newRow("text") << "notes.mp3" << QByteArray("not a sound at all, only words\n") << "Invalid data";
-        QTest::newRow("missing") << "absent.wav" << QByteArray() << "No such file";
-        QTest::newRow("a picture") << "picture.png" << QByteArray() << "no sound";
+        QTest::addColumn<bool>("pipe"); // the name is a pipe without a writer
+        QTest::newRow("text") << "notes.mp3" << QByteArray("not a sound at all, only words\n") << "Invalid data"
+                              << false;
+        QTest::newRow("missing") << "absent.wav" << QByteArray() << "No such file" << false;
+        QTest::newRow("a picture") << "picture.png" << QByteArray() << "no sound" << false;
+        // Opening it would wait for a writer for ever.
+        QTest::newRow("a pipe") << "pipe.mp3" << QByteArray() << "not a regular file" << true;
     }
     void unreadableMusicIsRefused()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, content);
         QFETCH(QString, reason);
+        QFETCH(bool, pipe);
         ExportFixture f;
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(f.Dir.filePath(name)).constData(), 0600), 0);
         if (!content.isEmpty()) {
             QFile file(f.Dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
@@ -299,6 +310,77 @@ private slots:
         QVERIFY2(QString::fromStdString(outcome.Problem->Detail).contains(reason), outcome.Problem->Detail.c_str());
         QCOMPARE(progressCalls, 0);
         QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
+    // Music damaged in its middle (a third of the file overwritten) does not
+    // fail the export once frames are drawn: the damaged part is left out,
+    // and the sound goes on where it can, or ends there.
+    void damagedMusicDoesNotFailLate_data()
+    {
+        QTest::addColumn<QString>("codec");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("AAC in MP4") << "aac" << "long.m4a";
+        QTest::newRow("MP3") << "libmp3lame" << "long.mp3";
+    }
+    void damagedMusicDoesNotFailLate()
+    {
+        QFETCH(QString, codec);
+        QFETCH(QString, name);
+        ExportFixture f;
+        const QString wav = f.Dir.filePath("music.wav");
+        const QString music = f.Dir.filePath(name);
+        QVERIFY(WriteSineWav(wav, 6.0, 44100, 2));
+        RunTool("ffmpeg", {"-v", "error", "-i", wav, "-c:a", codec, music});
+        QFile file(music);
+        if (!file.exists())
+            QSKIP("this FFmpeg cannot write the music");
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const qint64 size = file.size();
+        QByteArray noise(static_cast<qsizetype>(size / 3), '\0');
+        quint32 state = 12345;
+        for (char& byte : noise) {
+            state = state * 1664525u + 1013904223u;
+            byte = static_cast<char>(state >> 24);
+        }
+        QVERIFY(file.seek(size / 3) && file.write(noise) == noise.size());
+        file.close();
+
+        ExportRequest job = f.Job(OutputFormat::Mp4, "pan.mp4", 30, LongerPan);
+        job.AudioPath = music.toStdString();
+        const ExportOutcome outcome = RunExport(job, {});
+        QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
+        QCOMPARE(AudioCodec(f.Dir.filePath("pan.mp4")), QString("aac"));
+    }
+
+    // Music at a very low rate gives thousands of samples at the encoder's
+    // rate for each of its own; it is resampled in small pieces, so that it
+    // takes no more memory than music at a common rate.
+    void lowRateMusicStaysSmall()
+    {
+        ExportFixture f;
+        const QString common = f.Dir.filePath("common.wav");
+        const QString low = f.Dir.filePath("low.wav");
+        QVERIFY(WriteSineWav(common, 6.0, 44100, 2));
+        QVERIFY(WriteSineWav(low, 8192, 1, 2)); // 1 Hz: 8192 samples, 2.3 hours
+        const auto peakOf = [&](const QString& music) {
+            ExportRequest job = f.Job(OutputFormat::Mp4, "pan.mp4", 30, LongerPan);
+            job.AudioPath = music.toStdString();
+            evidence::ResetPeakMemory();
+            const std::int64_t before = evidence::PeakMemory();
+            const ExportOutcome outcome = RunExport(job, {});
+            const std::int64_t grew = evidence::PeakMemory() - before;
+            return outcome.Problem ? std::int64_t {-1} : grew;
+        };
+        const std::int64_t commonGrew = peakOf(common);
+        const std::int64_t lowGrew = peakOf(low);
+        qInfo("peak memory grew by %lld KiB with 44.1 kHz music, by %lld KiB with 1 Hz music",
+            static_cast<long long>(commonGrew >> 10), static_cast<long long>(lowGrew >> 10));
+        QVERIFY(commonGrew >= 0 && lowGrew >= 0);
+        if (!evidence::PeakMemoryResettable())
+            QSKIP("the peak memory mark cannot be reset here");
+        QVERIFY(lowGrew < commonGrew + (32 << 20));
+        // The music is there, as long as the video.
+        QCOMPARE(AudioCodec(f.Dir.filePath("pan.mp4")), QString("aac"));
     }
 
     // Cancelled with music on the way: no file, no temporary file.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -283,6 +284,38 @@ private slots:
         QVERIFY(!QFileInfo::exists(QString::fromStdString(job.OutputPath)));
         // The size named fits, for this picture and for any.
         QVERIFY(SizeCanFit(works, *job.Format, MachineCores()));
+    }
+
+    // A refusal for memory adds up: the picture's part and the frames make
+    // the whole it names, whether the levels drawn from or decoding the
+    // picture take the most.
+    void memoryRefusalAddsUp_data()
+    {
+        QTest::addColumn<QSize>("level"); // the one level's decoded size
+        QTest::addColumn<qint64>("decodePeak");
+        QTest::newRow("the levels take the most") << QSize(7000, 7000) << (qint64(100) << 20);
+        QTest::newRow("decoding takes the most") << QSize(2000, 2000) << (qint64(900) << 20);
+    }
+    void memoryRefusalAddsUp()
+    {
+        QFETCH(QSize, level);
+        QFETCH(qint64, decodePeak);
+        LevelPlan plan;
+        plan.Levels.push_back({{}, level, level});
+        const ExportMemory memory = PlanLevelMemory(plan, QSize(3840, 2160), OutputFormat::Gif, decodePeak, 2, 2);
+        QCOMPARE(memory.Picture + memory.Frames, memory.Working);
+        ExportProblem problem {ExportProblem::Kind::TooLarge, "big.gif", {}, {}};
+        problem.Size.Width = 3840;
+        problem.Size.Height = 2160;
+        problem.Size.PictureBytes = memory.Picture;
+        problem.Size.FrameBytes = memory.Frames;
+        problem.Size.NeededBytes = memory.Working;
+        for (const std::string& text : {EnglishText(problem), ChineseText(problem)}) {
+            QRegularExpressionMatch sizes
+                = QRegularExpression("(\\d+) MiB.*?(\\d+) MiB.*?(\\d+) MiB").match(QString::fromStdString(text));
+            QVERIFY2(sizes.hasMatch(), text.c_str());
+            QCOMPARE(sizes.captured(1).toLongLong() + sizes.captured(2).toLongLong(), sizes.captured(3).toLongLong());
+        }
     }
 
     // Every size --size accepts either plans within the export's memory,

@@ -59,8 +59,10 @@ private slots:
 
         QTest::newRow("a zero byte, told from 1") << QByteArray("0,0,3\r\n\0", 8) << QByteArray() << k(Kind::ZeroByte)
                                                   << 8LL << 0LL;
-        QTest::newRow("UTF-16 has zero bytes") << QByteArray("\xFF\xFE" "0\0,\0", 6) << QByteArray()
-                                               << k(Kind::ZeroByte) << 4LL << 0LL;
+        QTest::newRow("UTF-16 is named") << QByteArray("\xFF\xFE" "0\0,\0", 6) << QByteArray() << k(Kind::Utf16)
+                                         << 0LL << 0LL;
+        QTest::newRow("UTF-16 without its mark, big-endian")
+            << QByteArray("\0" "0\0,\0" "0", 6) << QByteArray() << k(Kind::Utf16) << 0LL << 0LL;
         QTest::newRow("a Latin-1 byte") << QByteArray("0,0,3 caf\xE9\r\n") << QByteArray() << k(Kind::NotUtf8) << 10LL
                                         << 0LL;
         QTest::newRow("an overlong form") << QByteArray("\xC0\xAF") << QByteArray() << k(Kind::NotUtf8) << 1LL << 0LL;
@@ -71,11 +73,14 @@ private slots:
         QTest::newRow("a sequence cut at the end") << QByteArray("ab\xE8\x8A") << QByteArray() << k(Kind::NotUtf8)
                                                    << 3LL << 0LL;
 
-        // The box's limits, counted as a paste counts them.
-        const QByteArray thousand = Lines(1000, "0,0,3", "\r\n");
-        QTest::newRow("1000 line breaks, CR LF one each") << thousand << thousand << ok << 0LL << 0LL;
-        QTest::newRow("1001 line breaks") << Lines(1001, "0,0,3") << QByteArray() << k(Kind::TooManyLines) << 1001LL
-                                          << 1000LL;
+        // Opening is no paste: as many lines as playback counts, a last line
+        // break ending the last line (as the window saves a list).
+        const QByteArray most = Lines(32767, "0,0,3", "\r\n");
+        QTest::newRow("32767 lines, each ended by CR LF") << most << most << ok << 0LL << 0LL;
+        QTest::newRow("32767 lines, the last without a break")
+            << most.chopped(2) << most.chopped(2) << ok << 0LL << 0LL;
+        QTest::newRow("32768 lines") << most + "0,0,3" << QByteArray() << k(Kind::TooManyLines) << 32768LL << 32767LL;
+        // The box's limits of a line and the text, counted as a paste counts them.
         const QByteArray full(4096, '7');
         QTest::newRow("a line of 4096 characters") << full << full << ok << 0LL << 0LL;
         QTest::newRow("a line of 4097 characters")

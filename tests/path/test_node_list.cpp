@@ -79,6 +79,8 @@ private slots:
         QTest::newRow("2.5") << QByteArray("-900,-450,5,2.5") << 2.5;
         QTest::newRow("blanks and exponent") << QByteArray(" 0 , 0 , 5 , 2 5D-1 ") << 2.5;
         QTest::newRow("hexadecimal") << QByteArray("0,0,5,&H4") << 4.0;
+        // The number a field begins with is read, as for the pause: 0, no zoom.
+        QTest::newRow("0x10 begins with 0") << QByteArray("0,0,5,0x10") << -1.0;
         QTest::newRow("a fifth field after it") << QByteArray("0,0,5,2,99") << 2.0;
         QTest::newRow("commas counted in characters") << QByteArray("节点,甲,9,3") << 3.0;
     }
@@ -119,6 +121,8 @@ private slots:
         QTest::newRow("not finite") << QByteArray("0,0,5,1,1e400") << -1 << 1.0;
         QTest::newRow("fraction rounds half to even") << QByteArray("0,0,5,1,2.5") << 2 << 1.0;
         QTest::newRow("a unit after the number") << QByteArray("0,0,5,1,250ms") << 250 << 1.0;
+        // The number a field begins with is read, as for the zoom: no time.
+        QTest::newRow("0x10 begins with 0") << QByteArray("0,0,5,1,0x10") << 0 << 1.0;
         QTest::newRow("a sixth field after it") << QByteArray("0,0,5,1,300,7") << 300 << 1.0;
         QTest::newRow("commas counted in characters") << QByteArray("节点,甲,9,乙,40") << 40 << 1.0;
     }
@@ -172,14 +176,19 @@ private slots:
         QCOMPARE(FaultList(list.Faults()), faults);
     }
 
-    // One line more than the 16-bit counter counts gives no nodes at all;
-    // the limit itself still reads, with an empty last line dropped.
+    // The limit itself reads, with an empty last line dropped: 32,767 lines
+    // that end with a line break (as the window saves a list) are 32,767
+    // nodes. One node line more than the 16-bit counter counts gives no
+    // nodes at all.
     void lineCountLimit()
     {
         std::vector<std::string> lines(NodeLimits::MaxLineCount, "0,0,3");
         lines.back().clear();
         QCOMPARE(NodeCount(FixedLines(lines)), std::int16_t(NodeLimits::MaxLineCount - 1));
+        lines.back() = "0,0,3";
         lines.emplace_back();
+        QCOMPARE(NodeCount(FixedLines(lines)), std::int16_t(NodeLimits::MaxLineCount));
+        lines.back() = "0,0,3";
         const NodeList list = NodeList::Read(FixedLines(lines));
         QVERIFY(list.Nodes().empty());
         QCOMPARE(FaultList(list.Faults()), QString("0:too many lines:"));

@@ -3,6 +3,7 @@
 // of a view outside the picture; the centre's path with gaps at faulty
 // lines; which line a click picks.
 #include "path/LineSource.h"
+#include "path/NodeLine.h"
 #include "path/PathMap.h"
 
 #include <QTest>
@@ -83,6 +84,39 @@ private slots:
         const double inside = (out.Rect.Right() - 0) * (out.Rect.Bottom() - 0);
         QCOMPARE(area + inside, out.Rect.Width * out.Rect.Height);
         QVERIFY(map.Nodes[0].Outside.empty());
+    }
+
+    // A field that holds no number reads as 0 and its node stays on the map,
+    // marked with the fields: X, Y and speed as playback reads them.
+    void fieldsWithoutNumberAreMarked_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("fields"); // the marked fields' names, in order
+        QTest::newRow("all numbers") << QByteArray("-150,0,3") << "";
+        QTest::newRow("a word after the speed") << QByteArray("-150,0,3.5 fast") << "";
+        QTest::newRow("hexadecimal") << QByteArray("&H10,-1.5D2,&O7") << "";
+        QTest::newRow("X") << QByteArray("abc,0,10") << "X";
+        QTest::newRow("Y left empty") << QByteArray("-150,,10") << "Y";
+        QTest::newRow("speed") << QByteArray("-150,0,fast") << "speed";
+        QTest::newRow("one word: read for all three") << QByteArray("abc") << "X Y speed";
+        QTest::newRow("one number: read for all three") << QByteArray("12.5") << "";
+        QTest::newRow("zoom and pause are not place fields") << QByteArray("-150,0,3,big,long") << "";
+    }
+    void fieldsWithoutNumberAreMarked()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, fields);
+        QStringList names;
+        for (const PanFault::Field field : FieldsWithoutNumber(line.toStdString()))
+            names << FieldName(field);
+        QCOMPARE(names.join(' '), fields);
+        const PathMap map = MapOfPath(FixedLines({"0,0,5", line.toStdString()}), Frame, Picture);
+        if (map.Nodes.size() == 2) {
+            QCOMPARE(map.Nodes[0].WithoutNumber.size(), std::size_t(0));
+            QCOMPARE(map.Nodes[1].WithoutNumber, FieldsWithoutNumber(line.toStdString()));
+        }
+        // A blank line is no node anyone wrote: nothing to mark.
+        QVERIFY(FieldsWithoutNumber("  ").empty());
     }
 
     // A faulty line is left out, and so are the legs to and from it; the

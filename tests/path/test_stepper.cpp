@@ -151,7 +151,7 @@ private slots:
                                                  << -30.0f << -15.0f;
         QTest::newRow("same place and zoom") << "-30,-15,3,2\n-30,-15,3,2" << K::SameTwice << 1 << F::None << true
                                              << -30.0f << -15.0f;
-        QTest::newRow("too many lines") << QString("\n").repeated(32767) << K::TooManyLines << 0 << F::None << false
+        QTest::newRow("too many lines") << QString("\n").repeated(32768) << K::TooManyLines << 0 << F::None << false
                                         << -7.0f << -7.0f;
     }
     void startFaults()

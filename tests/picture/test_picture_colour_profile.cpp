@@ -14,6 +14,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
 
 using namespace lumivex;
 
@@ -95,6 +99,44 @@ bool Holds(const QString& path, const QByteArray& marker)
     return file.open(QIODevice::ReadOnly) && file.readAll().contains(marker);
 }
 
+// A CMYK JPEG of the two colours' halves (as a print workflow writes one),
+// with `icc` embedded when it is not empty.
+bool WriteCmykJpeg(const QString& path, const QByteArray& icc)
+{
+    FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        return false;
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, out);
+    info.image_width = Width;
+    info.image_height = Height;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    if (!icc.isEmpty())
+        jpeg_write_icc_profile(&info, reinterpret_cast<const JOCTET*>(icc.constData()), static_cast<unsigned>(icc.size()));
+    std::vector<JSAMPLE> row(static_cast<std::size_t>(Width) * 4);
+    for (int x = 0; x < Width; ++x) {
+        const QRgb colour = x < Width / 2 ? Left : Right;
+        // Inverted CMYK, as Adobe writes it: 255 is no ink.
+        const JSAMPLE cmyk[4] = {static_cast<JSAMPLE>(qRed(colour)), static_cast<JSAMPLE>(qGreen(colour)),
+            static_cast<JSAMPLE>(qBlue(colour)), 255};
+        std::copy(cmyk, cmyk + 4, row.begin() + x * 4);
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(out) == 0;
+}
+
 // Each way a picture is decoded.
 enum class Way { Holder, HolderFitted, Region, RegionHalved };
 
@@ -172,6 +214,36 @@ private slots:
             QCOMPARE(fromPlain->Pixels.front(), static_cast<std::uint32_t>(Left));
             QCOMPARE(fromPlain->Pixels.back(), static_cast<std::uint32_t>(Right));
         }
+    }
+
+    // A profile describes pixels of its own colour space: an RGB profile in
+    // a CMYK JPEG (here one with red and green swapped) is ignored, and the
+    // picture comes out as without it, on every way it is decoded.
+    void profileOfAnotherColourSpaceIsIgnored_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::newRow("holder") << Way::Holder;
+        QTest::newRow("fitted") << Way::HolderFitted;
+        QTest::newRow("region") << Way::Region;
+        QTest::newRow("halved region") << Way::RegionHalved;
+    }
+    void profileOfAnotherColourSpaceIsIgnored()
+    {
+        QFETCH(Way, way);
+        QTemporaryDir dir;
+        // sRGB's primaries with red and green swapped, D65 white.
+        const QColorSpace redGreenSwapped(QPointF(0.3127, 0.3290), QPointF(0.30, 0.60), QPointF(0.64, 0.33),
+            QPointF(0.15, 0.06), QColorSpace::TransferFunction::SRgb);
+        QVERIFY(redGreenSwapped.isValid());
+        const QString tagged = dir.filePath("tagged.jpg");
+        const QString plain = dir.filePath("plain.jpg");
+        QVERIFY(WriteCmykJpeg(tagged, redGreenSwapped.iccProfile()));
+        QVERIFY(WriteCmykJpeg(plain, {}));
+        QVERIFY(Holds(tagged, "ICC_PROFILE"));
+        const PictureHandle fromTagged = Decode(tagged, way);
+        const PictureHandle fromPlain = Decode(plain, way);
+        QVERIFY(fromTagged && fromPlain);
+        QVERIFY(fromTagged->Pixels == fromPlain->Pixels);
     }
 };
 

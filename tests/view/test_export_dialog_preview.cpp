@@ -236,6 +236,35 @@ private slots:
         QCOMPARE(choice->Path, f.Dir.filePath("clip.mp4"));
     }
 
+    // A field that holds no number reads as 0; the map marks its node and
+    // the note under the map names the line and the field. None: no note.
+    void mapNamesFieldsWithoutNumber_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<QString>("note"); // empty: hidden
+        QTest::newRow("numbers everywhere") << "0,0,5\n-1500,-750,5\n" << "";
+        QTest::newRow("Y of line 2") << "0,0,5\n-1500,y,5\n" << "第2行的Y没有数字，按0处理。";
+        QTest::newRow("two lines") << "0,0,5\nabc,-750,5\n-3000,0,fast\n"
+                                   << "第2行的X没有数字，按0处理。\n第3行的速度没有数字，按0处理。";
+    }
+    void mapNamesFieldsWithoutNumber()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(QString, note);
+        ExportFixture f;
+        QWidget window;
+        ExportController::Question question;
+        question.Request = ExportFixture::RequestFor(f.PicturePath, nodes.toStdString());
+        question.Suggested = f.Dir.filePath("picture.mp4");
+        const QPointer<QWidget> dialog = ExportController::StandardDialogs().ChooseOutput(window, question);
+        QVERIFY(dialog);
+        auto* label = dialog->findChild<QLabel*>("MapNote");
+        QVERIFY(label);
+        QCOMPARE(label->text(), note);
+        QCOMPARE(label->isVisibleTo(dialog), !note.isEmpty());
+        delete dialog.data();
+    }
+
     // A request that gives no pan: the preview pane says why, in the
     // export's words, and "刷新" reads the window's export again.
     void failureIsToldAndRefreshReadsAgain()

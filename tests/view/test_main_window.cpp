@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -91,6 +92,30 @@ bool ClickFile(ViewFixture& f, const QString& name)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.front()).center());
     return true;
 }
+
+// Clipboard data whose owner changes it after the first read, as an owner
+// that serves one request and goes away (or copies anew) does.
+class ChangingMimeData : public QMimeData {
+public:
+    explicit ChangingMimeData(QString later)
+        : later_(std::move(later))
+    {
+    }
+    int Reads() const { return reads_; }
+    QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        if (format != QLatin1String("text/plain"))
+            return {};
+        return ++reads_ == 1 ? QStringLiteral("9,9,9") : later_;
+    }
+
+private:
+    QString later_;
+    mutable int reads_ = 0;
+};
 
 } // namespace
 
@@ -615,6 +640,31 @@ private slots:
             QCOMPARE(refused.size(), 2);
             QCOMPARE(text->toPlainText(), shown + QString(96, '7'));
         }
+    }
+
+    // A paste reads the clipboard once and inserts what it weighed, however
+    // the clipboard changes or goes away meanwhile.
+    void pasteInsertsWhatItReadOnce_data()
+    {
+        QTest::addColumn<QString>("later"); // what the clipboard holds after the first read
+        QTest::newRow("the owner went away") << QString();
+        QTest::newRow("more lines than a paste takes") << QString("1,1,1\n").repeated(1200);
+    }
+    void pasteInsertsWhatItReadOnce()
+    {
+        QFETCH(QString, later);
+        ViewFixture f;
+        auto* text = f.Get<NodeListEdit>("Text1");
+        QSignalSpy refused(text, &NodeListEdit::Refused);
+        text->setPlainText(QStringLiteral("0,0,3\n"));
+        text->moveCursor(QTextCursor::End);
+        auto* data = new ChangingMimeData(later);
+        QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
+        text->paste();
+        QCOMPARE(data->Reads(), 1);
+        QCOMPARE(refused.size(), 0);
+        QCOMPARE(text->toPlainText(), QStringLiteral("0,0,3\n9,9,9"));
+        QCOMPARE(f.C().Text1.Text(), std::string("0,0,3\r\n9,9,9"));
     }
 
     void timerFollowsTheModel()

@@ -10,6 +10,8 @@
 #include "view/TextBoxView.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -125,9 +127,17 @@ private slots:
                                     << "“%1”不是文本文件：第6字节是零字节，所以没有打开。";
         QTest::newRow("not UTF-8") << QByteArray("\xB9\xFD") << "1,1,1\n"
                                    << "“%1”不是UTF-8文本：第1字节起不是有效的UTF-8字符，所以没有打开。";
-        QTest::newRow("too many lines, told as for a paste")
-            << QByteArray(1001, '\n') << "1,1,1\n"
-            << "节点列表一次最多插入1000行，这次有1001行，所以没有插入。请分几次粘贴。";
+        // Opening is no paste: a list saved here opens again, whatever its
+        // length, up to as many lines as playback counts.
+        QTest::newRow("more lines than a paste takes") << QByteArray("0,0,3\n").repeated(1003)
+                                                       << QString("0,0,3\n").repeated(1003) << "";
+        QTest::newRow("as many lines as playback counts, ended by a line break")
+            << QByteArray("0,0,3\r\n").repeated(32767) << QString("0,0,3\n").repeated(32767) << "";
+        QTest::newRow("more lines than playback counts")
+            << QByteArray("0,0,3\n").repeated(32768) << "1,1,1\n"
+            << "“%1”有32768行，节点列表最多32767行，所以没有打开。";
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE" "0\0,\0", 6) << "1,1,1\n"
+                                << "“%1”是UTF-16文本，节点列表须是UTF-8文本，所以没有打开。请在编辑器中另存为UTF-8。";
     }
     void openReplacesTheListOrSaysWhyNot()
     {
@@ -154,7 +164,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("a long line") << QByteArray("0,0,3\n" + QByteArray(5000, '9') + "\n");
-        QTest::newRow("many lines") << QByteArray(1200, '\n');
         QByteArray text;
         for (int i = 0; i < 600; ++i)
             text += QByteArray(2000, '1') + '\n';
@@ -206,6 +215,86 @@ private slots:
         QVERIFY2(Message(f).startsWith("无法保存“" + folder + "”："), qPrintable(Message(f)));
         QVERIFY(QFileInfo(folder).isDir());
         QCOMPARE(f.C().Text1.Text(), std::string("0,0,3\r\n"));
+    }
+
+    // "设置", a paste and opening a file are one undo step each: Ctrl+Z
+    // brings the list back as it was, in the box and in the model.
+    void eachEditIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("times"); // the same edit made in a row, undone as many times
+        QTest::newRow("设置") << "set" << 1;
+        QTest::newRow("设置 twice: two steps") << "set" << 2;
+        QTest::newRow("a paste") << "paste" << 1;
+        QTest::newRow("opening a file") << "open" << 1;
+    }
+    void eachEditIsOneUndoStep()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, times);
+        ViewFixture f;
+        auto* box = f.Get<NodeListEdit>("Text1");
+        const QString file = QDir(f.Directory.path()).filePath(QStringLiteral("list.txt"));
+        WriteBytes(file, "7,7,7\n8,8,8\n");
+        QTest::keyClicks(box, "1,1,1");
+        const std::string before = f.C().Text1.Text();
+        QCOMPARE(before, std::string("1,1,1"));
+        std::vector<std::string> steps {before};
+        for (int i = 0; i < times; ++i) {
+            if (edit == "set") {
+                f.Window->Form().Command3Click();
+            } else if (edit == "paste") {
+                box->moveCursor(QTextCursor::End);
+                QGuiApplication::clipboard()->setText("\n5,5,5");
+                box->paste();
+            } else {
+                QVERIFY(Choose(f, "OpenNodeList", "OpenNodeListDialog", file));
+            }
+            QVERIFY(f.C().Text1.Text() != steps.back());
+            steps.push_back(f.C().Text1.Text());
+        }
+        for (int i = times; i > 0; --i) {
+            QCOMPARE(f.C().Text1.Text(), steps[static_cast<std::size_t>(i)]);
+            box->undo();
+            QCOMPARE(f.C().Text1.Text(), steps[static_cast<std::size_t>(i - 1)]);
+            QCOMPARE(box->toPlainText(), ToWidgetText(steps[static_cast<std::size_t>(i - 1)]));
+        }
+    }
+
+    // The loaded picture is never replaced by a save, by any of its names;
+    // another file is.
+    void saveNeverReplacesTheLoadedPicture_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("its own name") << "scene.png" << true;
+        QTest::newRow("a link to it") << "link.png" << true;
+        QTest::newRow("another file") << "other.txt" << false;
+    }
+    void saveNeverReplacesTheLoadedPicture()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        ViewFixture f;
+        const QDir root(f.Directory.path());
+        QVERIFY(QFile::link(root.filePath("scene.png"), root.filePath("link.png")));
+        WriteBytes(root.filePath("other.txt"), "old");
+        f.Window->Form().File1Click("scene.png");
+        QTRY_VERIFY(!f.Window->Form().LoadPending());
+        QVERIFY(f.C().Picture2.GetPicture());
+        const QByteArray picture = ReadBytes(root.filePath("scene.png"));
+        f.Window->Form().Text1Change("0,0,3\r\n");
+
+        f.Window->findChild<NodeListFiles*>()->Save(root.filePath(name));
+
+        QCOMPARE(ReadBytes(root.filePath("scene.png")), picture);
+        if (refused) {
+            QVERIFY2(Message(f).startsWith("不能把节点列表保存到“" + root.filePath(name) + "”"), qPrintable(Message(f)));
+            QVERIFY(Message(f).contains("scene.png"));
+        } else {
+            QCOMPARE(Message(f), QString());
+            QCOMPARE(ReadBytes(root.filePath(name)), QByteArray("0,0,3\r\n"));
+        }
     }
 
     // The cut notice shows beside Check1 while the model says so, in space

@@ -1,7 +1,9 @@
-"""Measures how an eased video starts: renders one pan with lumivex-render,
-without easing and with --ease ends, and prints the per-frame displacement of
-the picture over the first frames, measured on the frames themselves, beside
-the displacement the smooth step 3u^2 - 2u^3 gives.
+"""Measures how an eased video starts and ends: renders one pan with
+lumivex-render, without easing and with --ease ends, and prints the per-frame
+displacement of the picture over the first and the last frames, measured on
+the frames themselves, beside the displacement the smooth step 3u^2 - 2u^3
+gives (the end ramp is the start's mirror: the motion comes to rest over the
+whole ramp, and the video ends where it does).
 
 Usage: ease_measure.py --render BUILD/lumivex-render [--work DIR]
 """
@@ -25,6 +27,8 @@ PICTURE = (1200, 600)
 NODES = "0,0,10\n-4500,0,10\n"
 CRUISE = 1000 / 20 / RATE * VIDEO[0] / FRAME[0]  # video pixels per frame
 RAMP_MS = 1000  # min(1 s, half the 6 s move)
+MOVE_MS = 300 * 20  # 300 whole steps; playback's arrival tick goes nothing
+VIDEO_MS = MOVE_MS + RAMP_MS  # each ramp covers half its time of playback
 
 
 def render(tool, picture, nodes, out, extra):
@@ -36,9 +40,13 @@ def render(tool, picture, nodes, out, extra):
         raise RuntimeError(f"lumivex-render exit {done.returncode}: {done.stderr.strip()[:300]}")
 
 
-def profiles(folder, count):
-    """Each frame's green channel averaged over its middle rows."""
-    reader = subprocess.Popen(["ffmpeg", "-v", "error", "-framerate", str(RATE), "-start_number", "1", "-i",
+def frame_count(folder):
+    return len([name for name in os.listdir(folder) if name.startswith("frame-") and name.endswith(".png")])
+
+
+def profiles(folder, count, first=1):
+    """Each frame's green channel averaged over its middle rows, from frame `first`."""
+    reader = subprocess.Popen(["ffmpeg", "-v", "error", "-framerate", str(RATE), "-start_number", str(first), "-i",
                                folder + "/frame-%05d.png", "-frames:v", str(count), "-f", "rawvideo", "-pix_fmt",
                                "rgb24", "-"], stdout=subprocess.PIPE)
     size = VIDEO[0] * VIDEO[1] * 3
@@ -76,12 +84,21 @@ def shift(a, b, most=8):
     return whole + slope * len(a_in) / (2 * np.pi)
 
 
+def gone(ms):
+    """Playback ms covered at video ms: the smooth step up, cruise, the smooth step down."""
+    def ramp(t):
+        u = min(max(t / RAMP_MS, 0.0), 1.0)
+        return RAMP_MS * (u ** 3 - u ** 4 / 2)
+    ms = min(ms, VIDEO_MS)
+    if ms <= RAMP_MS:
+        return ramp(ms)
+    if ms >= VIDEO_MS - RAMP_MS:
+        return MOVE_MS - ramp(VIDEO_MS - ms)
+    return RAMP_MS / 2 + (ms - RAMP_MS)
+
+
 def expected(frame):
-    """Video pixels moved from frame - 1 to frame under the smooth step."""
-    def gone(ms):
-        u = min(ms / RAMP_MS, 1.0)
-        ramp = RAMP_MS * (u ** 3 - u ** 4 / 2)
-        return ramp if ms <= RAMP_MS else RAMP_MS / 2 + (ms - RAMP_MS)
+    """Video pixels moved from frame - 1 to frame (from 0) under the smooth step."""
     per_ms = CRUISE * RATE / 1000
     return (gone(frame * 1000 / RATE) - gone((frame - 1) * 1000 / RATE)) * per_ms
 
@@ -101,23 +118,40 @@ def main():
         f.write(NODES)
     count = args.frames + 1
     moved = {}
+    tail = {}
+    frames = {}
     for name, extra in (("off", []), ("ends", ["--ease", "ends"])):
         out = os.path.join(work, name)
         render(args.render, picture, nodes, out, extra)
         p = profiles(out, count)
         moved[name] = [shift(p[i - 1], p[i]) for i in range(1, len(p))]
+        frames[name] = frame_count(out)
+        q = profiles(out, count, frames[name] - count + 1)
+        tail[name] = [shift(q[i - 1], q[i]) for i in range(1, len(q))]
+    last = frames["ends"] - 1  # frame numbers from 0
     print(f"per-frame displacement, video pixels ({VIDEO[0]}x{VIDEO[1]} at {RATE} fps; cruise {CRUISE:.3f})")
-    print(f"{'frame':>5} {'off':>8} {'ends':>8} {'smooth step':>12}")
+    print(f"eased video: {frames['ends']} frames, {VIDEO_MS} ms expected ({VIDEO_MS * RATE // 1000 + 1} frames)")
+    print(f"{'start':>5} {'off':>8} {'ends':>8} {'smooth step':>12}   {'end':>5} {'ends':>8} {'smooth step':>12}")
     for i in range(args.frames):
-        print(f"{i + 1:>5} {moved['off'][i]:8.3f} {moved['ends'][i]:8.3f} {expected(i + 1):12.3f}")
+        k = last - args.frames + 1 + i
+        print(f"{i + 1:>5} {moved['off'][i]:8.3f} {moved['ends'][i]:8.3f} {expected(i + 1):12.3f}   "
+              f"{k:>5} {tail['ends'][i]:8.3f} {expected(k):12.3f}")
     for name in ("off", "ends"):
         steps = np.diff([0.0] + moved[name])
         print(f"{name}: largest change of displacement from one frame to the next {np.max(np.abs(steps)):.3f} px"
               f" (frame {int(np.argmax(np.abs(steps))) + 1}); rising every frame of the ramp:"
               f" {bool(np.all(np.diff(moved[name][:RAMP_MS * RATE // 1000]) > 0))}")
     errors = [abs(moved["ends"][i] - expected(i + 1)) for i in range(args.frames)]
-    print(f"ends against the smooth step: largest difference {max(errors):.3f} px")
-
+    print(f"start ramp against the smooth step: largest difference {max(errors):.3f} px")
+    end_errors = [abs(tail["ends"][i] - expected(last - args.frames + 1 + i)) for i in range(args.frames)]
+    still = 0
+    for value in reversed(tail["ends"]):
+        if abs(value) > 0.005:
+            break
+        still += 1
+    ramp = tail["ends"][-(RAMP_MS * RATE // 1000):]
+    print(f"end ramp against the smooth step: largest difference {max(end_errors):.3f} px; falling every frame:"
+          f" {bool(np.all(np.diff(ramp) < 0))}; still frames at the end: {still}")
 
 if __name__ == "__main__":
     main()
