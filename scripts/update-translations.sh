@@ -22,7 +22,7 @@ ts="$root/translations/lumivex_en.ts"
 # The window's and the export's texts. app/ is left out: the command lines'
 # own texts (usage, option errors, lumivex-render's progress) are written in
 # English, the language they speak in every locale.
-folders="base picture resources path scene render encode export controls frame form view"
+folders="base picture resources path scene render encode export propose controls frame form view"
 
 refresh() {
     (cd "$root" && "$lupdate" -silent -no-obsolete -locations none -source-language zh_CN -target-language en \

@@ -125,10 +125,6 @@
         <translation>faulty node list: %1</translation>
     </message>
     <message>
-        <source>无法从文件名判断导出格式：%1</source>
-        <translation>cannot tell the output format from %1 (use a name ending in .mp4 or .gif, or a folder for a PNG sequence)</translation>
-    </message>
-    <message>
         <source>不能导出到“%1”：这会替换已装载的图像“%2”。请选择其他名称或文件夹。</source>
         <translation>will not write %1: that would overwrite %2, which this export reads</translation>
     </message>
@@ -153,10 +149,6 @@
         <translation>writing %1 failed: %2</translation>
     </message>
     <message>
-        <source>FFmpeg缺少%1编码器。</source>
-        <translation>this FFmpeg build has no %1 encoder</translation>
-    </message>
-    <message>
         <source>视频编码出错（%1）。</source>
         <translation>the video encoder failed: %1</translation>
     </message>
@@ -167,14 +159,6 @@
     <message>
         <source>视频质量（CRF）应为%1到%2的整数，而不是%3。</source>
         <translation>the quality (--crf) must be a whole number from %1 (best) to %2, not %3</translation>
-    </message>
-    <message>
-        <source>只有MP4视频可以选择质量。</source>
-        <translation>a quality (--crf) applies only to an MP4 video, not to %1</translation>
-    </message>
-    <message>
-        <source>只有MP4视频可以加入配乐。</source>
-        <translation>music (--audio) goes only into an MP4 video, not into %1</translation>
     </message>
     <message>
         <source>无法读取配乐文件：%1（%2）</source>
@@ -374,7 +358,7 @@ Playback ends early here: </translation>
     </message>
     <message>
         <source>（画面尺寸）</source>
-        <translation> (the frame's size)</translation>
+        <translation> (the frame&apos;s size)</translation>
     </message>
     <message>
         <source>质量：</source>
@@ -523,16 +507,160 @@ Playback ends early here: </translation>
         <translation>Cannot save “%1”: %2</translation>
     </message>
     <message>
-        <source>MP4 视频 (*.mp4)</source>
-        <translation>MP4 video (*.mp4)</translation>
-    </message>
-    <message>
         <source>GIF 动画 (*.gif)</source>
         <translation>GIF animation (*.gif)</translation>
     </message>
     <message>
         <source>PNG 图像序列，存入一个文件夹 (*)</source>
         <translation>PNG frames, into a folder (*)</translation>
+    </message>
+    <message>
+        <source>无法从文件名判断导出格式（可用.mp4、.mkv、.webm、.mov、.gif或文件夹）：%1</source>
+        <translation>cannot tell the output format from %1 (use a name ending in .mp4, .mkv, .webm, .mov or .gif, or a folder for a PNG sequence)</translation>
+    </message>
+    <message>
+        <source>本机的FFmpeg缺少此视频所需的%1。</source>
+        <translation>this FFmpeg build lacks %1, which this video needs</translation>
+    </message>
+    <message>
+        <source>只有视频文件（MP4、MKV、WebM、MOV）可以选择质量。</source>
+        <translation>a quality (--crf) applies only to a video (.mp4, .mkv, .webm, .mov), not to %1</translation>
+    </message>
+    <message>
+        <source>只有视频文件（MP4、MKV、WebM、MOV）可以加入配乐。</source>
+        <translation>music (--audio) goes only into a video (.mp4, .mkv, .webm, .mov), not into %1</translation>
+    </message>
+    <message>
+        <source>“%2”不能存放%1编码的视频。</source>
+        <translation>a %1 video (--codec) cannot be written as %2 (.mp4: h264, hevc, av1; .mkv: those or ffv1; .webm: vp9, av1; .mov: prores, h264, hevc)</translation>
+    </message>
+    <message>
+        <source>%1编码不能以此位深导出。</source>
+        <translation>a %1 video cannot be written at that depth (--depth 10 takes hevc, av1, vp9, ffv1 or prores)</translation>
+    </message>
+    <message>
+        <source>动态模糊的快门角度应为0到%1度，而不是%2。</source>
+        <translation>the shutter (--shutter) must be 0 to %1 degrees, not %2</translation>
+    </message>
+    <message>
+        <source>%1 × %2 需要画面尺寸 %3</source>
+        <translation>%1 × %2 needs the frame %3</translation>
+    </message>
+    <message>
+        <source>位深：</source>
+        <translation>Depth:</translation>
+    </message>
+    <message>
+        <source>%1 位</source>
+        <translation>%1-bit</translation>
+    </message>
+    <message>
+        <source>动态模糊：</source>
+        <translation>Motion blur:</translation>
+    </message>
+    <message>
+        <source>%1°</source>
+        <translation>%1°</translation>
+    </message>
+    <message>
+        <source>MP4 (H.264) (*.mp4)</source>
+        <translation>MP4 (H.264) (*.mp4)</translation>
+    </message>
+    <message>
+        <source>MP4 (HEVC) (*.mp4)</source>
+        <translation>MP4 (HEVC) (*.mp4)</translation>
+    </message>
+    <message>
+        <source>MP4 (AV1) (*.mp4)</source>
+        <translation>MP4 (AV1) (*.mp4)</translation>
+    </message>
+    <message>
+        <source>WebM (VP9) (*.webm)</source>
+        <translation>WebM (VP9) (*.webm)</translation>
+    </message>
+    <message>
+        <source>WebM (AV1) (*.webm)</source>
+        <translation>WebM (AV1) (*.webm)</translation>
+    </message>
+    <message>
+        <source>MOV (ProRes 422 HQ) (*.mov)</source>
+        <translation>MOV (ProRes 422 HQ) (*.mov)</translation>
+    </message>
+    <message>
+        <source>MKV (FFV1) (*.mkv)</source>
+        <translation>MKV (FFV1) (*.mkv)</translation>
+    </message>
+    <message>
+        <source>MKV (H.264) (*.mkv)</source>
+        <translation>MKV (H.264) (*.mkv)</translation>
+    </message>
+</context>
+<context>
+    <name>NodeListFiles</name>
+    <message>
+        <source>“%1”是UTF-16文本，节点列表须是UTF-8文本，所以没有打开。请在编辑器中另存为UTF-8。</source>
+        <translation>“%1” is UTF-16 text; a node list must be UTF-8 text, so it was not opened. Save it as UTF-8 in an editor.</translation>
+    </message>
+    <message>
+        <source>“%1”有%2行，节点列表最多%3行，所以没有打开。</source>
+        <translation>“%1” has %2 lines and a node list at most %3, so it was not opened.</translation>
+    </message>
+    <message>
+        <source>不能把节点列表保存到“%1”：这会替换正在使用的“%2”。请选择其他名称。</source>
+        <translation>Cannot save the node list as “%1”: that would replace “%2”, which is in use. Choose another name.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputDialog</name>
+    <message>
+        <source>按速度</source>
+        <translation>As the speeds make it</translation>
+    </message>
+    <message>
+        <source>秒数</source>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>跟随配乐</source>
+        <translation>As long as the music</translation>
+    </message>
+    <message>
+        <source> 秒</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>时长：</source>
+        <translation>Length:</translation>
+    </message>
+</context>
+<context>
+    <name>PathMapView</name>
+    <message>
+        <source>速度</source>
+        <translation>speed</translation>
+    </message>
+    <message>
+        <source>第%1行的%2没有数字，按0处理。</source>
+        <translation>Line %1: %2 holds no number; read as 0.</translation>
+    </message>
+</context>
+<context>
+    <name>PathProposer</name>
+    <message>
+        <source>建议路径</source>
+        <translation>Propose a path</translation>
+    </message>
+    <message>
+        <source>按图中的人脸和主体建议一条路径，替换节点列表（可撤销）</source>
+        <translation>Propose a path from the faces and subjects in the picture, replacing the node list (can be undone)</translation>
+    </message>
+    <message>
+        <source>请先装载一个图像，再建议路径。</source>
+        <translation>Load a picture first, then propose a path.</translation>
+    </message>
+    <message>
+        <source>无法建议路径：%1</source>
+        <translation>Cannot propose a path: %1</translation>
     </message>
 </context>
 </TS>
