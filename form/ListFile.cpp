@@ -4,6 +4,8 @@
 #include "path/NodeLimits.h"
 
 #include <QByteArray>
+#include "picture/FileName.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -169,7 +171,7 @@ ListFileText ReadListFile(const std::string& path)
 
 std::optional<std::string> SaveListFile(const std::string& path, const std::string& text)
 {
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    QSaveFile file(NameText(path));
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString().toStdString();
     const auto size = static_cast<qint64>(text.size());

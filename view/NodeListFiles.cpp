@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QDir>
+#include "picture/FileName.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,16 +17,6 @@
 namespace lumivex {
 
 namespace {
-
-QString PathText(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 QAction* MakeAction(QWidget& window, const QString& text, const char* name, QKeyCombination key)
 {
@@ -88,7 +80,7 @@ NodeListFiles::NodeListFiles(QWidget& window, Form1& form, Input input)
 
 QString NodeListFiles::Folder() const
 {
-    return PathText(form_.Controls().Dir1.Path());
+    return NameText(form_.Controls().Dir1.Path());
 }
 
 void NodeListFiles::AskOpen()
@@ -108,7 +100,7 @@ void NodeListFiles::AskSave()
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(texts::NodeListSuffix);
     // Named after the picture the list pans, when one is loaded.
-    const QString picture = PathText(form_.PicturePath());
+    const QString picture = NameText(form_.PicturePath());
     dialog->selectFile(picture.isEmpty() || !form_.Controls().Picture2.GetPicture()
             ? texts::NodeListDefaultName
             : QFileInfo(picture).completeBaseName() + QLatin1Char('.') + texts::NodeListSuffix);
@@ -119,7 +111,7 @@ void NodeListFiles::AskSave()
 
 void NodeListFiles::Open(const QString& file)
 {
-    ListFileText read = ReadListFile(PathBytes(file));
+    ListFileText read = ReadListFile(NameBytes(file));
     if (read.Refusal) {
         qCInfo(ViewLog) << "node list not opened:" << file << static_cast<int>(read.Refusal->What);
         Tell(ListFileMessage(*read.Refusal, QDir::toNativeSeparators(file)));
@@ -131,7 +123,7 @@ void NodeListFiles::Open(const QString& file)
 
 void NodeListFiles::Save(const QString& file)
 {
-    if (const auto failure = SaveListFile(PathBytes(file), form_.Controls().Text1.Text())) {
+    if (const auto failure = SaveListFile(NameBytes(file), form_.Controls().Text1.Text())) {
         qCWarning(ViewLog) << "node list not saved:" << file << failure->c_str();
         Tell(texts::ListFileNotSaved.arg(QDir::toNativeSeparators(file), QString::fromStdString(*failure)));
     }
