@@ -149,18 +149,13 @@ void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, 
 
 ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder)
 {
-    request.OutputPath = folder.Bytes(choice.Path);
-    request.Format = choice.Format;
-    request.Fps = choice.Fps;
-    request.VideoSize = choice.Size;
-    request.Ease = choice.Ease;
-    if (choice.Format == OutputFormat::Mp4) {
-        request.Crf = choice.Crf;
-        request.AudioPath = NameBytes(choice.Audio);
-        if (!request.AudioPath.empty())
-            request.InputPaths.push_back(request.AudioPath);
-    }
-    return request;
+    return ApplyChoice(std::move(request), ChoiceBytes(choice, folder.Bytes(choice.Path)));
+}
+
+ExportChoice ExportController::ChoiceBytes(const Choice& choice, std::string outputPath)
+{
+    return {std::move(outputPath), choice.Format, choice.Fps, choice.Size, choice.Crf, NameBytes(choice.Audio),
+        choice.Ease};
 }
 
 void ExportController::Refuse(const ExportProblem& problem)

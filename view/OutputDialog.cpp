@@ -215,6 +215,19 @@ public:
         return current;
     }
     const QString& Music() const { return musicPath_; }
+    // The answer `typed` with the options chosen in the dialog.
+    ExportController::Choice ChoiceOf(const QString& typed) const
+    {
+        ExportController::Choice choice = ChoiceFor(typed, Filter());
+        choice.Fps = Fps();
+        choice.Size = Size();
+        choice.Ease = Ease();
+        if (choice.Format == OutputFormat::Mp4) {
+            choice.Crf = Crf();
+            choice.Audio = Music();
+        }
+        return choice;
+    }
     bool Mp4() const { return Filters[Filter()].Format == OutputFormat::Mp4; }
 
     void accept() override
@@ -225,14 +238,8 @@ public:
         const QString typed = files.front();
         // Before any question about replacing: the loaded picture is not
         // to be replaced at all.
-        const ExportController::Choice choice = ChoiceFor(typed, Filter());
-        ExportRequest asked = Current();
-        asked.OutputPath = NameBytes(choice.Path);
-        asked.Format = choice.Format;
-        if (choice.Format == OutputFormat::Mp4) {
-            asked.Crf = Crf();
-            asked.AudioPath = NameBytes(Music());
-        }
+        const ExportController::Choice choice = ChoiceOf(typed);
+        const ExportRequest asked = ApplyChoice(request_, ExportController::ChoiceBytes(choice, NameBytes(choice.Path)));
         if (auto refusal = asked.Validate()) {
             QMessageBox::warning(this, windowTitle(), Text(ChineseText(*refusal)));
             return;
@@ -383,15 +390,7 @@ QWidget* AskOutput(QWidget& parent, ExportController::Question question)
         const QStringList files = dialog->selectedFiles();
         if (result != QDialog::Accepted || files.isEmpty() || !dialog->Chosen())
             return;
-        ExportController::Choice choice = ChoiceFor(files.front(), dialog->Filter());
-        choice.Fps = dialog->Fps();
-        choice.Size = dialog->Size();
-        choice.Ease = dialog->Ease();
-        if (choice.Format == OutputFormat::Mp4) {
-            choice.Crf = dialog->Crf();
-            choice.Audio = dialog->Music();
-        }
-        dialog->Chosen()(choice, dialog->Request());
+        dialog->Chosen()(dialog->ChoiceOf(files.front()), dialog->Request());
     });
     dialog->show();
     return dialog;

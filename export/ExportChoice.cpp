@@ -1,0 +1,21 @@
+#include "export/ExportChoice.h"
+
+namespace lumivex {
+
+ExportRequest ApplyChoice(ExportRequest request, const ExportChoice& choice)
+{
+    request.OutputPath = choice.OutputPath;
+    request.Format = choice.Format;
+    request.Fps = choice.Fps;
+    request.VideoSize = choice.Size;
+    request.Ease = choice.Ease;
+    if (choice.Format == OutputFormat::Mp4) {
+        request.Crf = choice.Crf;
+        request.AudioPath = choice.AudioPath;
+        if (!request.AudioPath.empty())
+            request.InputPaths.push_back(request.AudioPath);
+    }
+    return request;
+}
+
+} // namespace lumivex
