@@ -56,7 +56,7 @@ private:
             if (!held_.empty())
                 line += " (" + held_.front().second.simplified().left(200).toStdString() + ")";
             std::fputs((line + NoDisplayAdvice).c_str(), stderr);
-            std::_Exit(2);
+            std::_Exit(lumivex::ExitWindowBadStart);
         }
         held_.emplace_back(type, text);
     }
@@ -88,7 +88,7 @@ int main(int argc, char* argv[])
         options = lumivex::ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& error) {
         std::fprintf(stderr, "lumivex: %s\nTry 'lumivex --help'.\n", error.what());
-        return 2;
+        return lumivex::ExitWindowBadStart;
     }
     if (options.Help || options.Version) {
         std::fputs((options.Help ? lumivex::WindowUsage() : lumivex::WindowVersion()).c_str(), stdout);
@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
     }
     if (!HasDisplay()) {
         std::fputs((NoDisplay + NoDisplayAdvice).c_str(), stderr);
-        return 2;
+        return lumivex::ExitWindowBadStart;
     }
     std::optional<StartupMessages> startup(std::in_place);
     lumivex::GuardedApplication app(argc, argv);

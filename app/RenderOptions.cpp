@@ -1,8 +1,11 @@
 #include "app/RenderOptions.h"
 
+#include "encode/EncoderMemory.h"
 #include "encode/OutputFormat.h"
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
+#include "render/TimeWarp.h"
+#include "scene/Holder.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "scene/Scene.h"
@@ -15,12 +18,34 @@ namespace lumivex {
 
 namespace {
 
-constexpr int MinFps = 1;
-constexpr int MaxFps = 120;
+std::string SizeText(int width, int height)
+{
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+// "576x432": a frame size as the command line takes it.
+std::string FrameText(int preset)
+{
+    return SizeText(FrameSizes[preset].Width, FrameSizes[preset].Height);
+}
+
+// "1 second", "0.5 seconds".
+std::string Seconds(double seconds)
+{
+    return RealText(seconds, 15) + (seconds == 1 ? " second" : " seconds");
+}
+
+// "256 MiB", "1 GiB".
+std::string Mebibytes(std::int64_t bytes)
+{
+    if (bytes % (std::int64_t {1} << 30) == 0)
+        return std::to_string(bytes >> 30) + " GiB";
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
+}
 
 int PresetOf(const std::string& size)
 {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < static_cast<int>(std::size(FrameSizes)); ++i) {
         std::string caption = FrameSizes[i].Caption; // "576X432"
         if (size == caption)
             return i;
@@ -28,7 +53,10 @@ int PresetOf(const std::string& size)
         if (size == caption)
             return i;
     }
-    throw std::invalid_argument("--frame must be one of 320x240, 400x300, 576x324, 576x432, not '" + size + "'");
+    std::string sizes;
+    for (int i = 0; i < static_cast<int>(std::size(FrameSizes)); ++i)
+        sizes += (i == 0 ? "" : ", ") + FrameText(i);
+    throw std::invalid_argument("--frame must be one of " + sizes + ", not '" + size + "'");
 }
 
 int FpsOf(const std::string& text)
@@ -36,7 +64,8 @@ int FpsOf(const std::string& text)
     int fps = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fps);
     if (error != std::errc() || end != text.data() + text.size() || fps < MinFps || fps > MaxFps)
-        throw std::invalid_argument("--fps must be a whole number from 1 to 120, not '" + text + "'");
+        throw std::invalid_argument("--fps must be a whole number from " + std::to_string(MinFps) + " to "
+            + std::to_string(MaxFps) + ", not '" + text + "'");
     return fps;
 }
 
@@ -77,11 +106,6 @@ std::pair<int, int> SizeOf(const std::string& text)
     return {WholeOf(all.substr(0, cross)), WholeOf(all.substr(cross + 1))};
 }
 
-std::string SizeText(int width, int height)
-{
-    return std::to_string(width) + "x" + std::to_string(height);
-}
-
 // A height that gives `width` the frame's shape, even for MP4 when one fits.
 int ShapedHeight(QSize frame, int width, bool mp4)
 {
@@ -120,68 +144,150 @@ void CheckSize(const RenderOptions& options, const std::string& text)
     }
 }
 
+// The options of lumivex-render, one row each: parsing, the --help text
+// and the manual page's list (checked by tests/app/test_option_tables.cpp)
+// all come from here. To add an option: add a field to RenderOptions, a row
+// here with its names, the name of its value (none for a flag), a help
+// paragraph whose every number is read from the table that sets it, and what
+// it sets; then its entry in assets/man/lumivex-render.1's OPTIONS.
+constexpr Option<RenderOptions> RenderOptionTable[] = {
+    {"--frame", "", "WxH",
+        [] {
+            std::string sizes;
+            for (std::size_t i = 0; i < std::size(FrameSizes); ++i)
+                sizes += std::string(i == 0 ? "" : i + 1 == std::size(FrameSizes) ? " or " : ", ")
+                    + FrameText(static_cast<int>(i)) + (static_cast<int>(i) == DefaultFrameSize ? " (default)" : "");
+            return "frame size: " + sizes;
+        },
+        [](RenderOptions& o, const std::string& v) { o.Preset = PresetOf(v); }},
+    {"--size", "", "WxH",
+        [] {
+            // The sizes offered for the wide frame, then for the 4:3 ones.
+            std::string wide, narrow, wideFrame;
+            for (std::size_t i = 0; i < std::size(FrameSizes); ++i) {
+                const QSize frame(FrameSizes[i].Width, FrameSizes[i].Height);
+                const auto offered = OfferedVideoSizes(frame);
+                std::string list;
+                for (std::size_t k = 1; k < offered.size(); ++k)
+                    list += (k == 1 ? "" : ", ") + SizeText(offered[k].width(), offered[k].height());
+                if (frame.width() * 3 == frame.height() * 4)
+                    narrow = list;
+                else {
+                    wide = list;
+                    wideFrame = FrameText(static_cast<int>(i));
+                }
+            }
+            return "video size (default: the frame's own). Offered with the frame's shape: " + wide + " for "
+                + wideFrame + "; " + narrow + " for the others; any size of the frame's shape "
+                + std::to_string(MinVideoWidth) + " to " + std::to_string(MaxVideoWidth)
+                + " pixels wide is taken (even sides for MP4). The frame's view is scaled to it and drawn from the "
+                  "picture file's own pixels, not from the copy the holder shows.";
+        },
+        [](RenderOptions& o, const std::string& v) {
+            const auto [width, height] = SizeOf(v);
+            if (width <= 0 || height <= 0)
+                throw std::invalid_argument("--size must be WIDTHxHEIGHT in pixels, e.g. 1920x1080, not '" + v + "'");
+            o.VideoWidth = width;
+            o.VideoHeight = height;
+            o.SizeArgument = v;
+        }},
+    {"--fit", "", "",
+        [] {
+            return "show a picture too large for the holder whole, scaled down to fit "
+                + SizeText(HolderShownLimits.WidthCut, HolderShownLimits.HeightCut)
+                + ", as the window does with \"缩小大图以显示全图\" checked: use it for a node list made with that "
+                  "box checked, so that it pans the same way";
+        },
+        [](RenderOptions& o, const std::string&) { o.Fit = true; }},
+    {"--fps", "", "N",
+        [] {
+            return "frames per second, " + std::to_string(MinFps) + " to " + std::to_string(MaxFps) + " (default "
+                + std::to_string(DefaultFps) + "; a GIF at most " + std::to_string(GifMaxFps) + ")";
+        },
+        [](RenderOptions& o, const std::string& v) { o.Fps = FpsOf(v); }},
+    {"--crf", "", "N",
+        [] {
+            return "MP4 quality, x264's constant rate factor from " + std::to_string(MinCrf)
+                + " (best, largest file) to " + std::to_string(MaxCrf) + "; default " + std::to_string(DefaultCrf)
+                + " (the window's 高); " + std::to_string(StandardCrf) + " is its 标准, "
+                + std::to_string(HighestCrf) + " its 最高";
+        },
+        [](RenderOptions& o, const std::string& v) { o.Crf = CrfOf(v); }},
+    {"--audio", "", "FILE",
+        [] {
+            return "music for an MP4 (any audio file FFmpeg reads), as AAC (copied when it is AAC already and no "
+                   "longer than the video); music longer than the video is cut to its length and fades out "
+                   "over the last "
+                + Seconds(AudioFadeSeconds)
+                + ", shorter music just ends. An unreadable file is refused (status " + std::to_string(ExitBadInput)
+                + ") before any frame is drawn";
+        },
+        [](RenderOptions& o, const std::string& v) {
+            if (v.empty())
+                throw std::invalid_argument("--audio needs a file name");
+            o.Audio = v;
+        }},
+    {"--ease", "", "ends|nodes",
+        [] {
+            return "'ends': the motion starts from rest and comes to rest (at the ends and at each pause) over up "
+                   "to "
+                + Seconds(LongestEaseMs / 1000)
+                + ", its speed rising and falling smoothly; the video grows by that time. 'nodes' also blends each "
+                  "change of speed at a node. Without it the video moves exactly as playback in the window";
+        },
+        [](RenderOptions& o, const std::string& v) { o.Ease = EaseOf(v); }},
+    {"--high", "", "",
+        [] {
+            return "high step mode: steps of " + RealText(NodeLimits::HighStepLength / TwipsPerPixel, 15)
+                + " pixels instead of " + RealText(NodeLimits::NormalStepLength / TwipsPerPixel, 15);
+        },
+        [](RenderOptions& o, const std::string&) { o.High = true; }},
+    {"--no-clobber", "-n", "",
+        [] {
+            return "refuse an OUTPUT that exists (exit status " + std::to_string(ExitWriteFailed)
+                + ") instead of replacing it";
+        },
+        [](RenderOptions& o, const std::string&) { o.NoClobber = true; }},
+    {"--quiet", "-q", "", [] { return std::string("no progress and no summary; faults are still told on stderr"); },
+        [](RenderOptions& o, const std::string&) { o.Quiet = true; }},
+    {"--help", "-h", "", [] { return std::string("prints this help"); },
+        [](RenderOptions& o, const std::string&) { o.Help = true; }},
+    {"--version", "-V", "", [] { return std::string("prints the version"); },
+        [](RenderOptions& o, const std::string&) { o.Version = true; }},
+};
+
+constexpr Argument RenderArguments[] = {
+    {"PICTURE", [] { return std::string("a JPEG, PNG, BMP or GIF picture"); }},
+    {"NODES.txt",
+        [] {
+            return "the node list, one X,Y,speed[,zoom[,pause]] line per node (twips, as the window writes it), or "
+                   "'-' to read it from standard input; the optional zoom magnifies the picture about the frame's "
+                   "centre, a factor from "
+                + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
+                + " (" + RealText(NodeLimits::DefaultZoom, 15)
+                + " when left out); the optional pause holds the view at the node for that many milliseconds, "
+                + std::to_string(NodeLimits::MinPauseMs) + " to " + std::to_string(NodeLimits::MaxPauseMs) + " ("
+                + std::to_string(NodeLimits::DefaultPauseMs) + " when left out)";
+        }},
+    {"OUTPUT",
+        [] {
+            return "NAME.mp4 (H.264), NAME.gif (animated, at most " + std::to_string(GifMaxFps)
+                + " fps), or a folder (a path ending in '/' or without a dot) for " + PngFrameName(0, 1) + ", "
+                + PngFrameName(1, 2) + ", ...";
+        }},
+};
+
 } // namespace
+
+std::span<const Option<RenderOptions>> RenderOptionRows()
+{
+    return RenderOptionTable;
+}
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
 {
     RenderOptions options;
-    std::vector<std::string> files;
-    bool optionsEnded = false;
-    std::string sizeText;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded) {
-            files.push_back(arg);
-            continue;
-        }
-        // "--name value" or "--name=value".
-        const auto value = [&](const std::string& name) {
-            if (arg.size() > name.size() && arg.compare(0, name.size() + 1, name + "=") == 0)
-                return arg.substr(name.size() + 1);
-            if (i + 1 >= args.size())
-                throw std::invalid_argument(name + " needs a value");
-            return args[++i];
-        };
-        const auto is = [&](const std::string& name) { return arg == name || arg.rfind(name + "=", 0) == 0; };
-        if (arg == "--")
-            optionsEnded = true; // every argument after it is a file, even one that starts with '-'
-        else if (arg == "--help" || arg == "-h")
-            options.Help = true;
-        else if (arg == "--version" || arg == "-V")
-            options.Version = true;
-        else if (arg == "--no-clobber" || arg == "-n")
-            options.NoClobber = true;
-        else if (arg == "--quiet" || arg == "-q")
-            options.Quiet = true;
-        else if (arg == "--high")
-            options.High = true;
-        else if (is("--frame"))
-            options.Preset = PresetOf(value("--frame"));
-        else if (is("--fps"))
-            options.Fps = FpsOf(value("--fps"));
-        else if (is("--crf"))
-            options.Crf = CrfOf(value("--crf"));
-        else if (is("--ease"))
-            options.Ease = EaseOf(value("--ease"));
-        else if (is("--audio")) {
-            options.Audio = value("--audio");
-            if (options.Audio.empty())
-                throw std::invalid_argument("--audio needs a file name");
-        } else if (arg == "--fit")
-            options.Fit = true;
-        else if (is("--size")) {
-            sizeText = value("--size");
-            const auto [width, height] = SizeOf(sizeText);
-            if (width <= 0 || height <= 0)
-                throw std::invalid_argument(
-                    "--size must be WIDTHxHEIGHT in pixels, e.g. 1920x1080, not '" + sizeText + "'");
-            options.VideoWidth = width;
-            options.VideoHeight = height;
-        } else if (arg.size() > 1 && arg[0] == '-')
-            throw std::invalid_argument("unknown option " + arg);
-        else
-            files.push_back(arg);
-    }
+    const std::vector<std::string> files = ParseOptions<RenderOptions>(RenderOptionTable, args, options);
     if (options.Help || options.Version)
         return options;
     if (files.size() != 3)
@@ -194,7 +300,7 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         throw std::invalid_argument("the output cannot be '-': videos are not written to standard output; "
                                     "give a file name (or ./- for a folder of that name)");
     if (options.VideoWidth > 0)
-        CheckSize(options, sizeText);
+        CheckSize(options, options.SizeArgument);
     return options;
 }
 
@@ -214,63 +320,30 @@ std::string ExistingOutput(const std::string& output)
 
 std::string RenderUsage()
 {
-    return "usage: lumivex-render PICTURE NODES.txt OUTPUT [--frame 576x432] [--size WxH] [--fit] [--fps 30]\n"
-           "                     [--crf 18] [--audio FILE] [--ease ends|nodes] [--high] [--no-clobber] [--quiet]\n"
-           "\n"
-           "Renders the pan that playback of the node list makes across the picture.\n"
-           "  PICTURE      a JPEG, PNG, BMP or GIF picture\n"
-           "  NODES.txt    the node list, one X,Y,speed[,zoom[,pause]] line per node (twips, as the\n"
-           "               window writes it), or '-' to read it from standard input;\n"
-           "               the optional zoom magnifies the picture about the frame's centre, a factor from\n"
-           "               "
-        + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
-        + " (1 when left out);\n"
-           "               the optional pause holds the view at the node for that many milliseconds,\n"
-           "               0 to "
-        + std::to_string(NodeLimits::MaxPauseMs)
-        + " (0 when left out)\n"
-           "  OUTPUT       NAME.mp4 (H.264), NAME.gif (animated, at most 50 fps), or a folder\n"
-           "               (a path ending in '/' or without a dot) for frame-00001.png, frame-00002.png, ...\n"
-           "  --frame WxH  frame size: 320x240, 400x300, 576x324 or 576x432 (default)\n"
-           "  --size WxH   video size (default: the frame's own). Offered with the frame's shape:\n"
-           "               1280x720, 1920x1080, 3840x2160 for 576x324; 960x720, 1440x1080, 2880x2160\n"
-           "               for the others; any size of the frame's shape 16 to 7680 pixels wide is\n"
-           "               taken (even sides for MP4). The frame's view is scaled to it and drawn from\n"
-           "               the picture file's own pixels, not from the copy the holder shows.\n"
-           "  --fit        show a picture too large for the holder whole, scaled down to fit 1238x1194,\n"
-           "               as the window does with \"缩小大图以显示全图\" checked: use it for a node list\n"
-           "               made with that box checked, so that it pans the same way\n"
-           "  --fps N      frames per second, 1 to 120 (default 30)\n"
-           "  --crf N      MP4 quality, x264's constant rate factor from 0 (best, largest file) to 51;\n"
-           "               default 18 (the window's 高); 23 is its 标准, 14 its 最高\n"
-           "  --audio FILE music for an MP4 (any audio file FFmpeg reads), as AAC (copied when it is\n"
-           "               AAC already and no longer than the video); music longer than the video is\n"
-           "               cut to its length and fades out over the last second, shorter music just\n"
-           "               ends. An unreadable file is refused (status 3) before any frame is drawn\n"
-           "  --ease ends  the motion starts from rest and comes to rest (at the ends and at each pause)\n"
-           "               over up to a second, its speed rising and falling smoothly; the video\n"
-           "               grows by that second. --ease nodes also blends each change of speed at\n"
-           "               a node. Without it the video moves exactly as playback in the window\n"
-           "  --high       high step mode: steps of three pixels instead of one\n"
-           "  -n, --no-clobber\n"
-           "               refuse an OUTPUT that exists (exit status 4) instead of replacing it\n"
-           "  --quiet, -q  no progress and no summary; faults are still told on stderr\n"
-           "  --           ends the options: a file named '-d.png' needs no './'\n"
-           "  -h, --help   prints this help\n"
-           "  -V, --version\n"
-           "               prints the version\n"
-           "\n"
-           "Exit status: 0 done, 2 bad options (also a --size at which the export would need\n"
-           "more than its 1 GiB of memory: the message names a size that works),\n"
-           "3 unusable picture, node list or music file,\n"
-           "4 output not written (with --no-clobber also: it exists),\n"
-           "5 written but ended early by a fault in the node list\n"
-           "(as playback in the window ends there), 130 interrupted.\n"
-           "By default an existing output file is replaced (never the picture or the node list); PNG frames\n"
-           "replace an earlier sequence in the folder only once the new one is complete.\n"
-           "The node list, from a file or from standard input, is read up to "
-        + std::to_string(NodeLimits::MaxListFileBytes) + " bytes (" + std::to_string(NodeLimits::MaxLineCount)
-        + " lines of " + std::to_string(NodeLimits::LineBufferBytes) + " bytes).\n";
+    return OptionsSynopsis<RenderOptions>(RenderOptionTable, "usage: lumivex-render PICTURE NODES.txt OUTPUT")
+        + "\n\n"
+        + "Renders the pan that playback of the node list makes across the picture.\n"
+        + ArgumentsHelp(RenderArguments) + OptionsHelp<RenderOptions>(RenderOptionTable)
+        + HelpEntry("--", "ends the options: a file named '-d.png' needs no './'") + "\n"
+        + Wrapped("Exit status: " + std::to_string(ExitDone) + " done, " + std::to_string(ExitBadOptions)
+                + " bad options (also a --size at which the export would need more than its "
+                + Mebibytes(ExportMemoryLimit) + " of memory: the message names a size that works), "
+                + std::to_string(ExitBadInput) + " unusable picture, node list or music file, "
+                + std::to_string(ExitWriteFailed) + " output not written (with --no-clobber also: it exists), "
+                + std::to_string(ExitEndedEarly)
+                + " written but ended early by a fault in the node list (as playback in the window ends there), "
+                + std::to_string(ExitInterrupted) + " interrupted.",
+            0, 100)
+        + "\n"
+        + Wrapped("By default an existing output file is replaced (never the picture or the node list); PNG "
+                  "frames replace an earlier sequence in the folder only once the new one is complete.",
+            0, 100)
+        + "\n"
+        + Wrapped("The node list, from a file or from standard input, is read up to "
+                + std::to_string(NodeLimits::MaxListFileBytes) + " bytes (" + std::to_string(NodeLimits::MaxLineCount)
+                + " lines of " + std::to_string(NodeLimits::LineBufferBytes) + " bytes).",
+            0, 100)
+        + "\n";
 }
 
 std::string RenderVersion()

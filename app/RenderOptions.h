@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandLine.h"
 #include "render/Easing.h"
 
 #include <optional>
@@ -36,7 +37,11 @@ struct RenderOptions {
     std::optional<int> Crf;
     std::string Audio; // music for an MP4; empty for none
     Easing Ease = Easing::Off; // --ease ends|nodes
+    std::string SizeArgument; // --size as given, for its messages
 };
+
+// The option table, for the check of the manual page.
+std::span<const Option<RenderOptions>> RenderOptionRows();
 
 // NODES given as "-": the list comes from standard input.
 inline constexpr const char* StandardInputName = "-";

@@ -23,46 +23,58 @@ template <std::size_t N> bool OneOf(std::string_view name, const std::array<std:
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+// An option Qt's application object reads, with one dash or two, and
+// "-style=NAME" too: passed over here. Any other is refused.
+std::size_t QtOption(const std::string& arg, std::span<const std::string> next)
+{
+    std::string_view name(arg);
+    name.remove_prefix(name.starts_with("--") ? 2 : 1);
+    const bool joined = name.find('=') != std::string_view::npos;
+    name = name.substr(0, name.find('='));
+    if (OneOf(name, QtOptionsWithValue)) {
+        if (joined)
+            return 0;
+        if (next.empty())
+            throw std::invalid_argument(arg + " needs a value");
+        return 1;
+    }
+    if (OneOf(name, QtFlags) && !joined)
+        return 0;
+    return RefuseUnknown(arg, next);
+}
+
+// The options of lumivex, one row each: parsing, the --help text and the
+// manual page's list (checked by tests/app/test_option_tables.cpp) come from
+// here. To add an option: a field in WindowOptions, a row here (names, the
+// name of its value or none for a flag, help, what it sets), and its entry in
+// assets/man/lumivex.1's OPTIONS.
+constexpr Option<WindowOptions> WindowOptionTable[] = {
+    {"--help", "-h", "", [] { return std::string("show this help and exit"); },
+        [](WindowOptions& o, const std::string&) { o.Help = true; }},
+    // -V as lumivex-render has it; -v as earlier versions had it.
+    {"--version", "-V", "", [] { return std::string("show the version and exit"); },
+        [](WindowOptions& o, const std::string&) { o.Version = true; }, "-v"},
+};
+
+constexpr Argument WindowArguments[] = {
+    {"PICTURE",
+        [] {
+            return std::string(
+                "a JPEG, PNG, BMP or GIF picture to load at start, as if it had been picked in the file list");
+        }},
+};
+
 } // namespace
+
+std::span<const Option<WindowOptions>> WindowOptionRows()
+{
+    return WindowOptionTable;
+}
 
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args)
 {
     WindowOptions options;
-    std::vector<std::string> files;
-    bool optionsEnd = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-            files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            options.Help = true;
-            continue;
-        }
-        // -V as lumivex-render has it; -v as earlier versions had it.
-        if (arg == "--version" || arg == "-V" || arg == "-v") {
-            options.Version = true;
-            continue;
-        }
-        // Qt reads its options with one dash or two, and "-style=NAME" too.
-        std::string_view name(arg);
-        name.remove_prefix(name.starts_with("--") ? 2 : 1);
-        const bool joined = name.find('=') != std::string_view::npos;
-        name = name.substr(0, name.find('='));
-        if (OneOf(name, QtOptionsWithValue)) {
-            if (!joined && ++i >= args.size())
-                throw std::invalid_argument(arg + " needs a value");
-            continue;
-        }
-        if (OneOf(name, QtFlags) && !joined)
-            continue;
-        throw std::invalid_argument("unknown option " + arg);
-    }
+    const std::vector<std::string> files = ParseOptions<WindowOptions>(WindowOptionTable, args, options, QtOption);
     if (files.size() > 1)
         throw std::invalid_argument("expected at most one PICTURE, got " + std::to_string(files.size()));
     if (!files.empty())
@@ -75,15 +87,12 @@ std::string WindowUsage()
     return "usage: lumivex [PICTURE]\n"
            "\n"
            "Opens the window that pans a picture inside a frame along a path of nodes.\n"
-           "  PICTURE        a JPEG, PNG, BMP or GIF picture to load at start, as if it\n"
-           "                 had been picked in the file list\n"
-           "  -h, --help     show this help and exit\n"
-           "  -V, --version  show the version and exit\n"
-           "Qt's own options (-platform NAME, -style NAME, ...) are understood too.\n"
-           "\n"
-           "Exit status: 0 after the window closes, 2 on a wrong command line or\n"
-           "when no display can be reached.\n"
-           "The video export without a window is lumivex-render (see lumivex-render --help).\n";
+        + ArgumentsHelp(WindowArguments) + OptionsHelp<WindowOptions>(WindowOptionTable)
+        + "Qt's own options (-platform NAME, -style NAME, ...) are understood too.\n\n"
+        + Wrapped("Exit status: " + std::to_string(ExitWindowClosed) + " after the window closes, "
+                + std::to_string(ExitWindowBadStart) + " on a wrong command line or when no display can be reached.",
+            0, 100)
+        + "\nThe video export without a window is lumivex-render (see lumivex-render --help).\n";
 }
 
 std::string WindowVersion()

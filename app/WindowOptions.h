@@ -3,6 +3,8 @@
 // The command line of the window program, read before any display is opened
 // so that --help and --version work without one.
 
+#include "app/CommandLine.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +21,13 @@ struct WindowOptions {
 // -style NAME, -reverse, ...) are passed over: the application reads them.
 // Throws std::invalid_argument with a message for the user on an unknown
 // option or more than one picture.
+// Exit codes of lumivex.
+constexpr int ExitWindowClosed = 0;
+constexpr int ExitWindowBadStart = 2; // a wrong command line, or no display
+
+// The option table, for the check of the manual page.
+std::span<const Option<WindowOptions>> WindowOptionRows();
+
 WindowOptions ParseWindowOptions(const std::vector<std::string>& args);
 
 std::string WindowUsage();

@@ -17,6 +17,10 @@ std::optional<OutputFormat> FormatOfPath(const std::string& path);
 // shorter than two: a GIF runs at 50 frames per second at most, and a faster
 // rate is refused rather than changed.
 constexpr int GifMaxFps = 50;
+// Any format takes a whole number of frames per second in this range.
+constexpr int MinFps = 1;
+constexpr int MaxFps = 120;
+constexpr int DefaultFps = 30;
 bool FpsFits(OutputFormat format, int fps);
 
 // The name of frame `index` (from 0) of a PNG sequence of `count` frames:

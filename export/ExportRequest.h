@@ -30,7 +30,7 @@ struct ExportRequest {
     QSize VideoSize; // empty for the frame's own
     // None: told by the output's name (FormatOfPath).
     std::optional<OutputFormat> Format;
-    int Fps = 30;
+    int Fps = DefaultFps;
     // Empty while the output is not chosen yet: Validate then checks only
     // what comes before it.
     std::string OutputPath;

@@ -38,10 +38,13 @@ struct NodeLimits {
     // A node's zoom: a factor from 1/16 to 16; 1 when the line gives none.
     static constexpr double MinZoom = 1.0 / 16;
     static constexpr double MaxZoom = 16;
+    static constexpr double DefaultZoom = 1;
 
     // A node's pause: the pan stays still there for this long, in whole
     // milliseconds; 0 (no pause) when the line gives none.
+    static constexpr std::int32_t MinPauseMs = 0;
     static constexpr std::int32_t MaxPauseMs = 600000;
+    static constexpr std::int32_t DefaultPauseMs = 0;
 
     // A pan longer than this gives no video.
     static constexpr std::int64_t MaxDurationMs = 60LL * 60 * 1000;

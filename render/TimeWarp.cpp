@@ -6,9 +6,6 @@ namespace lumivex {
 
 namespace {
 
-// The longest ramp or blend, in ms of video.
-constexpr double LongestEaseMs = 1000;
-
 // Playback covered by a ramp from rest at u of its length: the integral of
 // the speed 3u^2 - 2u^3, so half the ramp's length at its end.
 double RampInShare(double u)

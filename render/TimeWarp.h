@@ -12,6 +12,9 @@
 
 namespace lumivex {
 
+// The longest ramp or blend, in ms of video.
+inline constexpr double LongestEaseMs = 1000;
+
 // A stretch of playback, in ms from its start: a move from one node to the
 // next at one timer interval, or a hold at a node. Legs follow one another
 // without a gap from 0 to the duration.
