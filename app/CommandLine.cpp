@@ -35,7 +35,8 @@ std::string OptionNames(std::string_view longName, std::string_view shortName, s
     return names;
 }
 
-std::string WrappedUnits(const std::vector<std::string>& units, std::size_t column, std::size_t indent, std::size_t width)
+std::string WrappedUnits(
+    const std::vector<std::string>& units, std::size_t column, std::size_t indent, std::size_t width)
 {
     std::string out;
     bool lineStarted = false;

@@ -113,7 +113,8 @@ std::string HelpEntry(const std::string& names, const std::string& paragraph);
 std::string Wrapped(const std::string& text, std::size_t indent, std::size_t width);
 // The same for units that must not be split (an option with its value),
 // the first starting at `column`.
-std::string WrappedUnits(const std::vector<std::string>& units, std::size_t column, std::size_t indent, std::size_t width);
+std::string WrappedUnits(
+    const std::vector<std::string>& units, std::size_t column, std::size_t indent, std::size_t width);
 
 template <class Options> std::string OptionsHelp(std::span<const Option<Options>> table)
 {

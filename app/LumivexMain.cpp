@@ -3,6 +3,7 @@
 #include "app/WindowOptions.h"
 #include "frame/Loading.h"
 #include "resources/Resources.h"
+#include "resources/Translation.h"
 #include "view/GuardedApplication.h"
 #include "view/MainWindow.h"
 #include "view/QtDesktopServices.h"
@@ -103,6 +104,9 @@ int main(int argc, char* argv[])
     startup.reset();
     const lumivex::PrivateSettings settings;
     lumivex::InstallQtTranslations(app);
+    // The program's own texts: English where the user's languages put it
+    // before Chinese, else as written.
+    lumivex::InstallTranslation(app, lumivex::PrefersEnglish(QLocale::system().uiLanguages()));
     // Also the class of WM_CLASS on X11 ("lumivex", "Lumivex"), which the
     // desktop entry's StartupWMClass names; on Wayland the desktop file name
     // is the application's id.

@@ -2,7 +2,7 @@
 
 // Qt's own texts (the file dialog's "Look in", "Save", "Cancel"; the text
 // box's "Undo" ... "Select All") in the user's language. The program's own
-// texts are Chinese in the code and take no catalogue.
+// texts have a catalogue of their own (resources/Translation.h).
 
 #include <QLibraryInfo>
 #include <QLocale>

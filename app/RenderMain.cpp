@@ -6,7 +6,10 @@
 #include "app/RenderOptions.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "base/Failure.h"
 #include "picture/DecodeStop.h"
+#include "propose/Proposal.h"
+#include "scene/Holder.h"
 
 #include <QCoreApplication>
 
@@ -147,6 +150,34 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
+// --propose: the node list proposed for the picture, loaded as the export
+// loads it, on standard output.
+int Propose(const RenderOptions& options)
+{
+    try {
+        const PictureHandle copy = DecodeHolderPicture(
+            options.Picture, options.Fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
+        const FrameSize& frame = FrameSizes[options.Preset];
+        const Proposal proposal = ProposePath(*copy, frame.Width, frame.Height,
+            options.DurationSeconds.value_or(TimingRules::DefaultDurationMs / 1000) * 1000);
+        std::string text = proposal.Path.Text;
+        for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+            text.erase(at, 1);
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        if (!options.Quiet)
+            Say(std::to_string(proposal.Found.Faces.size()) + " face(s), "
+                + std::to_string(proposal.Found.Subjects.size()) + " subject(s), "
+                + std::to_string(proposal.Plan.Views.size()) + " views"
+                + (proposal.Plan.Fallback ? " (nothing found: a slow zoom)" : "") + ", "
+                + std::to_string(proposal.Path.DurationMs) + " ms");
+        return ExitDone;
+    } catch (const Failure& failure) {
+        Say(Quoted(options.Picture) + ": " + failure.what());
+        return failure.Kind() == FailureKind::Stopped ? ExitInterrupted : ExitBadInput;
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -188,6 +219,9 @@ int main(int argc, char* argv[])
         return ExitDone;
     }
 
+    if (options.Propose)
+        return Propose(options);
+
     // The picture is loaded by the export, as the window loads it.
     ExportRequest request;
     request.PicturePath = options.Picture;
@@ -201,6 +235,7 @@ int main(int argc, char* argv[])
     request.Crf = options.Crf;
     request.AudioPath = options.Audio;
     request.Ease = options.Ease;
+    request.DurationSeconds = options.DurationSeconds;
     const bool nodesFromInput = options.Nodes == StandardInputName;
     request.InputPaths = {options.Picture};
     if (!nodesFromInput)

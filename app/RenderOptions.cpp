@@ -8,6 +8,7 @@
 #include "scene/Holder.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
+#include "propose/PanTiming.h"
 #include "scene/Scene.h"
 
 #include <charconv>
@@ -86,6 +87,17 @@ Easing EaseOf(const std::string& text)
     throw std::invalid_argument("--ease must be 'ends' or 'nodes', not '" + text + "'");
 }
 
+double DurationOf(const std::string& text)
+{
+    double seconds = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(seconds > 0)
+        || seconds > MaxDurationSeconds())
+        throw std::invalid_argument("--duration must be a number of seconds above 0 and at most "
+            + RealText(MaxDurationSeconds(), 15) + ", not '" + text + "'");
+    return seconds;
+}
+
 int CrfOf(const std::string& text)
 {
     int crf = 0;
@@ -154,9 +166,13 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
     {"--frame", "", "WxH",
         [] {
             std::string sizes;
-            for (std::size_t i = 0; i < std::size(FrameSizes); ++i)
-                sizes += std::string(i == 0 ? "" : i + 1 == std::size(FrameSizes) ? " or " : ", ")
-                    + FrameText(static_cast<int>(i)) + (static_cast<int>(i) == DefaultFrameSize ? " (default)" : "");
+            for (int i = 0; i < static_cast<int>(std::size(FrameSizes)); ++i) {
+                if (i > 0)
+                    sizes += i + 1 == static_cast<int>(std::size(FrameSizes)) ? " or " : ", ";
+                sizes += FrameText(i);
+                if (i == DefaultFrameSize)
+                    sizes += " (default)";
+            }
             return "frame size: " + sizes;
         },
         [](RenderOptions& o, const std::string& v) { o.Preset = PresetOf(v); }},
@@ -209,8 +225,8 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
         [] {
             return "MP4 quality, x264's constant rate factor from " + std::to_string(MinCrf)
                 + " (best, largest file) to " + std::to_string(MaxCrf) + "; default " + std::to_string(DefaultCrf)
-                + " (the window's 高); " + std::to_string(StandardCrf) + " is its 标准, "
-                + std::to_string(HighestCrf) + " its 最高";
+                + " (the window's 高); " + std::to_string(StandardCrf) + " is its 标准, " + std::to_string(HighestCrf)
+                + " its 最高";
         },
         [](RenderOptions& o, const std::string& v) { o.Crf = CrfOf(v); }},
     {"--audio", "", "FILE",
@@ -218,9 +234,8 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
             return "music for an MP4 (any audio file FFmpeg reads), as AAC (copied when it is AAC already and no "
                    "longer than the video); music longer than the video is cut to its length and fades out "
                    "over the last "
-                + Seconds(AudioFadeSeconds)
-                + ", shorter music just ends. An unreadable file is refused (status " + std::to_string(ExitBadInput)
-                + ") before any frame is drawn";
+                + Seconds(AudioFadeSeconds) + ", shorter music just ends. An unreadable file is refused (status "
+                + std::to_string(ExitBadInput) + ") before any frame is drawn";
         },
         [](RenderOptions& o, const std::string& v) {
             if (v.empty())
@@ -236,6 +251,21 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
                   "change of speed at a node. Without it the video moves exactly as playback in the window";
         },
         [](RenderOptions& o, const std::string& v) { o.Ease = EaseOf(v); }},
+    {"--duration", "", "SECONDS",
+        [] {
+            return "the video lasts this long (to the frame): its time is stretched or shrunk evenly, pauses and "
+                   "easing in proportion; at most "
+                + RealText(MaxDurationSeconds(), 15)
+                + " seconds. Without it the speeds decide. With --propose, the proposed pan's length (default "
+                + RealText(TimingRules::DefaultDurationMs / 1000, 15) + " seconds)";
+        },
+        [](RenderOptions& o, const std::string& v) { o.DurationSeconds = DurationOf(v); }},
+    {"--propose", "", "",
+        [] {
+            return std::string("print a node list proposed for PICTURE, the only file argument, on standard output "
+                               "instead of rendering (see above)");
+        },
+        [](RenderOptions& o, const std::string&) { o.Propose = true; }},
     {"--high", "", "",
         [] {
             return "high step mode: steps of " + RealText(NodeLimits::HighStepLength / TwipsPerPixel, 15)
@@ -257,14 +287,14 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
 };
 
 constexpr Argument RenderArguments[] = {
-    {"PICTURE", [] { return std::string("a JPEG, PNG, BMP or GIF picture"); }},
+    {"PICTURE", [] { return std::string("a JPEG, PNG, BMP, GIF, HEIC, AVIF, WebP, TIFF or JPEG XL picture"); }},
     {"NODES.txt",
         [] {
             return "the node list, one X,Y,speed[,zoom[,pause]] line per node (twips, as the window writes it), or "
                    "'-' to read it from standard input; the optional zoom magnifies the picture about the frame's "
                    "centre, a factor from "
-                + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15)
-                + " (" + RealText(NodeLimits::DefaultZoom, 15)
+                + RealText(NodeLimits::MinZoom, 15) + " to " + RealText(NodeLimits::MaxZoom, 15) + " ("
+                + RealText(NodeLimits::DefaultZoom, 15)
                 + " when left out); the optional pause holds the view at the node for that many milliseconds, "
                 + std::to_string(NodeLimits::MinPauseMs) + " to " + std::to_string(NodeLimits::MaxPauseMs) + " ("
                 + std::to_string(NodeLimits::DefaultPauseMs) + " when left out)";
@@ -290,6 +320,13 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     const std::vector<std::string> files = ParseOptions<RenderOptions>(RenderOptionTable, args, options);
     if (options.Help || options.Version)
         return options;
+    if (options.Propose) {
+        if (files.size() != 1)
+            throw std::invalid_argument(
+                "--propose expects one PICTURE, got " + std::to_string(files.size()) + " file argument(s)");
+        options.Picture = files[0];
+        return options;
+    }
     if (files.size() != 3)
         throw std::invalid_argument(
             "expected PICTURE NODES.txt OUTPUT, got " + std::to_string(files.size()) + " file argument(s)");
@@ -302,6 +339,11 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     if (options.VideoWidth > 0)
         CheckSize(options, options.SizeArgument);
     return options;
+}
+
+double MaxDurationSeconds()
+{
+    return static_cast<double>(NodeLimits::MaxDurationMs) / 1000;
 }
 
 std::string ExistingOutput(const std::string& output)
@@ -321,8 +363,16 @@ std::string ExistingOutput(const std::string& output)
 std::string RenderUsage()
 {
     return OptionsSynopsis<RenderOptions>(RenderOptionTable, "usage: lumivex-render PICTURE NODES.txt OUTPUT")
-        + "\n\n"
+        + "\n       lumivex-render --propose PICTURE [--frame WxH] [--fit] [--duration SECONDS]\n\n"
         + "Renders the pan that playback of the node list makes across the picture.\n"
+        + Wrapped("With --propose, prints a node list proposed for the picture instead: a view of the whole "
+                  "picture, then each group of faces (or, without faces, each salient subject) framed and held, "
+                  "the largest last, lasting about --duration ("
+                + RealText(TimingRules::DefaultDurationMs / 1000, 15)
+                + " seconds by default); a picture where nothing is found gets a slow zoom towards its centre. "
+                  "Give the same --frame and --fit to the render:",
+            0, 100)
+        + "\n  lumivex-render --propose p.jpg --fit | lumivex-render p.jpg - out.mp4 --fit\n"
         + ArgumentsHelp(RenderArguments) + OptionsHelp<RenderOptions>(RenderOptionTable)
         + HelpEntry("--", "ends the options: a file named '-d.png' needs no './'") + "\n"
         + Wrapped("Exit status: " + std::to_string(ExitDone) + " done, " + std::to_string(ExitBadOptions)

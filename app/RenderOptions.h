@@ -38,7 +38,15 @@ struct RenderOptions {
     std::string Audio; // music for an MP4; empty for none
     Easing Ease = Easing::Off; // --ease ends|nodes
     std::string SizeArgument; // --size as given, for its messages
+    // --duration: the video (or, with --propose, the proposed pan) lasts
+    // this many seconds; none for as the speeds make it.
+    std::optional<double> DurationSeconds;
+    // --propose: print a node list proposed for Picture instead of rendering.
+    bool Propose = false;
 };
+
+// The longest --duration, in seconds: the longest pan.
+double MaxDurationSeconds();
 
 // The option table, for the check of the manual page.
 std::span<const Option<RenderOptions>> RenderOptionRows();

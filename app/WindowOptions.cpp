@@ -60,7 +60,7 @@ constexpr Argument WindowArguments[] = {
     {"PICTURE",
         [] {
             return std::string(
-                "a JPEG, PNG, BMP or GIF picture to load at start, as if it had been picked in the file list");
+                "a JPEG, PNG, BMP, GIF, HEIC, AVIF, WebP, TIFF or JPEG XL picture to load at start, as if it had been picked in the file list");
         }},
 };
 

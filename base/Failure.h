@@ -9,7 +9,7 @@ namespace lumivex {
 enum class PictureRefusal {
     NotFound, // nothing, or no plain file, at the path
     Unreadable, // the file cannot be opened or read
-    NotAPicture, // not a JPEG, BMP, GIF or PNG by its content
+    NotAPicture, // by its content, of no kind that loads
     Damaged, // the header or the pixel data is damaged
     CutShort, // the file ends before the picture does
     TooLarge, // more pixels or working memory than a load may take

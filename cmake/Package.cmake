@@ -9,8 +9,8 @@ set(CPACK_PACKAGE_CONTACT "Lumivex developers <maintainers@users.noreply.c-seed-
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "make a moving view out of one still picture")
 set(CPACK_PACKAGE_DESCRIPTION "\
-Lumivex pans a frame across one still picture: load a JPEG, PNG, BMP or GIF
-picture, choose a frame of one of four sizes, place the picture at the views
+Lumivex pans a frame across one still picture: load a JPEG, PNG, BMP, GIF, HEIC,
+AVIF, WebP, TIFF or JPEG XL picture (16-bit and gigapixel scans too), choose a frame of one of four sizes, place the picture at the views
 you want and record each with a speed; playback glides from view to view at
 an even rate.
 
@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumivex.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei, opencv-data")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

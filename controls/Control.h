@@ -100,6 +100,7 @@ public:
     bool Value() const { return value_; }
     void SetValue(bool value) { value_ = value; }
     const std::string& ToolTip() const { return toolTip_; }
+    void SetToolTip(std::string toolTip) { toolTip_ = std::move(toolTip); }
 
 private:
     std::string toolTip_;

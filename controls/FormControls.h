@@ -30,7 +30,7 @@ struct FormControls {
     Label Label4 {9600, 240, 1455, 255, ChooseLabelCaption};
     DriveList Drive1 {9360, 480, 2895, 300};
     DirList Dir1 {9360, 960, 2895, 1560};
-    FileList File1 {9360, 2640, 2895, 3330, "*.jpg;*.bmp;*.gif;*.png"};
+    FileList File1 {9360, 2640, 2895, 3330, "*.jpg;*.bmp;*.gif;*.png;*.heic;*.heif;*.avif;*.webp;*.tif;*.tiff;*.jxl"};
 
     // Unchecked at every start; read by each load.
     CheckBox Check1 {9360, 6120, 2895, 375, ShowWholeCaption, ShowWholeToolTip};

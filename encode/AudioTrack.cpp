@@ -223,6 +223,18 @@ std::optional<std::string> AudioProblem(const std::string& path)
     }
 }
 
+std::optional<double> AudioSeconds(const std::string& path)
+{
+    const LibraryMessages messages;
+    try {
+        const double seconds = AudioInput(path).Seconds();
+        if (seconds > 0)
+            return seconds;
+    } catch (const AudioError&) {
+    }
+    return std::nullopt;
+}
+
 struct AudioTrack::State {
     LibraryMessages Messages; // first made, last gone
     std::string Path;

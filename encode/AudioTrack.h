@@ -17,6 +17,10 @@ namespace lumivex {
 // it is opened and its first sound decoded. Reads the file, never as a URL.
 std::optional<std::string> AudioProblem(const std::string& path);
 
+// The length of the audio file's sound in seconds, as its container tells;
+// none when it cannot be read or does not tell.
+std::optional<double> AudioSeconds(const std::string& path);
+
 // The music of a video `videoSeconds` long: copied when it is AAC already
 // and no longer than the video, else decoded and encoded with FFmpeg's own
 // AAC encoder. Music longer than the video is cut to the video's length and

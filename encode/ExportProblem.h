@@ -9,7 +9,7 @@
 namespace lumivex {
 
 // What stops an export, with what each front end needs to say so in its own
-// words (export/ExportTexts.h): the window in Chinese, lumivex-render in English.
+// words (export/ExportTexts.h): the window in the user's language, lumivex-render in English.
 struct ExportProblem {
     enum class Kind {
         NoPicture, // nothing loaded

@@ -9,6 +9,8 @@ ExportRequest ApplyChoice(ExportRequest request, const ExportChoice& choice)
     request.Fps = choice.Fps;
     request.VideoSize = choice.Size;
     request.Ease = choice.Ease;
+    request.DurationSeconds = choice.DurationSeconds;
+    request.DurationOfMusic = choice.DurationOfMusic;
     if (choice.Format == OutputFormat::Mp4) {
         request.Crf = choice.Crf;
         request.AudioPath = choice.AudioPath;

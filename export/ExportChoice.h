@@ -7,6 +7,7 @@
 
 #include <QSize>
 
+#include <optional>
 #include <string>
 
 namespace lumivex {
@@ -21,10 +22,12 @@ struct ExportChoice {
     int Crf = DefaultCrf; // an MP4's quality
     std::string AudioPath {}; // an MP4's music; empty for none
     Easing Ease = Easing::Off;
+    std::optional<double> DurationSeconds {}; // the video's length, when asked (ExportRequest)
+    bool DurationOfMusic = false;
 };
 
-// The request with the user's choice: the output, format, rate, size and
-// easing; the quality and the music only for an MP4. The music is a file the
+// The request with the user's choice: the output, format, rate, size,
+// easing and length; the quality and the music only for an MP4. The music is a file the
 // export reads, so it joins InputPaths and the output never replaces it.
 // The one mapping from the dialog's choices to a request: the dialog's own
 // check of an answer and the export it starts both use it.

@@ -43,6 +43,13 @@ struct ExportRequest {
     // How the video's motion starts and stops (render/Easing.h); Off gives
     // the frames playback gives.
     Easing Ease = Easing::Off;
+    // How long the video lasts: none for as the speeds make it; else its
+    // time is stretched or shrunk evenly (holds and easing in proportion)
+    // so that it lasts this many seconds, to the frame. With DurationOfMusic
+    // it lasts as long as the music instead (as the speeds make it when
+    // there is no music).
+    std::optional<double> DurationSeconds;
+    bool DurationOfMusic = false;
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.
     std::vector<std::string> InputPaths;

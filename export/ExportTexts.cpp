@@ -6,274 +6,217 @@
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "picture/PictureDecoder.h"
+#include "resources/Translation.h"
+
+#include <QtGlobal>
 
 namespace lumivex {
 
 namespace {
 
-std::string SizeText(int width, int height, const char* times)
-{
-    return std::to_string(width) + times + std::to_string(height);
-}
+// Every message of the export is written here once: the text in Chinese as
+// the window shows it, the values of its %n after it. Its English
+// translation (translations/lumivex_en.ts) may use the values in another
+// order, or leave one out. Nodes: %1 counts them from 0, as the window's
+// Chinese texts do, and %2 is the same node's line, counted from 1 as an
+// editor counts, which the English texts name.
 
-// The zooms a node allows, as a node line writes them.
-std::string ZoomRange(const char* to)
-{
-    return RealText(NodeLimits::MinZoom, 15) + to + RealText(NodeLimits::MaxZoom, 15);
-}
+// Translates a marked text: into the installed language or into English.
+using Translate = std::string (*)(const char* source, const char* comment);
 
 std::string MiB(std::int64_t bytes)
 {
     return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB";
 }
 
-} // namespace
-
-// Every message of the export lives here: in English for lumivex-render, in
-// Chinese for the window.
-
-namespace {
-
-// Lines are counted from 1, as an editor counts them.
-std::string EnglishLine(const PanFault& fault)
+std::string Say(Translate t, const char* source, std::initializer_list<std::string> values)
 {
-    return "line " + std::to_string(fault.Node + 1);
+    return Filled(t(source, nullptr), values);
 }
 
-std::string EnglishField(PanFault::Field field)
+// A text with a comment that tells it from the same words elsewhere, as
+// QT_TRANSLATE_NOOP3 gives it.
+struct Marked {
+    const char* Source;
+    const char* Comment;
+};
+std::string Say(Translate t, Marked text, std::initializer_list<std::string> values)
+{
+    return Filled(t(text.Source, text.Comment), values);
+}
+
+// A video size, "1920 × 1080" ("1920x1080" in English).
+std::string SizeText(Translate t, int width, int height)
+{
+    return Say(
+        t, QT_TRANSLATE_NOOP3("Lumivex", "%1 × %2", "a video size"), {std::to_string(width), std::to_string(height)});
+}
+
+std::string FieldText(Translate t, PanFault::Field field)
 {
     switch (field) {
     case PanFault::Field::X:
-        return "X (the first field)";
+        return t(QT_TRANSLATE_NOOP("Lumivex", "X（第一个字段）"), nullptr);
     case PanFault::Field::Y:
-        return "Y (the second field)";
+        return t(QT_TRANSLATE_NOOP("Lumivex", "Y（第二个字段）"), nullptr);
     case PanFault::Field::Speed:
-        return "speed (the third field)";
+        return t(QT_TRANSLATE_NOOP("Lumivex", "速度（第三个字段）"), nullptr);
     case PanFault::Field::Zoom:
-        return "zoom (the fourth field)";
+        return t(QT_TRANSLATE_NOOP("Lumivex", "缩放（第四个字段）"), nullptr);
     case PanFault::Field::Pause:
-        return "pause (the fifth field)";
+        return t(QT_TRANSLATE_NOOP("Lumivex", "停顿（第五个字段）"), nullptr);
     case PanFault::Field::None:
         break;
     }
     return {};
 }
 
-} // namespace
-
-std::string EnglishText(const PanFault& fault)
+std::string FaultText(Translate t, const PanFault& fault)
 {
-    const std::string line = EnglishLine(fault);
+    const std::string node = std::to_string(fault.Node);
+    const std::string line = std::to_string(fault.Node + 1);
     switch (fault.What) {
     case PanFault::Kind::TooFewNodes:
-        return "the node list needs at least two nodes";
+        return t(QT_TRANSLATE_NOOP("Lumivex", "节点列表中至少需要两个节点才能导出视频。"), nullptr);
     case PanFault::Kind::TooManyLines:
-        return "the node list has more than " + std::to_string(NodeLimits::MaxLineCount) + " lines";
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "节点列表超过%1行。"), {std::to_string(NodeLimits::MaxLineCount)});
     case PanFault::Kind::UnusableSpeed:
-        return line + ": the speed (the third field) gives no timer interval (use 1 to 10)";
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "节点%1的速度无法使用（应为1到10）。"), {node, line});
     case PanFault::Kind::SameTwice:
-        return line + " is at the same place as the line before it";
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "节点%1与前一节点位置相同。"), {node, line});
     case PanFault::Kind::ZeroLength:
-        return line + " is so near the line before it that the distance between them rounds to zero";
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "节点%1与前一节点相距太近，距离舍入后为零。"), {node, line});
     case PanFault::Kind::PositionOutOfRange:
         if (fault.Where != PanFault::Field::None)
-            return line + ": " + EnglishField(fault.Where) + " is out of the range of positions";
-        return "the path to " + line + " leaves the range of positions";
+            return Say(t, QT_TRANSLATE_NOOP3("Lumivex", "节点%1处的路径超出了位置范围。", "a field of the node"),
+                {node, line, FieldText(t, fault.Where)});
+        return Say(
+            t, QT_TRANSLATE_NOOP3("Lumivex", "节点%1处的路径超出了位置范围。", "the path to the node"), {node, line});
     case PanFault::Kind::StepLost:
-        return "the path to " + line
-            + " cannot go on: that far from the frame one step is too small to move the picture";
+        return Say(
+            t, QT_TRANSLATE_NOOP("Lumivex", "通往节点%1的路径无法继续：离画面太远，一步移动不了图像。"), {node, line});
     case PanFault::Kind::TooLong:
-        return "the pan lasts longer than one hour";
+        return t(QT_TRANSLATE_NOOP("Lumivex", "移动时间超过一小时。"), nullptr);
     case PanFault::Kind::UnusableZoom:
-        return line + ": the zoom (the fourth field) is no factor from " + ZoomRange(" to ");
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "节点%1的缩放无法使用（应为%3到%4）。"),
+            {node, line, RealText(NodeLimits::MinZoom, 15), RealText(NodeLimits::MaxZoom, 15)});
     case PanFault::Kind::UnusablePause:
-        return line + ": the pause (the fifth field) is no time from 0 to " + std::to_string(NodeLimits::MaxPauseMs)
-            + " milliseconds";
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "节点%1的停顿无法使用（应为0到%3毫秒）。"),
+            {node, line, std::to_string(NodeLimits::MaxPauseMs)});
     }
-    return "the node list is faulty";
+    return t(QT_TRANSLATE_NOOP("Lumivex", "节点列表有误。"), nullptr);
 }
-
-std::string ChineseText(const PanFault& fault)
-{
-    const std::string node = "节点" + std::to_string(fault.Node);
-    switch (fault.What) {
-    case PanFault::Kind::TooFewNodes:
-        return "节点列表中至少需要两个节点才能导出视频。";
-    case PanFault::Kind::TooManyLines:
-        return "节点列表超过" + std::to_string(NodeLimits::MaxLineCount) + "行。";
-    case PanFault::Kind::UnusableSpeed:
-        return node + "的速度无法使用（应为1到10）。";
-    case PanFault::Kind::SameTwice:
-        return node + "与前一节点位置相同。";
-    case PanFault::Kind::ZeroLength:
-        return node + "与前一节点相距太近，距离舍入后为零。";
-    case PanFault::Kind::PositionOutOfRange:
-        return node + "处的路径超出了位置范围。";
-    case PanFault::Kind::StepLost:
-        return "通往" + node + "的路径无法继续：离画面太远，一步移动不了图像。";
-    case PanFault::Kind::TooLong:
-        return "移动时间超过一小时。";
-    case PanFault::Kind::UnusableZoom:
-        return node + "的缩放无法使用（应为" + ZoomRange("到") + "）。";
-    case PanFault::Kind::UnusablePause:
-        return node + "的停顿无法使用（应为0到" + std::to_string(NodeLimits::MaxPauseMs) + "毫秒）。";
-    }
-    return "节点列表有误。";
-}
-
-namespace {
 
 // A refusal for memory names what needs it: the video encoder, or the
 // part of the picture the pan shows and the frames, each when it counts.
-std::string EnglishMemoryText(const ExportProblem::SizeAdvice& a)
+std::string MemoryText(Translate t, const ExportProblem::SizeAdvice& a)
 {
-    const std::string size = SizeText(a.Width, a.Height, "x");
-    const std::string works = SizeText(a.WorksWidth, a.WorksHeight, "x");
-    const std::string advice = "; " + works + " works (--size " + works + ")";
+    const std::string size = SizeText(t, a.Width, a.Height);
+    const std::string works = SizeText(t, a.WorksWidth, a.WorksHeight);
     if (a.EncoderBytes > 0)
-        return "the video encoder needs at least " + MiB(a.EncoderBytes) + " of memory at " + size + " (one thread, "
-            + std::to_string(MinLookahead) + " frames of lookahead), more than its " + MiB(EncoderMemoryLimit)
-            + " of the " + MiB(ExportMemoryLimit) + " an export may use" + advice;
-    std::string what;
+        return Say(t,
+            QT_TRANSLATE_NOOP("Lumivex",
+                "视频编码器在%1下至少需要%2内存，超过导出可用的%3中留给编码器的%4。请选择%5或更小的视频尺寸。"),
+            {size, MiB(a.EncoderBytes), MiB(ExportMemoryLimit), MiB(EncoderMemoryLimit), works,
+                std::to_string(MinLookahead)});
+    const std::vector values {
+        MiB(a.PictureBytes), MiB(a.FrameBytes), size, MiB(a.NeededBytes), MiB(ExportWorkingLimit), works};
     if (a.PictureBytes > a.FrameBytes / 4)
-        what = "the part of the picture this pan shows (" + MiB(a.PictureBytes) + ") and the frames ("
-            + MiB(a.FrameBytes) + ") need ";
-    else
-        what = "the frames alone need ";
-    return what + MiB(a.NeededBytes) + " of memory at " + size + ", more than the " + MiB(ExportWorkingLimit)
-        + " an export may use for the picture and its frames" + advice;
+        return Say(t,
+            QT_TRANSLATE_NOOP("Lumivex",
+                "此路径经过的图像部分（%1）和视频帧（%2）在%3下需要%4内存，超过导出可用于图像和帧的%5。请选择%"
+                "6或更小的视频尺寸。"),
+            {values[0], values[1], values[2], values[3], values[4], values[5]});
+    return Say(t,
+        QT_TRANSLATE_NOOP(
+            "Lumivex", "仅视频帧在%3下就需要%4内存，超过导出可用于图像和帧的%5。请选择%6或更小的视频尺寸。"),
+        {values[0], values[1], values[2], values[3], values[4], values[5]});
 }
 
-std::string ChineseMemoryText(const ExportProblem::SizeAdvice& a)
+std::string ProblemText(Translate t, const ExportProblem& p)
 {
-    const std::string size = SizeText(a.Width, a.Height, " × ");
-    const std::string advice = "。请选择" + SizeText(a.WorksWidth, a.WorksHeight, " × ") + "或更小的视频尺寸。";
-    if (a.EncoderBytes > 0)
-        return "视频编码器在" + size + "下至少需要" + MiB(a.EncoderBytes) + "内存，超过导出可用的"
-            + MiB(ExportMemoryLimit) + "中留给编码器的" + MiB(EncoderMemoryLimit) + advice;
-    std::string what;
-    if (a.PictureBytes > a.FrameBytes / 4)
-        what = "此路径经过的图像部分（" + MiB(a.PictureBytes) + "）和视频帧（" + MiB(a.FrameBytes) + "）在" + size
-            + "下需要";
-    else
-        what = "仅视频帧在" + size + "下就需要";
-    return what + MiB(a.NeededBytes) + "内存，超过导出可用于图像和帧的" + MiB(ExportWorkingLimit) + advice;
+    using K = ExportProblem::Kind;
+    switch (p.What) {
+    case K::NoPicture:
+        return t(QT_TRANSLATE_NOOP("Lumivex", "请先装载一幅图像，再导出视频。"), nullptr);
+    case K::PictureMissing:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "找不到图像文件：%1"), {p.Path});
+    case K::PictureIsFolder:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是文件夹，不是图像文件。"), {p.Path});
+    case K::PictureUnreadable:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法读取图像文件：%1"), {p.Path});
+    case K::PictureChanged:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像文件在装载后被修改，请重新装载：%1"), {p.Path});
+    case K::PictureTooLarge:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像过大（最大%2像素）：%1"),
+            {p.Path,
+                Say(t, QT_TRANSLATE_NOOP3("Lumivex", "%1 × %2", "the largest picture"),
+                    {std::to_string(PictureSideLimit), std::to_string(PictureSideLimit)})});
+    case K::NodeList:
+        return Say(t, QT_TRANSLATE_NOOP3("Lumivex", "%1", "a fault of the node list"), {FaultText(t, p.Fault)});
+    case K::UnknownFormat:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法从文件名判断导出格式：%1"), {p.Path});
+    case K::OutputIsInput:
+        return Say(t,
+            QT_TRANSLATE_NOOP("Lumivex", "不能导出到“%1”：这会替换已装载的图像“%2”。请选择其他名称或文件夹。"),
+            {p.Path, p.Detail});
+    case K::FolderInUse:
+        return Say(
+            t, QT_TRANSLATE_NOOP("Lumivex", "文件夹%1正被另一次导出使用，请稍后再试或选择其他文件夹。"), {p.Path});
+    case K::FrameRateTooHigh:
+        return Say(t,
+            QT_TRANSLATE_NOOP("Lumivex", "GIF动画每秒最多%1帧，无法以每秒%2帧导出；请选择较低的帧率或MP4格式。"),
+            {std::to_string(GifMaxFps), p.Detail});
+    case K::CannotWrite:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法写入%1（%2），请选择其他文件夹。"), {p.Path, p.Detail});
+    case K::DiskFull:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "磁盘空间不足，无法写完%1（%2）。"), {p.Path, p.Detail});
+    case K::WriteFailed:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "写入%1时出错（%2）。"), {p.Path, p.Detail});
+    case K::EncoderMissing:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "FFmpeg缺少%1编码器。"), {p.Detail});
+    case K::EncoderFailed:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "视频编码出错（%1）。"), {p.Detail});
+    case K::VideoSize:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法导出%1的视频。"),
+            {SizeText(t, p.Size.Width, p.Size.Height), p.Detail});
+    case K::TooLarge:
+        return MemoryText(t, p.Size);
+    case K::CrfOutOfRange:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "视频质量（CRF）应为%1到%2的整数，而不是%3。"),
+            {std::to_string(MinCrf), std::to_string(MaxCrf), p.Detail});
+    case K::CrfNotForFormat:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有MP4视频可以选择质量。"), {p.Path});
+    case K::AudioNotForFormat:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有MP4视频可以加入配乐。"), {p.Path});
+    case K::AudioUnreadable:
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法读取配乐文件：%1（%2）"), {p.Path, p.Detail});
+    case K::Cancelled:
+        return t(QT_TRANSLATE_NOOP("Lumivex", "导出已取消。"), nullptr);
+    }
+    return t(QT_TRANSLATE_NOOP("Lumivex", "导出失败。"), nullptr);
 }
 
 } // namespace
 
-std::string EnglishText(const ExportProblem& p)
+std::string UserText(const ExportProblem& problem)
 {
-    using K = ExportProblem::Kind;
-    switch (p.What) {
-    case K::NoPicture:
-        return "no picture is loaded";
-    case K::PictureMissing:
-        return "picture not found: " + p.Path;
-    case K::PictureIsFolder:
-        return "the picture " + p.Path + " is a folder, not a file";
-    case K::PictureUnreadable:
-        return "cannot decode the picture " + p.Path;
-    case K::PictureChanged:
-        return "the picture file " + p.Path + " changed since it was loaded; load it again";
-    case K::PictureTooLarge:
-        return "the picture " + p.Path + " is too large to load (at most "
-            + SizeText(PictureSideLimit, PictureSideLimit, " x ") + " pixels)";
-    case K::NodeList:
-        return "faulty node list: " + EnglishText(p.Fault);
-    case K::UnknownFormat:
-        return "cannot tell the output format from " + p.Path
-            + " (use a name ending in .mp4 or .gif, or a folder for a PNG sequence)";
-    case K::OutputIsInput:
-        return "will not write " + p.Path + ": that would overwrite " + p.Detail + ", which this export reads";
-    case K::FolderInUse:
-        return "the folder " + p.Path + " is in use by another export";
-    case K::FrameRateTooHigh:
-        return "a GIF runs at " + std::to_string(GifMaxFps) + " frames per second at most, not " + p.Detail
-            + " (GIF delays are whole hundredths of a second); choose a lower --fps or MP4";
-    case K::CannotWrite:
-        return "cannot write " + p.Path + ": " + p.Detail;
-    case K::DiskFull:
-        return "no room left to write " + p.Path + " (" + p.Detail + ")";
-    case K::WriteFailed:
-        return "writing " + p.Path + " failed: " + p.Detail;
-    case K::EncoderMissing:
-        return "this FFmpeg build has no " + p.Detail + " encoder";
-    case K::EncoderFailed:
-        return "the video encoder failed: " + p.Detail;
-    case K::VideoSize:
-        return "cannot make a video of " + SizeText(p.Size.Width, p.Size.Height, "x") + ": " + p.Detail;
-    case K::TooLarge:
-        return EnglishMemoryText(p.Size);
-    case K::CrfOutOfRange:
-        return "the quality (--crf) must be a whole number from " + std::to_string(MinCrf) + " (best) to "
-            + std::to_string(MaxCrf) + ", not " + p.Detail;
-    case K::CrfNotForFormat:
-        return "a quality (--crf) applies only to an MP4 video, not to " + p.Path;
-    case K::AudioNotForFormat:
-        return "music (--audio) goes only into an MP4 video, not into " + p.Path;
-    case K::AudioUnreadable:
-        return "cannot use the music file " + p.Path + ": " + p.Detail;
-    case K::Cancelled:
-        return "export cancelled";
-    }
-    return "export failed";
+    return ProblemText(TrText, problem);
 }
 
-std::string ChineseText(const ExportProblem& p)
+std::string UserText(const PanFault& fault)
 {
-    using K = ExportProblem::Kind;
-    switch (p.What) {
-    case K::NoPicture:
-        return "请先装载一幅图像，再导出视频。";
-    case K::PictureMissing:
-        return "找不到图像文件：" + p.Path;
-    case K::PictureIsFolder:
-        return "“" + p.Path + "”是文件夹，不是图像文件。";
-    case K::PictureUnreadable:
-        return "无法读取图像文件：" + p.Path;
-    case K::PictureChanged:
-        return "图像文件在装载后被修改，请重新装载：" + p.Path;
-    case K::PictureTooLarge:
-        return "图像过大（最大" + SizeText(PictureSideLimit, PictureSideLimit, " × ") + "像素）：" + p.Path;
-    case K::NodeList:
-        return ChineseText(p.Fault);
-    case K::UnknownFormat:
-        return "无法从文件名判断导出格式：" + p.Path;
-    case K::OutputIsInput:
-        return "不能导出到“" + p.Path + "”：这会替换已装载的图像“" + p.Detail + "”。请选择其他名称或文件夹。";
-    case K::FolderInUse:
-        return "文件夹" + p.Path + "正被另一次导出使用，请稍后再试或选择其他文件夹。";
-    case K::FrameRateTooHigh:
-        return "GIF动画每秒最多" + std::to_string(GifMaxFps) + "帧，无法以每秒" + p.Detail
-            + "帧导出；请选择较低的帧率或MP4格式。";
-    case K::CannotWrite:
-        return "无法写入" + p.Path + "（" + p.Detail + "），请选择其他文件夹。";
-    case K::DiskFull:
-        return "磁盘空间不足，无法写完" + p.Path + "（" + p.Detail + "）。";
-    case K::WriteFailed:
-        return "写入" + p.Path + "时出错（" + p.Detail + "）。";
-    case K::EncoderMissing:
-        return "FFmpeg缺少" + p.Detail + "编码器。";
-    case K::EncoderFailed:
-        return "视频编码出错（" + p.Detail + "）。";
-    case K::VideoSize:
-        return "无法导出" + SizeText(p.Size.Width, p.Size.Height, " × ") + "的视频。";
-    case K::TooLarge:
-        return ChineseMemoryText(p.Size);
-    case K::CrfOutOfRange:
-        return "视频质量（CRF）应为" + std::to_string(MinCrf) + "到" + std::to_string(MaxCrf) + "的整数，而不是" + p.Detail
-            + "。";
-    case K::CrfNotForFormat:
-        return "只有MP4视频可以选择质量。";
-    case K::AudioNotForFormat:
-        return "只有MP4视频可以加入配乐。";
-    case K::AudioUnreadable:
-        return "无法读取配乐文件：" + p.Path + "（" + p.Detail + "）";
-    case K::Cancelled:
-        return "导出已取消。";
-    }
-    return "导出失败。";
+    return FaultText(TrText, fault);
+}
+
+std::string EnglishText(const ExportProblem& problem)
+{
+    return ProblemText(EnglishOf, problem);
+}
+
+std::string EnglishText(const PanFault& fault)
+{
+    return FaultText(EnglishOf, fault);
 }
 
 } // namespace lumivex

@@ -7,12 +7,17 @@
 
 namespace lumivex {
 
-// What stops an export, in the words of each front end.
-std::string EnglishText(const ExportProblem& problem);
-std::string ChineseText(const ExportProblem& problem);
+// What stops an export, and a fault that ends playback early (a note after
+// a finished export). Each is written once, in Chinese, with its English
+// translation in the program's catalogue (resources/Translation.h).
 
-// A fault that ends playback early, as a note after a finished export.
+// In the installed language: the window's, Chinese unless the user's
+// languages put English first.
+std::string UserText(const ExportProblem& problem);
+std::string UserText(const PanFault& fault);
+
+// In English whatever is installed: lumivex-render's messages and the logs.
+std::string EnglishText(const ExportProblem& problem);
 std::string EnglishText(const PanFault& fault);
-std::string ChineseText(const PanFault& fault);
 
 } // namespace lumivex

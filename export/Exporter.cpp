@@ -1,5 +1,6 @@
 #include "export/Exporter.h"
 
+#include "encode/AudioTrack.h"
 #include "export/ExportDrawing.h"
 #include "render/ExportLog.h"
 #include "render/FramePipeline.h"
@@ -48,6 +49,13 @@ PanFrame PanFrameOf(QSize frame)
 
 } // namespace
 
+std::optional<double> VideoSecondsOf(const ExportRequest& request)
+{
+    if (request.DurationOfMusic && !request.AudioPath.empty())
+        return AudioSeconds(request.AudioPath);
+    return request.DurationSeconds;
+}
+
 Timeline PlayRequest(const ExportRequest& request)
 {
     if (!request.Picture)
@@ -55,6 +63,11 @@ Timeline PlayRequest(const ExportRequest& request)
     try {
         Timeline timeline = Timeline::Play(request.NodeText, request.HighMode, PanFrameOf(request.Frame));
         timeline.Ease(request.Ease);
+        if (const auto seconds = VideoSecondsOf(request)) {
+            // Whole frames at the request's rate, the last one showing the end.
+            const auto frames = std::max<std::int64_t>(2, std::llround(*seconds * request.Fps));
+            timeline.FitDuration(static_cast<double>(frames - 1) * 1000.0 / request.Fps);
+        }
         return timeline;
     } catch (const TimelineError& error) {
         throw ExportFailure({ExportProblem::Kind::NodeList, {}, {}, error.Fault()});

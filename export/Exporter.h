@@ -32,5 +32,9 @@ ExportOutcome RunExport(const ExportRequest& request, const ExportProgress& prog
 // Playback of the request's node list: the frames it gives, or why it gives
 // none (also when it holds no picture). Throws ExportFailure.
 Timeline PlayRequest(const ExportRequest& request);
+// The length the request asks its video to have, in seconds: its
+// DurationSeconds, or the music's length with DurationOfMusic; none for as
+// the speeds make it.
+std::optional<double> VideoSecondsOf(const ExportRequest& request);
 
 } // namespace lumivex

@@ -7,16 +7,33 @@
 #include "frame/Frame.h"
 #include "frame/HolderZoom.h"
 #include "path/NumericText.h"
+#include "resources/Translation.h"
 
 #include <exception>
 
 namespace lumivex {
+
+namespace {
+
+// The captions and the tip as the user's language has them; as written (the
+// Chinese of controls/ControlTexts.h) unless that puts English first.
+void ShowInUserLanguage(FormControls& c)
+{
+    for (CaptionedControl* control :
+        std::initializer_list<CaptionedControl*> {&c.Label1, &c.Label2, &c.Label3, &c.Label4, &c.Label5, &c.Label6,
+            &c.Check1, &c.Command1, &c.Command2, &c.Command3, &c.Command4, &c.Command5})
+        control->SetCaption(TrText(control->Caption().c_str()));
+    c.Check1.SetToolTip(TrText(c.Check1.ToolTip().c_str()));
+}
+
+} // namespace
 
 Form1::Form1(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory)
     : desktop_(desktop)
     , decoder_(std::move(decoder))
     , currentDirectory_(std::move(currentDirectory))
 {
+    ShowInUserLanguage(c_);
     c_.HScroll2.OnChange([this] { HScroll2Change(c_); });
     c_.HScroll1.OnChange([this] { HScroll1Change(c_); });
     c_.VScroll1.OnChange([this] { VScroll1Change(c_); });
@@ -69,8 +86,8 @@ void Form1::Load()
 
 void Form1::ShowState()
 {
-    c_.Command1.SetCaption(run_ == RunState::Running ? EndCaption : StartCaption);
-    c_.Command4.SetCaption(mode_ == StepMode::High ? HighModeCaption : NormalModeCaption);
+    c_.Command1.SetCaption(TrText(run_ == RunState::Running ? EndCaption : StartCaption));
+    c_.Command4.SetCaption(TrText(mode_ == StepMode::High ? HighModeCaption : NormalModeCaption));
 }
 
 void Form1::StartPlayback()
@@ -104,8 +121,8 @@ void Form1::Tick()
     switch (tick.What) {
     case PanTick::Outcome::Moved:
     case PanTick::Outcome::Held: // nothing remains while the pan holds at a node
-        c_.Form1.SetCaption(RemainingDistancePrefix + RealText(WholePart(tick.Remaining / TwipsPerPixel), 15)
-            + RemainingDistanceSuffix);
+        c_.Form1.SetCaption(
+            Filled(TrText(RemainingDistanceCaption), {RealText(WholePart(tick.Remaining / TwipsPerPixel), 15)}));
         return;
     case PanTick::Outcome::NextSegment:
         // A new interval begins at the node.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/TextMarker.h"
+
 namespace lumivex {
 
-// What the form writes into captions beyond the controls' own: the speed
-// label after a speed change, and the window caption during playback
-// ("距离下一节点还有" the remaining whole pixels "像素").
-inline constexpr const char* SpeedLabelPrefix = "设置速度为：";
-inline constexpr const char* RemainingDistancePrefix = "距离下一节点还有";
-inline constexpr const char* RemainingDistanceSuffix = "像素";
+// What the form writes into captions beyond the controls' own, as written
+// (Chinese): the speed label after a speed change (%1 the speed), and the
+// window caption during playback (%1 the remaining whole pixels).
+inline constexpr const char* SpeedLabelCaption = LUMIVEX_TEXT("Lumivex", "设置速度为：%1");
+inline constexpr const char* RemainingDistanceCaption = LUMIVEX_TEXT("Lumivex", "距离下一节点还有%1像素");
 
 } // namespace lumivex

@@ -3,6 +3,7 @@
 #include "controls/FormControls.h"
 #include "form/FormTexts.h"
 #include "path/NumericText.h"
+#include "resources/Translation.h"
 
 namespace lumivex {
 
@@ -34,7 +35,7 @@ void Command3Click(FormControls& c)
 
 void HScroll2Change(FormControls& c)
 {
-    c.Label1.SetCaption(SpeedLabelPrefix + std::to_string(c.HScroll2.Value()));
+    c.Label1.SetCaption(Filled(TrText(SpeedLabelCaption), {std::to_string(c.HScroll2.Value())}));
 }
 
 } // namespace lumivex

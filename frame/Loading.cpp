@@ -6,6 +6,7 @@
 #include "frame/FrameLog.h"
 #include "frame/FrameTexts.h"
 #include "picture/PictureDecoder.h"
+#include "resources/Translation.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -77,6 +78,18 @@ LoadRequest Ask(const FormControls& c, LoadingState& s, std::string path)
     return {++s.Asked, std::move(path), c.Check1.Value() ? LargePicture::ShowWhole : LargePicture::ShowPart};
 }
 
+// A failed load's reason as the caption shows it: a picture file's refusal
+// in plain words (a picture too large with the limit), any other failure as
+// undecodable.
+std::string RefusalReason(const Failure& failure)
+{
+    const bool refused = failure.Kind() == FailureKind::Picture;
+    std::string reason = TrText(refused ? RefusalText(failure.Refusal()) : UndecodableText);
+    if (refused && failure.Refusal() == PictureRefusal::TooLarge)
+        reason += Filled(TrText(TooLargeLimitText), {std::to_string(PictureSideLimit)});
+    return reason;
+}
+
 } // namespace
 
 void Drive1Change(FormControls& c, const std::string& currentDirectory)
@@ -141,10 +154,10 @@ LoadApplied ApplyLoad(FormControls& c, LoadingState& s, LoadResult result)
     }
     s.Applied = result.Serial;
     s.PicturePath = result.Path;
-    c.Form1.SetCaption(LoadedCaptionPrefix + s.PicturePath);
+    c.Form1.SetCaption(Filled(TrText(LoadedCaption), {s.PicturePath}));
     if (const NotAFile what = NotAFileAt(s.PicturePath); what.Caption) {
         qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << what.Log;
-        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + CaptionNote(what.Caption));
+        c.Form1.SetCaption(Filled(TrText(NotLoadedCaption), {s.PicturePath, TrText(what.Caption)}));
         return LoadApplied::Refused;
     }
     PictureHandle picture;
@@ -160,15 +173,15 @@ LoadApplied ApplyLoad(FormControls& c, LoadingState& s, LoadResult result)
         // in the caption in plain words and, on request (QT_LOGGING_RULES=
         // "lumivex.frame.loading.info=true"), in the log as the decoder gave it.
         qCInfo(LoadingLog) << "cannot load" << s.PicturePath.c_str() << ":" << failure.what();
-        c.Form1.SetCaption(NotLoadedCaptionPrefix + s.PicturePath + RefusalNote(failure));
+        c.Form1.SetCaption(Filled(TrText(NotLoadedCaption), {s.PicturePath, RefusalReason(failure)}));
         return LoadApplied::Refused;
     }
     // The holder takes the size the export gives it too.
     const HolderTwips size = HolderSizeFor(*picture);
     // A side cut to its limit shows only the picture's top-left part: said
     // beside Check1 until the next load, so that no crop goes unnoticed.
-    c.Label6.SetVisible(size.Width < picture->HolderWidth() * TwipsPerPixel
-        || size.Height < picture->HolderHeight() * TwipsPerPixel);
+    c.Label6.SetVisible(
+        size.Width < picture->HolderWidth() * TwipsPerPixel || size.Height < picture->HolderHeight() * TwipsPerPixel);
     // Reductions made for another picture are not kept beside this one.
     if (levels && levels->Copy != picture)
         levels = nullptr;

@@ -4,7 +4,7 @@
 // layouts read row by row or whole, progressive and rotated JPEG, several GIF
 // frames), a few just above the holder's size limits, and tiny files that
 // declare enormous sizes. The pictures are made by the decoder tests' own
-// fixture makers.
+// fixture makers (HEIF, AVIF, WebP, TIFF and JPEG XL by libvips's command).
 
 #include "picture/PictureFiles.h"
 
@@ -89,5 +89,45 @@ int main(int argc, char** argv)
         pictures::Gif(
             {pictures::IndexedPattern(6, 5), pictures::IndexedPattern(6, 5, 1), pictures::IndexedPattern(6, 5, 2)}));
     Write("huge-screen.gif", pictures::Gif({pictures::IndexedPattern(3, 2)}, 65535, 65535));
+
+    // The kinds read through libvips, made by its command from Qt's PNGs: each
+    // coder, layout and colour model its loaders treat differently.
+    const QImage rgb = pictures::Pattern(16, 12);
+    const QImage alpha = pictures::Pattern(16, 12, QImage::Format_ARGB32);
+    const QImage deep = pictures::Pattern(16, 12, QImage::Format_RGBA64);
+    const struct {
+        const QImage& Picture;
+        const char* Target;
+    } throughVips[] = {
+        {rgb, "photo-16x12.heic[Q=50]"},
+        {alpha, "alpha-16x12.avif[Q=50]"},
+        {rgb, "lossy-16x12.webp[Q=50]"},
+        {alpha, "lossless-alpha-16x12.webp[lossless]"},
+        {rgb, "strips-16x12.tif"},
+        {rgb, "lzw-16x12.tif[compression=lzw]"},
+        {rgb, "jpeg-16x12.tif[compression=jpeg]"},
+        {alpha, "tiled-deflate-16x12.tif[tile,tile-width=16,tile-height=16,compression=deflate]"},
+        {rgb, "pyramid-16x12.tif[tile,tile-width=16,tile-height=16,pyramid]"},
+        {rgb, "bigtiff-16x12.tif[bigtiff]"},
+        {deep, "deep-16x12.tif"},
+        {rgb, "photo-16x12.jxl[Q=50]"},
+        {deep, "deep-16x12.jxl[lossless]"},
+    };
+    for (const auto& seed : throughVips) {
+        const QString made = pictures::ConvertedByVips(seed.Picture, Directory, seed.Target);
+        QFile::remove(Directory + "/source-of-" + QString(seed.Target).section('[', 0, 0) + ".png");
+        if (made.isEmpty()) {
+            std::fprintf(stderr, "cannot make %s\n", seed.Target);
+            return 1;
+        }
+    }
+    // CMYK and grey TIFFs, through libvips's colour operations.
+    const QString source = Directory + "/rgb.png";
+    if (!rgb.save(source, "png")
+        || !pictures::RunVips({"icc_export", source, Directory + "/cmyk-16x12.tif[strip]", "--output-profile", "cmyk"})
+        || !pictures::RunVips({"colourspace", source, Directory + "/grey-16x12.tif", "b-w"}) || !QFile::remove(source)) {
+        std::fprintf(stderr, "cannot make the CMYK and grey TIFFs\n");
+        return 1;
+    }
     return 0;
 }

@@ -162,6 +162,12 @@ std::shared_ptr<Picture> DecodeOpenFile(PictureFile& picture, const ShownLimits&
             return whole;
         }
     }
+    if (picture.Vips) {
+        // The shown part at full detail: a region of the size it is decoded at.
+        const PictureFacts facts = FactsOf(picture);
+        const PixelRect shown = ShownRegion(facts.UprightWidth, facts.UprightHeight, limits);
+        return DecodeOpenRegion(picture, shown, shown.Width, shown.Height);
+    }
     if (picture.Facts.Kind == PictureKind::Png && !picture.Facts.Interlaced) {
         picture.Rewind();
         return DecodePngRows(picture.File, picture.Facts, picture.Turn, limits);

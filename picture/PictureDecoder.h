@@ -27,8 +27,9 @@ inline constexpr int PictureSideLimit = 16384;
 // is refused before any decoding.
 inline constexpr std::int64_t PicturePixelLimit = std::int64_t {PictureSideLimit} * PictureSideLimit;
 
-// Decodes the part of a JPEG, BMP, GIF or PNG file (told by its content, not
-// its name; a GIF's first frame) that the limits let be shown, turned upright
+// Decodes the part of a JPEG, BMP, GIF, PNG, HEIF/AVIF, WebP, TIFF or JPEG XL
+// file (told by its content, not its name; a GIF's, WebP's or TIFF's first
+// frame or page) that the limits let be shown, turned upright
 // as its EXIF orientation says: Full* is the upright picture's size, Width x
 // Height its top-left region that is decoded. Throws Failure for a file that
 // is missing, of another kind, damaged, cut short or too large. Uses no

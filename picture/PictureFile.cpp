@@ -18,7 +18,8 @@ namespace {
 
 void CheckLimits(const PictureSourceFacts& facts)
 {
-    if (SaturatingProduct(facts.Width, facts.Height) > PicturePixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
+    const std::int64_t pixelLimit = facts.Kind == PictureKind::Tiff ? ScanPixelLimit : PicturePixelLimit;
+    if (SaturatingProduct(facts.Width, facts.Height) > pixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
         throw Failure(PictureRefusal::TooLarge,
             "the picture is too large to load: " + std::to_string(facts.Width) + " x " + std::to_string(facts.Height));
     if (!facts.Complete)
@@ -36,7 +37,7 @@ const char* ReaderFormat(PictureKind kind)
         return "png";
     case PictureKind::Bmp:
         return "bmp";
-    case PictureKind::Gif:
+    default:
         break;
     }
     return "gif";
@@ -141,6 +142,16 @@ PictureFile::PictureFile(const std::string& path)
     const struct stat status = OpenPlainFile(path, File);
     Identity = IdentityOf(File.handle(), status);
     Facts = InspectPictureSource(File);
+    if (ReadThroughVips(Facts.Kind)) {
+        // Its header only: the limits are checked before any pixel is decoded.
+        Vips = std::make_unique<VipsPicture>(File.handle(), Facts.Kind);
+        Facts.Width = Vips->Width();
+        Facts.Height = Vips->Height();
+        Facts.WorkingBytes = Vips->WorkingBytes();
+        Turn = Vips->Turn();
+        CheckLimits(Facts);
+        return;
+    }
     CheckLimits(Facts);
     Rewind();
     // The reader's process-wide limit guards the same whole decodes as

@@ -3,6 +3,7 @@
 #include "base/Picture.h"
 #include "picture/PictureRegion.h"
 #include "picture/PictureRegionSource.h"
+#include "picture/VipsPicture.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -33,7 +34,8 @@ public:
     QFile File;
     FileIdentity Identity;
     PictureSourceFacts Facts;
-    QImageReader Reader;
+    QImageReader Reader; // BMP, GIF and interlaced PNG
+    std::unique_ptr<VipsPicture> Vips; // the kinds ReadThroughVips
     Orientation Turn;
 };
 

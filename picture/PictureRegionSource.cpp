@@ -404,9 +404,54 @@ std::int64_t SaturatingProduct(std::int64_t a, std::int64_t b)
                                                                         : a * b;
 }
 
+namespace {
+
+// HEIF's file type box: size, "ftyp", a major brand, a version, then
+// compatible brands; a still picture or a sequence of HEVC or AV1 pictures.
+bool IsHeif(const QByteArray& start)
+{
+    if (start.size() < 16 || start.mid(4, 4) != "ftyp")
+        return false;
+    const std::int64_t boxSize = BigEndian(reinterpret_cast<const std::uint8_t*>(start.constData()), 4);
+    const auto end = static_cast<qsizetype>(std::min<std::int64_t>(boxSize, start.size()));
+    const auto isHeifBrand = [&](qsizetype at) {
+        const QByteArray brand = start.mid(at, 4);
+        for (const char* b : {"heic", "heix", "heim", "heis", "hevc", "hevx", "mif1", "msf1", "avif", "avis"})
+            if (brand == b)
+                return true;
+        return false;
+    };
+    if (isHeifBrand(8))
+        return true;
+    for (qsizetype at = 16; at + 4 <= end; at += 4)
+        if (isHeifBrand(at))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool ReadThroughVips(PictureKind kind)
+{
+    return kind == PictureKind::Heif || kind == PictureKind::WebP || kind == PictureKind::Tiff
+        || kind == PictureKind::JpegXl;
+}
+
+namespace {
+
+PictureSourceFacts ReadByVips(PictureKind kind)
+{
+    PictureSourceFacts facts;
+    facts.Kind = kind;
+    facts.Complete = true; // its decoder refuses a file cut short
+    return facts;
+}
+
+} // namespace
+
 PictureSourceFacts InspectPictureSource(QIODevice& file)
 {
-    const QByteArray start = file.peek(8);
+    const QByteArray start = file.peek(64);
     const auto* s = reinterpret_cast<const std::uint8_t*>(start.constData());
     const auto startsWith = [&](std::initializer_list<std::uint8_t> magic) {
         return static_cast<std::size_t>(start.size()) >= magic.size() && std::equal(magic.begin(), magic.end(), s);
@@ -420,7 +465,18 @@ PictureSourceFacts InspectPictureSource(QIODevice& file)
         return InspectGif(in);
     if (startsWith({'B', 'M'}))
         return InspectBmp(in, file.size());
-    throw Failure(PictureRefusal::NotAPicture, "not a JPEG, BMP, GIF or PNG picture");
+    // TIFF and BigTIFF, in either byte order.
+    if (startsWith({'I', 'I', 42, 0}) || startsWith({'M', 'M', 0, 42}) || startsWith({'I', 'I', 43, 0})
+        || startsWith({'M', 'M', 0, 43}))
+        return ReadByVips(PictureKind::Tiff);
+    if (start.startsWith("RIFF") && start.mid(8, 4) == "WEBP")
+        return ReadByVips(PictureKind::WebP);
+    // A bare JPEG XL codestream, or one in its box container.
+    if (startsWith({0xFF, 0x0A}) || start.startsWith(QByteArray("\0\0\0\x0CJXL \r\n\x87\n", 12)))
+        return ReadByVips(PictureKind::JpegXl);
+    if (IsHeif(start))
+        return ReadByVips(PictureKind::Heif);
+    throw Failure(PictureRefusal::NotAPicture, "not a picture of a kind that loads");
 }
 
 } // namespace lumivex

@@ -6,8 +6,12 @@ class QIODevice;
 
 namespace lumivex {
 
-// The kinds of picture file that load.
-enum class PictureKind { Jpeg, Png, Bmp, Gif };
+// The kinds of picture file that load. HEIF holds HEIC and AVIF alike.
+enum class PictureKind { Jpeg, Png, Bmp, Gif, Heif, WebP, Tiff, JpegXl };
+
+// Kinds read through libvips (VipsPicture), whose facts come from its
+// reading of their header.
+bool ReadThroughVips(PictureKind kind);
 
 // What a picture file's own bytes say before a pixel is decoded.
 struct PictureSourceFacts {
@@ -28,7 +32,14 @@ struct PictureSourceFacts {
     bool Complete = false;
     // A PNG sent in passes over the whole picture.
     bool Interlaced = false;
+    // Kinds read through libvips: only Kind is known here (Complete is set);
+    // the rest is read by VipsPicture.
 };
+
+// Most pixels a TIFF may have: a scan is read in tiles or strips and, when it
+// holds reduced copies, at the reduction each use needs, so that memory does
+// not grow with its size. 2^31, e.g. a 40000 x 25000 scan with room to spare.
+inline constexpr std::int64_t ScanPixelLimit = std::int64_t {1} << 31;
 
 // The most bytes of a JPEG before its first scan begins: its segments
 // (EXIF, colour profile, thumbnails) and stray bytes. Ample for any camera's

@@ -144,14 +144,20 @@ std::shared_ptr<Picture> DecodeOpenRegion(PictureFile& file, PixelRect region, i
     const int storedOutWidth = facts.Turn.QuarterTurn ? outHeight : outWidth;
     const int storedOutHeight = facts.Turn.QuarterTurn ? outWidth : outHeight;
     const UprightPlacer placer {*picture, facts.Turn, storedOutWidth, storedOutHeight};
-    const int reduction = facts.Kind == PictureKind::Jpeg ? ReductionFor(stored, storedOutWidth, storedOutHeight) : 1;
+    const int reduction = facts.Kind == PictureKind::Jpeg ? ReductionFor(stored, storedOutWidth, storedOutHeight)
+        : file.Vips                                      ? file.Vips->ReductionFor(stored, storedOutWidth, storedOutHeight)
+                                                         : 1;
     AreaResampler resampler({stored.X, stored.Width, storedOutWidth, reduction, facts.StoredWidth},
         {stored.Y, stored.Height, storedOutHeight, reduction, facts.StoredHeight}, placer);
     const auto add = [&resampler](const std::uint32_t* row) { resampler.AddRow(row); };
     // The result is turned into sRGB once resampled: fewer pixels to convert.
     ToSrgb colour;
 
-    if (facts.Kind == PictureKind::Jpeg) {
+    if (file.Vips) {
+        colour = file.Vips->Colour();
+        file.Vips->Read(reduction, resampler.FirstRow(), resampler.RowCount(), resampler.FirstColumn(),
+            resampler.ColumnCount(), add);
+    } else if (facts.Kind == PictureKind::Jpeg) {
         file.Rewind();
         JpegRowReader jpeg(file.File);
         if (jpeg.Width() != facts.StoredWidth || jpeg.Height() != facts.StoredHeight)
@@ -197,13 +203,17 @@ PictureFacts ReadPictureFacts(const std::string& path)
 
 std::int64_t DecodeRegionBytes(const PictureFacts& facts, PixelRect uprightRegion, int outWidth, int outHeight)
 {
-    (void)uprightRegion;
     const std::int64_t result = SaturatingProduct(SaturatingProduct(outWidth, outHeight), 4);
+    // A TIFF's band of tiles or strips spans only the region's columns.
+    std::int64_t working = facts.WorkingBytes;
+    const int across = std::max(facts.StoredWidth, 1);
+    if (facts.Kind == PictureKind::Tiff)
+        working = SaturatingProduct(working, std::min(std::max(uprightRegion.Width, uprightRegion.Height), across)) / across;
     // A decoded row and its conversion, a batch of converted rows of a whole
     // decoded picture, and the resampler's rows of four sums per pixel.
     const std::int64_t rows = SaturatingProduct(std::max(facts.StoredWidth, facts.StoredHeight), 4 * 40)
         + SaturatingProduct(std::max(outWidth, outHeight), 16 * 4);
-    return result + facts.WorkingBytes + rows;
+    return result + working + rows;
 }
 
 PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int outWidth, int outHeight)

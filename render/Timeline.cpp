@@ -125,13 +125,31 @@ void Timeline::Ease(Easing easing)
     warp_ = TimeWarp(legs_, easing);
 }
 
+void Timeline::FitDuration(double videoMs)
+{
+    fitMs_ = std::max(videoMs, 1.0);
+}
+
+double Timeline::PlaybackMs(double videoMs) const
+{
+    if (fitMs_ <= 0)
+        return warp_.PlaybackMs(videoMs);
+    const double eased = warp_.Identity() ? static_cast<double>(DurationMs()) : warp_.DurationMs();
+    return warp_.PlaybackMs(std::clamp(videoMs, 0.0, fitMs_) * eased / fitMs_);
+}
+
 double Timeline::VideoDurationMs() const
 {
+    if (fitMs_ > 0)
+        return fitMs_;
     return warp_.Identity() ? static_cast<double>(DurationMs()) : warp_.DurationMs();
 }
 
 std::int64_t Timeline::FrameCount(int fps) const
 {
+    // A fitted duration is a whole number of frames, give or take rounding.
+    if (fitMs_ > 0)
+        return static_cast<std::int64_t>(std::ceil(fitMs_ * fps / 1000 - 1e-6)) + 1;
     if (!warp_.Identity())
         return static_cast<std::int64_t>(std::ceil(warp_.DurationMs() * fps / 1000)) + 1;
     const std::int64_t scaled = DurationMs() * fps;

@@ -83,8 +83,12 @@ public:
     // the motion (render/TimeWarp.h), which makes the video longer. The
     // frame functions below follow it.
     void Ease(Easing easing);
+    // Stretches or shrinks the video's time evenly (after any easing, whose
+    // ramps and the holds keep their share) so that the motion lasts
+    // `videoMs`; a pan without duration stays at its start.
+    void FitDuration(double videoMs);
     // Where the video's time is in playback's.
-    double PlaybackMs(double videoMs) const { return warp_.PlaybackMs(videoMs); }
+    double PlaybackMs(double videoMs) const;
     double VideoDurationMs() const;
 
     // Playback ended early on a fault in the list (it is not an error: the
@@ -122,6 +126,7 @@ private:
     std::vector<TimelineLeg> legs_;
     std::vector<ZoomSegment> zoomPaths_;
     TimeWarp warp_;
+    double fitMs_ = 0; // the motion's video time when fitted to a duration; 0 when not
     bool endedEarly_ = false;
     PanFault earlyEnd_;
 };

@@ -34,7 +34,7 @@ import tempfile
 from collections import defaultdict
 from pathlib import Path
 
-LAYERS = ["base", "picture", "resources", "path", "scene", "render", "encode", "export", "controls", "frame", "form", "view", "app",
+LAYERS = ["base", "picture", "resources", "path", "scene", "render", "encode", "export", "propose", "controls", "frame", "form", "view", "app",
           "tools"]
 STANDARD_ONLY = {"base", "path", "controls"}
 # Test folders that are no layer's: they run the built programs and link none.

@@ -20,7 +20,11 @@ namespace lumivex {
 
 namespace {
 
-const QString TooFewNodesText = Text(ChineseText(TimelineFault {TimelineFault::Kind::TooFewNodes, 0}));
+// Asked when shown: the language is installed after start.
+QString TooFewNodesText()
+{
+    return Text(UserText(TimelineFault {TimelineFault::Kind::TooFewNodes, 0}));
+}
 
 } // namespace
 
@@ -65,7 +69,7 @@ ExportController::ExportController(QWidget& window, Form1& form, Dialogs dialogs
     , form_(form)
     , dialogs_(std::move(dialogs))
 {
-    button_ = new QPushButton(Text(controls_.Command6.Caption()), &window);
+    button_ = new QPushButton(Tr(controls_.Command6.Caption().c_str()), &window);
     button_->setObjectName(QStringLiteral("Command6"));
     button_->setGeometry(ScreenRect(controls_.Command6));
     button_->setAutoDefault(false);
@@ -102,8 +106,8 @@ void ExportController::Command6Click()
         // More lines than playback counts: the export says so when it plays.
     }
     if (tooFew) {
-        dialogs_.Tell(window_, TooFewNodesText);
-        emit Finished(false, TooFewNodesText);
+        dialogs_.Tell(window_, TooFewNodesText());
+        emit Finished(false, TooFewNodesText());
         return;
     }
 
@@ -155,12 +159,12 @@ ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& 
 ExportChoice ExportController::ChoiceBytes(const Choice& choice, std::string outputPath)
 {
     return {std::move(outputPath), choice.Format, choice.Fps, choice.Size, choice.Crf, NameBytes(choice.Audio),
-        choice.Ease};
+        choice.Ease, choice.DurationSeconds, choice.DurationOfMusic};
 }
 
 void ExportController::Refuse(const ExportProblem& problem)
 {
-    const QString text = Text(ChineseText(problem));
+    const QString text = Text(UserText(problem));
     dialogs_.Tell(window_, text);
     emit Finished(false, text);
 }
@@ -225,9 +229,9 @@ void ExportController::End(const ExportOutcome& outcome, const QString& path)
     if (!outcome.Problem) {
         text = texts::ExportDone.arg(path).arg(outcome.Frames).arg(outcome.Fps);
         if (outcome.EndedEarly)
-            text += texts::EndedEarlyNote + Text(ChineseText(outcome.EarlyEnd));
+            text += QString(texts::EndedEarlyNote) + Text(UserText(outcome.EarlyEnd));
     } else if (outcome.Problem->What != ExportProblem::Kind::Cancelled) {
-        text = Text(ChineseText(*outcome.Problem));
+        text = Text(UserText(*outcome.Problem));
     }
     if (!text.isEmpty())
         dialogs_.Tell(window_, text);

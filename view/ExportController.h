@@ -50,6 +50,9 @@ public:
         int Crf = DefaultCrf; // an MP4's quality
         QString Audio {}; // an MP4's music; empty for none
         Easing Ease = Easing::Off;
+        // "时长": none for as the speeds make it; a number of seconds; or the music's length.
+        std::optional<double> DurationSeconds {};
+        bool DurationOfMusic = false;
     };
     // What the export dialog is given.
     struct Question {

@@ -9,6 +9,7 @@
 #include "view/Geometry.h"
 #include "view/NodeListEdit.h"
 #include "view/NodeListFiles.h"
+#include "view/PathProposer.h"
 #include "view/PictureLoadRunner.h"
 #include "view/TextBoxView.h"
 #include "view/Utf8.h"
@@ -108,7 +109,7 @@ const std::vector<const char*>& MainWindow::TabOrder()
     // buttons on the right. A name that this window lacks is left out.
     static const std::vector<const char*> order {"Drive1", "Dir1", "File1", "Check1", "HScroll1", "VScroll1",
         "HScroll2", "ZoomBox", "Option1", "Option2", "Option3", "Option4", "Text1", "Command3", "Command4", "Command5",
-        "Command1", "Command6", "Command2"};
+        "Command1", "Command6", "Command2", "Command7"};
     return order;
 }
 
@@ -118,6 +119,9 @@ void MainWindow::SetUpKeyboard()
     // then move with the arrow keys, the buttons press with Space. The frame
     // size options are one stop, the checked one, and the arrow keys pick
     // among them (Qt keeps that policy for a group of radio buttons).
+    // "建议路径" first, so that its button takes its place in the Tab order.
+    auto* proposer
+        = new PathProposer(*this, form_, *text1_, [this](const std::function<void()>& handle) { Input(handle); });
     QWidget* previous = nullptr;
     for (const char* name : TabOrder()) {
         auto* widget = findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
@@ -136,10 +140,10 @@ void MainWindow::SetUpKeyboard()
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setObjectName(QStringLiteral("HelpKey"));
     connect(help, &QShortcut::activated, this, [this] { Input([this] { form_.Command5Click(); }); });
-    // Ctrl+O and Ctrl+S open and save the node list, from anywhere in the
-    // window and from the list's context menu.
+    // Ctrl+O and Ctrl+S open and save the node list, Ctrl+P proposes one,
+    // from anywhere in the window and from the list's context menu.
     auto* files = new NodeListFiles(*this, form_, [this](const std::function<void()>& handle) { Input(handle); });
-    text1_->SetMenuActions({files->OpenAction(), files->SaveAction()});
+    text1_->SetMenuActions({files->OpenAction(), files->SaveAction(), proposer->Action()});
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -35,7 +35,7 @@ QFileDialog* MakeDialog(QWidget& window, const QString& title, const char* name,
     auto* dialog = new QFileDialog(&window, title, folder);
     dialog->setObjectName(QString::fromLatin1(name));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilters(texts::NodeListFilters.split(QStringLiteral(";;")));
+    dialog->setNameFilters(QString(texts::NodeListFilters).split(QStringLiteral(";;")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     return dialog;
 }

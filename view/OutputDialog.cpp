@@ -6,6 +6,7 @@
 #include "encode/VideoSize.h"
 #include "export/ExportMemory.h"
 #include "base/Machine.h"
+#include "path/NodeLimits.h"
 #include "path/PathMap.h"
 #include "scene/Holder.h"
 #include "view/PathMapView.h"
@@ -15,6 +16,8 @@
 #include "view/ViewTexts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -26,13 +29,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 namespace lumivex {
 
 namespace {
 
 struct FilterFormat {
-    const char* Filter;
+    texts::ViewText Filter;
     OutputFormat Format;
     const char* Suffix;
 };
@@ -45,7 +49,7 @@ constexpr int FilterCount = static_cast<int>(std::size(Filters));
 constexpr int OfferedRates[] = {25, 30, 50, 60};
 
 struct QualityStep {
-    const QString& Name;
+    texts::ViewText Name;
     int Crf;
 };
 const QualityStep QualitySteps[] = {
@@ -55,7 +59,7 @@ const QualityStep QualitySteps[] = {
 };
 
 struct EasingStep {
-    const QString& Name;
+    texts::ViewText Name;
     Easing Ease;
 };
 const EasingStep EasingSteps[] = {
@@ -68,7 +72,7 @@ QStringList FilterNames()
 {
     QStringList names;
     for (const FilterFormat& f : Filters)
-        names << QString::fromUtf8(f.Filter);
+        names << QString(f.Filter);
     return names;
 }
 
@@ -138,6 +142,24 @@ public:
         ease_->setObjectName(QStringLiteral("Easing"));
         for (const EasingStep& step : EasingSteps)
             ease_->addItem(step.Name, static_cast<int>(step.Ease));
+        length_ = new QComboBox(this);
+        length_->setObjectName(QStringLiteral("Duration"));
+        length_->addItem(QCoreApplication::translate("OutputDialog", "按速度"), static_cast<int>(Length::BySpeed));
+        length_->addItem(QCoreApplication::translate("OutputDialog", "秒数"), static_cast<int>(Length::Seconds));
+        length_->addItem(QCoreApplication::translate("OutputDialog", "跟随配乐"), static_cast<int>(Length::Music));
+        seconds_ = new QDoubleSpinBox(this);
+        seconds_->setObjectName(QStringLiteral("DurationSeconds"));
+        seconds_->setDecimals(1);
+        seconds_->setRange(0.1, static_cast<double>(NodeLimits::MaxDurationMs) / 1000);
+        seconds_->setValue(12);
+        seconds_->setSuffix(QCoreApplication::translate("OutputDialog", " 秒"));
+        seconds_->setKeyboardTracking(false);
+        connect(length_, &QComboBox::currentIndexChanged, this, [this] {
+            seconds_->setEnabled(LengthPicked() == Length::Seconds);
+            Prepare();
+        });
+        connect(seconds_, &QDoubleSpinBox::valueChanged, this, &OutputFileDialog::Prepare);
+        seconds_->setEnabled(false);
         refresh_ = new QPushButton(texts::RefreshButton, this);
         refresh_->setObjectName(QStringLiteral("Refresh"));
         refresh_->setAutoDefault(false);
@@ -182,11 +204,14 @@ public:
             grid->addWidget(new QLabel(texts::EasingLabel, this), row + 4, 0);
             grid->addWidget(ease_, row + 4, 1);
             grid->addWidget(refresh_, row + 4, 2);
+            grid->addWidget(new QLabel(QCoreApplication::translate("OutputDialog", "时长："), this), row + 5, 0);
+            grid->addWidget(length_, row + 5, 1);
+            grid->addWidget(seconds_, row + 5, 2);
             auto* panes = new QHBoxLayout;
             panes->addWidget(map_, 1);
             panes->addWidget(preview_, 1);
-            grid->addLayout(panes, row + 5, 0, 1, grid->columnCount());
-            grid->setRowStretch(row + 5, 1);
+            grid->addLayout(panes, row + 6, 0, 1, grid->columnCount());
+            grid->setRowStretch(row + 6, 1);
         }
         ShowMp4Choices();
         resize(std::max(width(), 1000), std::max(height(), 760));
@@ -202,6 +227,14 @@ public:
     QSize Size() const { return size_->currentData().toSize(); }
     int Crf() const { return quality_->currentData().toInt(); }
     Easing Ease() const { return static_cast<Easing>(ease_->currentData().toInt()); }
+    enum class Length { BySpeed, Seconds, Music };
+    Length LengthPicked() const { return static_cast<Length>(length_->currentData().toInt()); }
+    std::optional<double> DurationSeconds() const
+    {
+        return LengthPicked() == Length::Seconds ? std::optional<double>(seconds_->value()) : std::nullopt;
+    }
+    // The music's length counts only where there is music: an MP4's.
+    bool DurationOfMusic() const { return LengthPicked() == Length::Music && Mp4() && !Music().isEmpty(); }
     const ExportRequest& Request() const { return request_; }
     const auto& Chosen() const { return question_.Chosen; }
     // The window's export with the options chosen so far (no output yet).
@@ -212,6 +245,10 @@ public:
         current.Fps = Fps();
         current.VideoSize = Size();
         current.Ease = Ease();
+        current.DurationSeconds = DurationSeconds();
+        current.DurationOfMusic = DurationOfMusic();
+        if (current.DurationOfMusic)
+            current.AudioPath = NameBytes(Music());
         return current;
     }
     const QString& Music() const { return musicPath_; }
@@ -222,6 +259,8 @@ public:
         choice.Fps = Fps();
         choice.Size = Size();
         choice.Ease = Ease();
+        choice.DurationSeconds = DurationSeconds();
+        choice.DurationOfMusic = DurationOfMusic();
         if (choice.Format == OutputFormat::Mp4) {
             choice.Crf = Crf();
             choice.Audio = Music();
@@ -241,7 +280,7 @@ public:
         const ExportController::Choice choice = ChoiceOf(typed);
         const ExportRequest asked = ApplyChoice(request_, ExportController::ChoiceBytes(choice, NameBytes(choice.Path)));
         if (auto refusal = asked.Validate()) {
-            QMessageBox::warning(this, windowTitle(), Text(ChineseText(*refusal)));
+            QMessageBox::warning(this, windowTitle(), Text(UserText(*refusal)));
             return;
         }
         if (Filters[Filter()].Format == OutputFormat::PngSequence) {
@@ -313,7 +352,7 @@ private:
         chooser.setObjectName(QStringLiteral("MusicChooser"));
         chooser.setOption(QFileDialog::DontUseNativeDialog);
         chooser.setFileMode(QFileDialog::ExistingFile);
-        chooser.setNameFilters(texts::MusicFilter.split(QStringLiteral(";;")));
+        chooser.setNameFilters(QString(texts::MusicFilter).split(QStringLiteral(";;")));
         if (chooser.exec() == QDialog::Accepted && !chooser.selectedFiles().isEmpty())
             SetMusic(chooser.selectedFiles().front());
     }
@@ -324,6 +363,9 @@ private:
         musicName_->setText(path.isEmpty() ? texts::NoMusic : QFileInfo(path).fileName());
         musicName_->setToolTip(path);
         noMusic_->setVisible(!path.isEmpty());
+        // A video as long as its music is as long as the music now chosen.
+        if (length_ && LengthPicked() == Length::Music)
+            Prepare();
     }
 
     // The rates the chosen format can do (a GIF none above GifMaxFps); the
@@ -373,6 +415,8 @@ private:
     QLabel* musicName_ = nullptr;
     QString musicPath_;
     QComboBox* ease_ = nullptr;
+    QComboBox* length_ = nullptr;
+    QDoubleSpinBox* seconds_ = nullptr;
     QPushButton* refresh_ = nullptr;
     PathMapView* map_ = nullptr;
     PreviewPane* preview_ = nullptr;

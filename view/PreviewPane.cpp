@@ -65,7 +65,7 @@ private:
 
 QString PreviewPositionText(double frameMs, double lastMs, std::int64_t frame, std::int64_t count)
 {
-    return QStringLiteral("%1 / %2 · 帧 %3 / %4").arg(Clock(frameMs), Clock(lastMs)).arg(frame + 1).arg(count);
+    return texts::PreviewPosition.arg(Clock(frameMs), Clock(lastMs)).arg(frame + 1).arg(count);
 }
 
 PreviewPane::Clock PreviewPane::SteadyClock()

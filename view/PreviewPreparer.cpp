@@ -47,7 +47,7 @@ void PreviewPreparer::Start(ExportRequest request, QSize size)
         } catch (const ExportFailure& f) {
             if (f.Problem().What != ExportProblem::Kind::Cancelled)
                 qCInfo(ViewLog) << "no preview:" << EnglishText(f.Problem()).c_str();
-            failure = Text(ChineseText(f.Problem()));
+            failure = Text(UserText(f.Problem()));
         } catch (const std::exception& e) {
             qCWarning(ViewLog) << "a preview was not prepared:" << e.what();
             failure = texts::PreviewFailed.arg(QString::fromLocal8Bit(e.what()));

@@ -1,83 +1,104 @@
 #pragma once
 
+#include "resources/Translation.h"
+
 #include <QString>
 
 namespace lumivex::texts {
 
+// A text the view shows, as written (Chinese); read as a QString it is in
+// the user's language (resources/Translation.h), at the moment it is shown.
+struct ViewText {
+    const char* Source;
+    operator QString() const { return Tr(Source); }
+    template <class... Values> QString arg(Values&&... values) const
+    {
+        return Tr(Source).arg(std::forward<Values>(values)...);
+    }
+};
+
 // What the view itself says, beyond the captions of the controls. Patterns
 // take their values with QString::arg in the order of the %n.
-inline const QString ExportTitle = QStringLiteral("导出视频");
-inline const QString ReplaceFramesQuestion = QStringLiteral("文件夹“%1”中已有帧图像，要替换它们吗？"); // folder
-inline const QString ReplaceFileQuestion = QStringLiteral("“%1”已存在。\n要替换它吗？"); // file name
-inline const QString ExportingLabel = QStringLiteral("正在导出视频……");
-inline const QString CancelButton = QStringLiteral("取消");
-inline const QString ExportProgress = QStringLiteral("正在导出视频：第%1帧，共%2帧"); // done, total
-inline const QString ExportDone = QStringLiteral("视频已导出：%1（%2帧，每秒%3帧）"); // path, frames, fps
-inline const QString EndedEarlyNote = QStringLiteral("\n播放在此提前结束：");
-inline const QString FrameRateLabel = QStringLiteral("帧率：");
-inline const QString FrameRateItem = QStringLiteral("%1 帧/秒"); // frames per second
-inline const QString VideoSizeLabel = QStringLiteral("视频尺寸：");
-inline const QString VideoSizeItem = QStringLiteral("%1 × %2"); // width, height
-inline const QString PercentSuffix = QStringLiteral(" %"); // after the zoom box's number
-inline const QString FrameOwnSizeNote = QStringLiteral("（画面尺寸）");
+inline constexpr ViewText ExportTitle {QT_TRANSLATE_NOOP("Lumivex", "导出视频")};
+inline constexpr ViewText ReplaceFramesQuestion {
+    QT_TRANSLATE_NOOP("Lumivex", "文件夹“%1”中已有帧图像，要替换它们吗？")}; // folder
+inline constexpr ViewText ReplaceFileQuestion {QT_TRANSLATE_NOOP("Lumivex", "“%1”已存在。\n要替换它吗？")}; // file name
+inline constexpr ViewText ExportingLabel {QT_TRANSLATE_NOOP("Lumivex", "正在导出视频……")};
+inline constexpr ViewText CancelButton {QT_TRANSLATE_NOOP("Lumivex", "取消")};
+inline constexpr ViewText ExportProgress {QT_TRANSLATE_NOOP("Lumivex", "正在导出视频：第%1帧，共%2帧")}; // done, total
+inline constexpr ViewText ExportDone {
+    QT_TRANSLATE_NOOP("Lumivex", "视频已导出：%1（%2帧，每秒%3帧）")}; // path, frames, fps
+inline constexpr ViewText EndedEarlyNote {QT_TRANSLATE_NOOP("Lumivex", "\n播放在此提前结束：")};
+inline constexpr ViewText FrameRateLabel {QT_TRANSLATE_NOOP("Lumivex", "帧率：")};
+inline constexpr ViewText FrameRateItem {QT_TRANSLATE_NOOP("Lumivex", "%1 帧/秒")}; // frames per second
+inline constexpr ViewText VideoSizeLabel {QT_TRANSLATE_NOOP("Lumivex", "视频尺寸：")};
+inline constexpr ViewText VideoSizeItem {QT_TRANSLATE_NOOP("Lumivex", "%1 × %2")}; // width, height
+inline constexpr ViewText PercentSuffix {QT_TRANSLATE_NOOP("Lumivex", " %")}; // after the zoom box's number
+inline constexpr ViewText FrameOwnSizeNote {QT_TRANSLATE_NOOP("Lumivex", "（画面尺寸）")};
 // An MP4's quality and music.
-inline const QString QualityLabel = QStringLiteral("质量：");
-inline const QString StandardQuality = QStringLiteral("标准");
-inline const QString HighQuality = QStringLiteral("高");
-inline const QString HighestQuality = QStringLiteral("最高");
-inline const QString MusicButton = QStringLiteral("配乐…");
-inline const QString NoMusicButton = QStringLiteral("不要配乐");
-inline const QString NoMusic = QStringLiteral("无配乐");
-inline const QString MusicTitle = QStringLiteral("选择配乐");
-inline const QString MusicFilter = QStringLiteral("音频文件 (*.mp3 *.m4a *.aac *.wav *.flac *.ogg *.oga *.opus);;所有文件 (*)");
+inline constexpr ViewText QualityLabel {QT_TRANSLATE_NOOP("Lumivex", "质量：")};
+inline constexpr ViewText StandardQuality {QT_TRANSLATE_NOOP("Lumivex", "标准")};
+inline constexpr ViewText HighQuality {QT_TRANSLATE_NOOP("Lumivex", "高")};
+inline constexpr ViewText HighestQuality {QT_TRANSLATE_NOOP("Lumivex", "最高")};
+inline constexpr ViewText MusicButton {QT_TRANSLATE_NOOP("Lumivex", "配乐…")};
+inline constexpr ViewText NoMusicButton {QT_TRANSLATE_NOOP("Lumivex", "不要配乐")};
+inline constexpr ViewText NoMusic {QT_TRANSLATE_NOOP("Lumivex", "无配乐")};
+inline constexpr ViewText MusicTitle {QT_TRANSLATE_NOOP("Lumivex", "选择配乐")};
+inline constexpr ViewText MusicFilter {
+    QT_TRANSLATE_NOOP("Lumivex", "音频文件 (*.mp3 *.m4a *.aac *.wav *.flac *.ogg *.oga *.opus);;所有文件 (*)")};
 // The export dialog's easing, map and preview.
-inline const QString EasingLabel = QStringLiteral("缓入缓出：");
-inline const QString EasingOff = QStringLiteral("无");
-inline const QString EasingEnds = QStringLiteral("首尾");
-inline const QString EasingNodes = QStringLiteral("节点处");
-inline const QString RefreshButton = QStringLiteral("刷新");
-inline const QString PlayButton = QStringLiteral("播放");
-inline const QString PauseButton = QStringLiteral("暂停");
-inline const QString PreparingPreview = QStringLiteral("正在准备预览……");
-inline const QString PreviewFailed = QStringLiteral("无法准备预览：%1"); // the reason
+inline constexpr ViewText EasingLabel {QT_TRANSLATE_NOOP("Lumivex", "缓入缓出：")};
+inline constexpr ViewText EasingOff {QT_TRANSLATE_NOOP("Lumivex", "无")};
+inline constexpr ViewText EasingEnds {QT_TRANSLATE_NOOP("Lumivex", "首尾")};
+inline constexpr ViewText EasingNodes {QT_TRANSLATE_NOOP("Lumivex", "节点处")};
+inline constexpr ViewText RefreshButton {QT_TRANSLATE_NOOP("Lumivex", "刷新")};
+inline constexpr ViewText PlayButton {QT_TRANSLATE_NOOP("Lumivex", "播放")};
+inline constexpr ViewText PauseButton {QT_TRANSLATE_NOOP("Lumivex", "暂停")};
+inline constexpr ViewText PreparingPreview {QT_TRANSLATE_NOOP("Lumivex", "正在准备预览……")};
+inline constexpr ViewText PreviewPosition {
+    QT_TRANSLATE_NOOP("Lumivex", "%1 / %2 · 帧 %3 / %4")}; // time, length, frame, frames
+inline constexpr ViewText PreviewFailed {QT_TRANSLATE_NOOP("Lumivex", "无法准备预览：%1")}; // the reason
 
 // The node list refuses an insertion that would make a line or the whole
 // text longer than it can take.
-inline const QString LineTooLong
-    = QStringLiteral("节点列表的一行最多%1个字符，插入后这一行将有%2个字符，所以没有插入。"); // limit, length
-inline const QString TextTooLong
-    = QStringLiteral("节点列表最多%1个字符，插入后将有%2个字符，所以没有插入。"); // limit, length
-inline const QString TooManyLinesAtOnce
-    = QStringLiteral("节点列表一次最多插入%1行，这次有%2行，所以没有插入。请分几次粘贴。"); // limit, lines
-inline const QString NodeListTitle = QStringLiteral("移动节点速度列表");
+inline constexpr ViewText LineTooLong {QT_TRANSLATE_NOOP(
+    "Lumivex", "节点列表的一行最多%1个字符，插入后这一行将有%2个字符，所以没有插入。")}; // limit, length
+inline constexpr ViewText TextTooLong {
+    QT_TRANSLATE_NOOP("Lumivex", "节点列表最多%1个字符，插入后将有%2个字符，所以没有插入。")}; // limit, length
+inline constexpr ViewText TooManyLinesAtOnce {
+    QT_TRANSLATE_NOOP("Lumivex", "节点列表一次最多插入%1行，这次有%2行，所以没有插入。请分几次粘贴。")}; // limit, lines
+inline constexpr ViewText NodeListTitle {QT_TRANSLATE_NOOP("Lumivex", "移动节点速度列表")};
 
 // The help window, and the message when its document is missing.
-inline const QString HelpTitle = QStringLiteral("Lumivex 使用说明");
-inline const QString HelpMissing = QStringLiteral("找不到说明文件。查找的位置：\n%1"); // the paths, one a line
+inline constexpr ViewText HelpTitle {QT_TRANSLATE_NOOP("Lumivex", "Lumivex 使用说明")};
+inline constexpr ViewText HelpMissing {
+    QT_TRANSLATE_NOOP("Lumivex", "找不到说明文件。查找的位置：\n%1")}; // the paths, one a line
 
 // Opening and saving the node list as a text file. A file that does not
 // become the list is named with the reason; the box's own limits are told as
 // for a paste (LineTooLong, TextTooLong, TooManyLinesAtOnce).
-inline const QString OpenNodeListAction = QStringLiteral("打开节点列表…");
-inline const QString SaveNodeListAction = QStringLiteral("保存节点列表…");
-inline const QString OpenNodeListTitle = QStringLiteral("打开节点列表");
-inline const QString SaveNodeListTitle = QStringLiteral("保存节点列表");
-inline const QString NodeListFilters = QStringLiteral("节点列表 (*.txt);;所有文件 (*)");
+inline constexpr ViewText OpenNodeListAction {QT_TRANSLATE_NOOP("Lumivex", "打开节点列表…")};
+inline constexpr ViewText SaveNodeListAction {QT_TRANSLATE_NOOP("Lumivex", "保存节点列表…")};
+inline constexpr ViewText OpenNodeListTitle {QT_TRANSLATE_NOOP("Lumivex", "打开节点列表")};
+inline constexpr ViewText SaveNodeListTitle {QT_TRANSLATE_NOOP("Lumivex", "保存节点列表")};
+inline constexpr ViewText NodeListFilters {QT_TRANSLATE_NOOP("Lumivex", "节点列表 (*.txt);;所有文件 (*)")};
 inline const QString NodeListSuffix = QStringLiteral("txt");
-inline const QString NodeListDefaultName = QStringLiteral("节点列表.txt");
-inline const QString ListFileUnreadable = QStringLiteral("无法读取“%1”：%2"); // file, the system's reason
-inline const QString ListFileNotAFile = QStringLiteral("“%1”不是文件，所以没有打开。"); // file
-inline const QString ListFileTooLarge
-    = QStringLiteral("“%1”有%2字节，节点列表文件最多%3字节，所以没有打开。"); // file, size, limit
-inline const QString ListFileZeroByte
-    = QStringLiteral("“%1”不是文本文件：第%2字节是零字节，所以没有打开。"); // file, byte from 1
-inline const QString ListFileNotUtf8
-    = QStringLiteral("“%1”不是UTF-8文本：第%2字节起不是有效的UTF-8字符，所以没有打开。"); // file, byte from 1
-inline const QString ListFileNotSaved = QStringLiteral("无法保存“%1”：%2"); // file, the system's reason
+inline constexpr ViewText NodeListDefaultName {QT_TRANSLATE_NOOP("Lumivex", "节点列表.txt")};
+inline constexpr ViewText ListFileUnreadable {
+    QT_TRANSLATE_NOOP("Lumivex", "无法读取“%1”：%2")}; // file, the system's reason
+inline constexpr ViewText ListFileNotAFile {QT_TRANSLATE_NOOP("Lumivex", "“%1”不是文件，所以没有打开。")}; // file
+inline constexpr ViewText ListFileTooLarge {
+    QT_TRANSLATE_NOOP("Lumivex", "“%1”有%2字节，节点列表文件最多%3字节，所以没有打开。")}; // file, size, limit
+inline constexpr ViewText ListFileZeroByte {
+    QT_TRANSLATE_NOOP("Lumivex", "“%1”不是文本文件：第%2字节是零字节，所以没有打开。")}; // file, byte from 1
+inline constexpr ViewText ListFileNotUtf8 {QT_TRANSLATE_NOOP(
+    "Lumivex", "“%1”不是UTF-8文本：第%2字节起不是有效的UTF-8字符，所以没有打开。")}; // file, byte from 1
+inline constexpr ViewText ListFileNotSaved {
+    QT_TRANSLATE_NOOP("Lumivex", "无法保存“%1”：%2")}; // file, the system's reason
 
 // The save dialog's filters, one for each output format.
-inline constexpr const char* Mp4Filter = "MP4 视频 (*.mp4)";
-inline constexpr const char* GifFilter = "GIF 动画 (*.gif)";
-inline constexpr const char* PngFramesFilter = "PNG 图像序列，存入一个文件夹 (*)";
+inline constexpr ViewText Mp4Filter {QT_TRANSLATE_NOOP("Lumivex", "MP4 视频 (*.mp4)")};
+inline constexpr ViewText GifFilter {QT_TRANSLATE_NOOP("Lumivex", "GIF 动画 (*.gif)")};
+inline constexpr ViewText PngFramesFilter {QT_TRANSLATE_NOOP("Lumivex", "PNG 图像序列，存入一个文件夹 (*)")};
 
 } // namespace lumivex::texts

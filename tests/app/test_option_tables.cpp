@@ -70,9 +70,8 @@ private slots:
 
     void helpShowsEveryOptionWithinItsWidth()
     {
-        for (const auto& [usage, names] :
-            {std::pair {RenderUsage(), TableOptions(RenderOptionRows())},
-                std::pair {WindowUsage(), TableOptions(WindowOptionRows())}}) {
+        for (const auto& [usage, names] : {std::pair {RenderUsage(), TableOptions(RenderOptionRows())},
+                 std::pair {WindowUsage(), TableOptions(WindowOptionRows())}}) {
             const QString help = QString::fromStdString(usage);
             for (const QString& name : names)
                 QVERIFY2(help.contains("\n  " + name + " ") || help.contains("\n  " + name + "\n"), qPrintable(name));
@@ -85,13 +84,13 @@ private slots:
     void renderHelpReadsTheLimits()
     {
         const QString help = QString::fromStdString(RenderUsage());
-        for (const char* expected : {"320x240, 400x300, 576x324 or 576x432 (default)", "1280x720, 1920x1080, 3840x2160 for 576x324",
-                 "960x720, 1440x1080, 2880x2160 for the others", "16 to 7680 pixels wide", "fit 1238x1194",
-                 "1 to 120 (default 30; a GIF at most 50)", "from 0 (best, largest file) to 51; default 18",
-                 "0.0625 to 16", "0 to 600000", "read up to 8421119 bytes (32767 lines of 255 bytes)",
-                 "more than its 1 GiB", "steps of 3 pixels instead of 1", "frame-00001.png, frame-00002.png"})
-            QVERIFY2(help.contains(QString::fromUtf8(expected)) || help.simplified().contains(expected),
-                expected);
+        for (const char* expected :
+            {"320x240, 400x300, 576x324 or 576x432 (default)", "1280x720, 1920x1080, 3840x2160 for 576x324",
+                "960x720, 1440x1080, 2880x2160 for the others", "16 to 7680 pixels wide", "fit 1238x1194",
+                "1 to 120 (default 30; a GIF at most 50)", "from 0 (best, largest file) to 51; default 18",
+                "0.0625 to 16", "0 to 600000", "read up to 8421119 bytes (32767 lines of 255 bytes)",
+                "more than its 1 GiB", "steps of 3 pixels instead of 1", "frame-00001.png, frame-00002.png"})
+            QVERIFY2(help.contains(QString::fromUtf8(expected)) || help.simplified().contains(expected), expected);
     }
 
     void parses_data()
@@ -135,9 +134,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a flag with a value") << QStringList {"--fit=yes", "a", "b", "c"} << "unknown option --fit=yes";
         QTest::newRow("a value missing") << QStringList {"a", "b", "c", "--fps"} << "--fps needs a value";
-        QTest::newRow("a frame not in the table")
-            << QStringList {"--frame", "640x480", "a", "b", "c"}
-            << "--frame must be one of 320x240, 400x300, 576x324, 576x432, not '640x480'";
+        QTest::newRow("a frame not in the table") << QStringList {"--frame", "640x480", "a", "b",
+            "c"} << "--frame must be one of 320x240, 400x300, 576x324, 576x432, not '640x480'";
         QTest::newRow("a rate out of range")
             << QStringList {"--fps", "121", "a", "b", "c"} << "--fps must be a whole number from 1 to 120, not '121'";
         QTest::newRow("a prefix is no option") << QStringList {"--fpsx=3", "a", "b", "c"} << "unknown option --fpsx=3";

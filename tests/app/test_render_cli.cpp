@@ -200,6 +200,18 @@ private slots:
             << QStringList {"held/frame-00001.png", "nodes.txt", "held"} << 4 << "would overwrite held/frame-00001.png";
         QTest::newRow("output to standard output")
             << QStringList {"picture.png", "nodes.txt", "-"} << 2 << "the output cannot be '-'";
+        QTest::newRow("duration of 0 s")
+            << QStringList {"picture.png", "nodes.txt", pan, "--duration", "0"} << 2 << "--duration must be";
+        QTest::newRow("duration not a number")
+            << QStringList {"picture.png", "nodes.txt", pan, "--duration=12s"} << 2 << "--duration must be";
+        QTest::newRow("duration beyond the longest pan")
+            << QStringList {"picture.png", "nodes.txt", pan, "--duration", "3601"} << 2 << "at most 3600";
+        QTest::newRow("a proposal for two pictures")
+            << QStringList {"--propose", "picture.png", "nodes.txt"} << 2 << "--propose expects one PICTURE";
+        QTest::newRow("a proposal for a missing picture")
+            << QStringList {"--propose", "absent.jpg"} << 3 << "absent.jpg";
+        QTest::newRow("a proposal for what is no picture")
+            << QStringList {"--propose", "text.jpg"} << 3 << "text.jpg";
     }
     void refusals()
     {
@@ -382,6 +394,14 @@ private slots:
                                                 << QSize(320, 240);
         QTest::newRow("png sequence of an odd size")
             << QStringList {"--size=1001x751", "--high"} << "frames/" << 11 << QSize(1001, 751);
+        // 960 ms of pan made to last 3 s, or 0.5 s, eased or not: the frames of that time.
+        QTest::newRow("mp4 lasting 3 s") << QStringList {"--frame", "320x240", "--duration", "3"} << "pan.mp4" << 90
+                                         << QSize(320, 240);
+        QTest::newRow("mp4 eased, lasting 2.5 s at 25 fps")
+            << QStringList {"--frame", "320x240", "--ease", "nodes", "--fps", "25", "--duration=2.5"} << "pan.mp4" << 63
+            << QSize(320, 240);
+        QTest::newRow("png sequence shrunk to 0.5 s")
+            << QStringList {"--frame", "320x240", "--duration", "0.5"} << "frames/" << 15 << QSize(320, 240);
     }
     void renders()
     {
@@ -399,6 +419,25 @@ private slots:
             QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath(output), size).size()), frames);
         else
             QCOMPARE(QImage(QDir(f.Dir.filePath(output)).filePath("frame-00001.png")).size(), size);
+    }
+
+    // --propose prints a list that a render takes from standard input, and
+    // the same list every time; with --duration the video lasts that long.
+    void proposesAListThatRenders()
+    {
+        CliFixture f;
+        const QStringList propose {"--propose", "picture.png", "--frame", "320x240", "--duration", "4"};
+        const Run proposed = Render(f.Dir.path(), propose);
+        QCOMPARE(proposed.ExitCode, 0);
+        QVERIFY2(proposed.Out.count('\n') >= 2, qPrintable(proposed.Out));
+        QVERIFY(!proposed.Out.contains('\r'));
+        QCOMPARE(Render(f.Dir.path(), propose).Out, proposed.Out);
+        const Run run = RenderWith(f.Dir.path(),
+            {"picture.png", "-", "pan.mp4", "--frame", "320x240", "--fps", "10", "--duration", "4"}, {},
+            proposed.Out.toUtf8());
+        QCOMPARE(run.ExitCode, 0);
+        QCOMPARE(FramesWritten(run), 40);
+        QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(320, 240)).size()), 40);
     }
 
     // --fit loads as the window does with "缩小大图以显示全图" checked: a

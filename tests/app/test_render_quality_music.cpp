@@ -1,5 +1,6 @@
 // lumivex-render's --crf and --audio: the values taken and refused, with
 // their exit codes and messages, and that a refusal leaves no output.
+#include "RenderRun.h"
 #include "export/ExportFixture.h"
 
 #include <QDir>
@@ -8,34 +9,6 @@
 #include <QTest>
 
 using namespace lumivex::testing;
-
-namespace {
-
-struct Run {
-    int ExitCode = -1;
-    QString Err;
-};
-
-Run Render(const QString& dir, const QStringList& args)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.start(QStringLiteral(LUMIVEX_RENDER), args);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.ExitCode = process.exitCode();
-    run.Err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class RenderQualityMusicTest : public QObject {
     Q_OBJECT
@@ -59,14 +32,14 @@ private slots:
         QTest::newRow("crf with a gif") << QStringList {"--crf", "18"} << "pan.gif" << 2
                                         << "a quality (--crf) applies only to an MP4 video";
         QTest::newRow("music") << QStringList {"--audio", "music.wav"} << "pan.mp4" << 0 << "";
-        QTest::newRow("music with a gif") << QStringList {"--audio", "music.wav"} << "pan.gif" << 2
-                                          << "music (--audio) goes only into an MP4 video";
+        QTest::newRow("music with a gif")
+            << QStringList {"--audio", "music.wav"} << "pan.gif" << 2 << "music (--audio) goes only into an MP4 video";
         QTest::newRow("music that is text") << QStringList {"--audio", "notes.txt"} << "pan.mp4" << 3
                                             << "cannot use the music file notes.txt: Invalid data";
         QTest::newRow("music missing") << QStringList {"--audio", "absent.mp3"} << "pan.mp4" << 3
                                        << "cannot use the music file absent.mp3: No such file";
-        QTest::newRow("music is the output") << QStringList {"--audio", "music.mp4"} << "music.mp4" << 4
-                                             << "would overwrite music.mp4";
+        QTest::newRow("music is the output")
+            << QStringList {"--audio", "music.mp4"} << "music.mp4" << 4 << "would overwrite music.mp4";
     }
     void options()
     {
@@ -78,12 +51,12 @@ private slots:
         QVERIFY(WriteFile(f.Dir.filePath("nodes.txt"), ExportFixture::ShortPan));
         QVERIFY(WriteFile(f.Dir.filePath("notes.txt"), "not a sound\n"));
         // Half a second of silence, made by ffmpeg's own source.
-        RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "0.5",
-                              f.Dir.filePath("music.wav")});
+        RunTool("ffmpeg",
+            {"-v", "error", "-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "0.5", f.Dir.filePath("music.wav")});
         QVERIFY(QFile::exists(f.Dir.filePath("music.wav")));
         QVERIFY(QFile::copy(f.Dir.filePath("music.wav"), f.Dir.filePath("music.mp4")));
         const QStringList inputs = QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        const Run run = Render(f.Dir.path(), QStringList {"picture.png", "nodes.txt", output, "-q"} + options);
+        const RenderRun run = RunRender(f.Dir.path(), QStringList {"picture.png", "nodes.txt", output, "-q"} + options);
         QVERIFY2(run.ExitCode == exitCode, qPrintable(run.Err));
         QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
         QStringList written = QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -243,7 +243,7 @@ private slots:
             return;
         QCOMPARE(EnglishText(*outcome.Problem),
             "the picture file " + f.PicturePath + " changed since it was loaded; load it again");
-        QCOMPARE(ChineseText(*outcome.Problem), "图像文件在装载后被修改，请重新装载：" + f.PicturePath);
+        QCOMPARE(UserText(*outcome.Problem), "图像文件在装载后被修改，请重新装载：" + f.PicturePath);
     }
 
     void noPictureLoaded()
@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(problem.Path, std::string("/some/out.mp4"));
         QVERIFY(!problem.Detail.empty());
         QVERIFY(QString::fromStdString(EnglishText(problem)).contains("/some/out.mp4"));
-        QVERIFY(QString::fromStdString(ChineseText(problem)).contains("/some/out.mp4"));
+        QVERIFY(QString::fromStdString(UserText(problem)).contains("/some/out.mp4"));
     }
 };
 

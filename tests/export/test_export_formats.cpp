@@ -214,7 +214,7 @@ private slots:
         const ExportOutcome outcome = RunExport(job, {});
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::FrameRateTooHigh);
-        QCOMPARE(ChineseText(*outcome.Problem),
+        QCOMPARE(UserText(*outcome.Problem),
             std::string("GIF动画每秒最多50帧，无法以每秒51帧导出；请选择较低的帧率或MP4格式。"));
         QVERIFY(QDir(f.Dir.path()).entryList(QDir::Files).filter("pan").isEmpty());
         QVERIFY(FpsFits(OutputFormat::Gif, GifMaxFps));

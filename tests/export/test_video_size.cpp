@@ -215,7 +215,7 @@ private slots:
         const QString english = QString::fromStdString(EnglishText(*outcome.Problem));
         QVERIFY2(english.contains("7680x5760") && english.contains("256 MiB") && english.contains("--size 2880x2160"),
             qPrintable(english));
-        const QString chinese = QString::fromStdString(ChineseText(*outcome.Problem));
+        const QString chinese = QString::fromStdString(UserText(*outcome.Problem));
         QVERIFY2(chinese.contains("请选择2880 × 2160或更小的视频尺寸"), qPrintable(chinese));
         QVERIFY(!QFile::exists(QString::fromStdString(job.OutputPath)));
         QVERIFY(!QFile::exists(QString::fromStdString(job.OutputPath + ".part")));
@@ -276,7 +276,7 @@ private slots:
         QVERIFY2(en.startsWith(english) && !en.contains("part of the picture")
                 && en.contains(QString("--size %1x%2").arg(works.width()).arg(works.height())),
             qPrintable(en));
-        const QString zh = QString::fromStdString(ChineseText(*outcome.Problem));
+        const QString zh = QString::fromStdString(UserText(*outcome.Problem));
         QVERIFY2(zh.contains(chinese) && !zh.contains("图像部分")
                 && zh.contains(QString("请选择%1 × %2").arg(works.width()).arg(works.height())),
             qPrintable(zh));

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -428,6 +429,43 @@ private slots:
         const QImage shown = ImageOf(*picture);
         QCOMPARE(shown.size(), upright.size());
         QCOMPARE(MeanDifference(shown, upright), 0.0);
+    }
+
+    // A phone's HEIC, a web WebP and a scanner's 16-bit TIFF, larger than the
+    // holder: the file list shows them beside today's kinds, and each loads
+    // by a click, shown whole with the box checked.
+    void newKindsAreListedAndShownWhole()
+    {
+        QTemporaryDir dir;
+        QImage photo(1600, 1000, QImage::Format_RGB32);
+        photo.fill(QColor(200, 100, 50));
+        const QStringList made {pictures::ConvertedByVips(photo, dir.path(), "phone.heic[Q=90]"),
+            pictures::ConvertedByVips(photo, dir.path(), "web.webp[Q=90]"),
+            pictures::ConvertedByVips(photo.convertToFormat(QImage::Format_RGBX64), dir.path(), "scan.tif")};
+        for (const QString& path : made)
+            QVERIFY2(!path.isEmpty(), "libvips made the file");
+        for (const QString& path : made)
+            QFile::remove(dir.filePath("source-of-" + QFileInfo(path).fileName() + ".png"));
+        WritePicture(dir, "today.png", 20, 10);
+        WriteFile(dir, "notes.txt", "not a picture");
+        InDirectory f(dir);
+        QCOMPARE(f.C().File1.Names(),
+            (std::vector<std::string> {"phone.heic", "scan.tif", "today.png", "web.webp"}));
+        f.Form.Check1Click(true);
+
+        for (const char* name : {"phone.heic", "web.webp", "scan.tif"}) {
+            f.Form.File1Click(name);
+            QCOMPARE(f.C().Form1.Caption(), "已装载文件：" + dir.path().toStdString() + "/" + name);
+            const PictureHandle loaded = f.C().Picture2.GetPicture();
+            QVERIFY(loaded != nullptr);
+            QCOMPARE(QSize(loaded->FullWidth, loaded->FullHeight), QSize(1600, 1000));
+            QVERIFY(loaded->Fitted);
+            QCOMPARE(QSize(loaded->Width, loaded->Height), QSize(1238, 774));
+            QImage expected(1238, 774, QImage::Format_RGB32);
+            expected.fill(QColor(200, 100, 50));
+            const double difference = MeanDifference(ImageOf(*loaded), expected);
+            QVERIFY2(difference < 2, qPrintable(QString::number(difference)));
+        }
     }
 
     // A file that cannot be decoded leaves everything but the caption, which

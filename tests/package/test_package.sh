@@ -28,7 +28,7 @@ usr="$scratch/root/usr"
 control=$(dpkg-deb -f "$deb" Package Version Architecture Depends Recommends Section)
 echo "$control"
 depends=$(dpkg-deb -f "$deb" Depends)
-for wanted in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei libqt6widgets6 libqt6gui6 libavcodec libavformat libswscale libpng16-16; do
+for wanted in qt6-qpa-plugins qt6-translations-l10n fonts-wqy-microhei opencv-data libqt6widgets6 libqt6gui6 libavcodec libavformat libswscale libpng16-16; do
     [[ ",$depends" == *[\ ,]$wanted* ]] || fail "Depends lacks $wanted: $depends"
 done
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *xdg-utils* ]] || fail "xdg-utils is not recommended"
@@ -104,6 +104,16 @@ else
     [[ -s "$scratch/sample.mp4" ]] || fail "no sample video"
     echo "ok: the installed lumivex-render rendered the sample"
 fi
+
+[[ -n "$(find "$usr/lib" -path '*/lumivex/lumivex-sight.so' 2>/dev/null)" ]] || fail "the package lacks the picture search module"
+# The installed lumivex-render finds the installed picture search
+# (from its own place) and proposes a list for the example that renders.
+"$usr/bin/lumivex-render" --propose "$examples/landscape.jpg" >"$scratch/proposed.txt" 2>"$scratch/propose.log" \
+    || { cat "$scratch/propose.log"; fail "lumivex-render --propose failed"; }
+[[ $(wc -l <"$scratch/proposed.txt") -ge 2 ]] || fail "the proposed list has fewer than two nodes"
+"$usr/bin/lumivex-render" "$examples/landscape.jpg" - "$scratch/proposed.gif" --frame 320x240 --fps 5 \
+    <"$scratch/proposed.txt" >/dev/null 2>"$scratch/render.log" || { cat "$scratch/render.log"; fail "the proposed list did not render"; }
+echo "ok: the installed lumivex-render proposed a list for the example and rendered it"
 
 # The installed lumivex shows its own help document in its help window, not
 # one in the current directory, and starts no browser for it.

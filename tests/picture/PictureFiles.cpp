@@ -1,8 +1,10 @@
 #include "picture/PictureFiles.h"
 
 #include <QBuffer>
+#include <QDebug>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 
 #include <png.h>
 
@@ -347,6 +349,32 @@ QByteArray BmpDeclaring(qint32 width, qint32 height)
     Append16(bmp, 24, false);
     bmp.append(QByteArray(24, '\0'));
     return bmp;
+}
+
+} // namespace pictures
+
+namespace pictures {
+
+bool RunVips(const QStringList& arguments)
+{
+    QProcess vips;
+    vips.start("vips", arguments);
+    if (!vips.waitForFinished(120000) || vips.exitStatus() != QProcess::NormalExit || vips.exitCode() != 0) {
+        qWarning() << "vips" << arguments << "failed:" << vips.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+QString ConvertedByVips(const QImage& picture, const QString& dir, const QString& name)
+{
+    const QString png = dir + "/source-of-" + name.section('[', 0, 0) + ".png";
+    if (!picture.save(png, "png"))
+        return {};
+    const QString target = dir + "/" + name;
+    if (!RunVips({"copy", png, target}))
+        return {};
+    return target.section('[', 0, 0);
 }
 
 } // namespace pictures

@@ -62,3 +62,17 @@ QByteArray JpegDeclaring(int width, int height, bool progressive);
 QByteArray BmpDeclaring(qint32 width, qint32 height);
 
 } // namespace pictures
+
+namespace pictures {
+
+// Runs libvips's command `vips` with these arguments (its tools make the
+// kinds Qt has no writer for); false when it fails.
+bool RunVips(const QStringList& arguments);
+
+// The picture written by Qt as a PNG in `dir` (16 bits a channel for a
+// 64-bit format), then saved by `vips copy` as `name` with libvips's save
+// options ("photo.heic[Q=60]"). Returns the new file's path, empty when
+// libvips fails.
+QString ConvertedByVips(const QImage& picture, const QString& dir, const QString& name);
+
+} // namespace pictures

@@ -201,7 +201,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         // Kinds Qt reads as well, each named as a kind that loads.
         const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
-        for (const char* kind : {"ppm", "pgm", "pbm", "xpm", "tiff", "webp", "ico"}) {
+        for (const char* kind : {"ppm", "pgm", "pbm", "xpm", "ico"}) {
             if (writable.contains(kind))
                 QTest::newRow(kind) << pictures::Encode(pictures::Pattern(16, 12), kind);
         }
@@ -212,7 +212,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QVERIFY2(!QImage::fromData(bytes).isNull(), "Qt itself reads this kind");
         for (const QString name : {"photo.jpg", "drawing.png"})
-            QVERIFY(Refusal(Write(name, bytes)).contains("not a JPEG, BMP, GIF or PNG picture"));
+            QVERIFY(Refusal(Write(name, bytes)).contains("not a picture of a kind that loads"));
     }
 
     void showsTopLeftOfLargePicture_data()
@@ -691,8 +691,8 @@ private slots:
         QTest::newRow("device") << "/dev/zero"
                                 << "is a device, not a picture file";
         QTest::newRow("empty path") << QString() << "no picture file";
-        QTest::newRow("empty file") << Write("empty.png", {}) << "not a JPEG";
-        QTest::newRow("text") << Write("notes.jpg", "a picture of a cat") << "not a JPEG";
+        QTest::newRow("empty file") << Write("empty.png", {}) << "not a picture of a kind that loads";
+        QTest::newRow("text") << Write("notes.jpg", "a picture of a cat") << "not a picture of a kind that loads";
 #ifdef Q_OS_UNIX
         // Opening a pipe would wait for a writer that never comes.
         const QString pipe = dir_.filePath("pipe.jpg");

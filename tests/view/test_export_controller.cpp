@@ -5,6 +5,7 @@
 #include "DialogDriver.h"
 #include "FormFixture.h"
 #include "export/ExportFixture.h"
+#include "export/Exporter.h"
 #include "view/ExportController.h"
 #include "view/MainWindow.h"
 #include "view/Utf8.h"
@@ -599,7 +600,7 @@ private slots:
     }
 
     // What the dialog chose becomes the export's: quality and music only
-    // for an MP4, easing for every format.
+    // for an MP4, easing and the length ("时长") for every format.
     void choiceReachesTheRequest_data()
     {
         QTest::addColumn<OutputFormat>("format");
@@ -615,6 +616,8 @@ private slots:
         QTemporaryDir dir;
         ExportController::Choice choice {
             dir.filePath("clip"), format, 50, QSize(960, 720), 14, dir.filePath("music.wav"), ease};
+        choice.DurationSeconds = 7.5;
+        choice.DurationOfMusic = format == OutputFormat::Gif;
         const ExportRequest request = ExportController::WithChoice(
             HeldRequest({"/pictures/loaded.png"}), choice, DialogFolder(dir.path().toStdString()));
         QCOMPARE(request.OutputPath, dir.filePath("clip").toStdString());
@@ -622,6 +625,11 @@ private slots:
         QCOMPARE(request.Fps, 50);
         QCOMPARE(request.VideoSize, QSize(960, 720));
         QCOMPARE(request.Ease, ease);
+        QCOMPARE(request.DurationSeconds, std::optional(7.5));
+        QCOMPARE(request.DurationOfMusic, format == OutputFormat::Gif);
+        // Music counts only for an MP4: a GIF as long as its music has none and lasts the seconds.
+        if (format == OutputFormat::Gif)
+            QCOMPARE(VideoSecondsOf(request), std::optional(7.5));
         const bool mp4 = format == OutputFormat::Mp4;
         QCOMPARE(request.Crf, mp4 ? std::optional(14) : std::nullopt);
         QCOMPARE(request.AudioPath, mp4 ? dir.filePath("music.wav").toStdString() : std::string());

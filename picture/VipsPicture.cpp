@@ -1,0 +1,465 @@
+#include "picture/VipsPicture.h"
+
+#include "base/Failure.h"
+#include "picture/DecodeStop.h"
+#include "picture/PictureFailures.h"
+#include "picture/VipsLibrary.h"
+
+#include <QByteArray>
+#include <QColorSpace>
+#include <QLoggingCategory>
+#include <QRgba64>
+
+#include <vips/vips.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+namespace lumivex {
+
+namespace {
+
+Q_LOGGING_CATEGORY(VipsPictureLog, "lumivex.picture.vips")
+
+// Owns one reference to a libvips object.
+template <typename T> struct Unref {
+    void operator()(T* object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+using ImageRef = std::unique_ptr<VipsImage, Unref<VipsImage>>;
+using SourceRef = std::unique_ptr<VipsSource, Unref<VipsSource>>;
+using RegionRef = std::unique_ptr<VipsRegion, Unref<VipsRegion>>;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// libvips's own words for a file whose data ends early, from each
+// decoder it calls.
+bool SaysCutShort(const std::string& error)
+{
+    const std::string e = Lower(error);
+    for (const char* words : {"truncat", "premature", "end of file", "unexpected end", "read error", "not enough data",
+             "end of data", "out of data", "short read"})
+        if (e.find(words) != std::string::npos)
+            return true;
+    return false;
+}
+
+// Refuses the picture with what libvips said, logged; `what` is the step.
+[[noreturn]] void Refuse(const char* what)
+{
+    const std::string error = TakeVipsError();
+    qCInfo(VipsPictureLog) << what << ":" << error.c_str();
+    if (SaysCutShort(error))
+        throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
+    throw Failure(PictureRefusal::Damaged, "the picture cannot be decoded");
+}
+
+// The image an operation makes: `make` is called with where to put it.
+template <typename Make> ImageRef Made(const Make& make, const char* what)
+{
+    VipsImage* out = nullptr;
+    const int result = make(&out);
+    ImageRef owned(out);
+    if (result != 0 || !owned)
+        Refuse(what);
+    return owned;
+}
+
+// EXIF orientations 1 to 8 as mirror, flip and quarter turn.
+Orientation FromExif(int exif)
+{
+    switch (exif) {
+    case 2:
+        return {true, false, false};
+    case 3:
+        return {true, true, false};
+    case 4:
+        return {false, true, false};
+    case 5:
+        return {false, true, true};
+    case 6:
+        return {false, false, true};
+    case 7:
+        return {true, false, true};
+    case 8:
+        return {true, true, true};
+    default:
+        return {};
+    }
+}
+
+int SampleBytes(VipsBandFormat format)
+{
+    return static_cast<int>(vips_format_sizeof(format));
+}
+
+QByteArray IccOf(VipsImage* image)
+{
+    const void* data = nullptr;
+    size_t length = 0;
+    if (!vips_image_get_typeof(image, VIPS_META_ICC_NAME)
+        || vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0 || !data)
+        return {};
+    return QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+
+// Whether Qt turns pixels of this profile into sRGB itself (an RGB matrix
+// profile); the others go through lcms2.
+bool QtConverts(const QByteArray& icc)
+{
+    return !icc.isEmpty() && QColorSpace::fromIccProfile(icc).isValid();
+}
+
+bool IsCmyk(VipsImage* image)
+{
+    return vips_image_get_interpretation(image) == VIPS_INTERPRETATION_CMYK && image->Bands >= 4;
+}
+
+// Interpretations whose 1 to 4 channels of 8 or 16 bits are read as they
+// are (grey, grey and alpha, RGB, RGB and alpha).
+bool ReadAsItIs(VipsImage* image)
+{
+    switch (vips_image_get_interpretation(image)) {
+    case VIPS_INTERPRETATION_sRGB:
+    case VIPS_INTERPRETATION_RGB:
+    case VIPS_INTERPRETATION_RGB16:
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+    case VIPS_INTERPRETATION_MULTIBAND:
+        break;
+    default:
+        return false;
+    }
+    return (image->BandFmt == VIPS_FORMAT_UCHAR || image->BandFmt == VIPS_FORMAT_USHORT) && image->Bands <= 4;
+}
+
+} // namespace
+
+struct VipsPicture::State {
+    PictureKind Kind = PictureKind::Tiff;
+    SourceRef Source;
+    ImageRef Header;
+    QByteArray Icc;
+    // The reductions the file holds, each with its TIFF page or reduced
+    // image (subifd); reduction 1 is the header's own image.
+    struct Level {
+        int Reduction = 1;
+        int Page = 0;
+        int SubIfd = -1;
+    };
+    std::vector<Level> Levels;
+
+    ImageRef Load(int reduction) const
+    {
+        const int fail = VIPS_FAIL_ON_ERROR;
+        const int access = VIPS_ACCESS_SEQUENTIAL;
+        return Made(
+            [&](VipsImage** out) {
+                switch (Kind) {
+                case PictureKind::Tiff: {
+                    const auto level = std::find_if(
+                        Levels.begin(), Levels.end(), [&](const Level& l) { return l.Reduction == reduction; });
+                    const Level chosen = level == Levels.end() ? Level {} : *level;
+                    return vips_tiffload_source(Source.get(), out, "page", chosen.Page, "subifd", chosen.SubIfd,
+                        "access", access, "fail_on", fail, nullptr);
+                }
+                case PictureKind::WebP:
+                    return vips_webpload_source(
+                        Source.get(), out, "scale", 1.0 / reduction, "access", access, "fail_on", fail, nullptr);
+                case PictureKind::Heif:
+                    return vips_heifload_source(Source.get(), out, "access", access, "fail_on", fail, nullptr);
+                default:
+                    return vips_jxlload_source(Source.get(), out, "access", access, "fail_on", fail, nullptr);
+                }
+            },
+            "the picture's header");
+    }
+};
+
+VipsPicture::VipsPicture(int descriptor, PictureKind kind)
+    : state_(std::make_unique<State>())
+{
+    StartVipsLibrary();
+    state_->Kind = kind;
+    state_->Source.reset(vips_source_new_from_descriptor(descriptor));
+    if (!state_->Source)
+        Refuse("the picture file");
+    state_->Levels.push_back({});
+    state_->Header = state_->Load(1);
+    VipsImage* header = state_->Header.get();
+    width_ = header->Xsize;
+    height_ = header->Ysize;
+    const int sample = SampleBytes(header->BandFmt);
+    deep_ = sample >= 2;
+    state_->Icc = IccOf(header);
+    // HEIF's rotation and mirror boxes and JPEG XL's orientation are applied
+    // by their decoders; an EXIF orientation there is what they already did.
+    if (kind == PictureKind::Tiff || kind == PictureKind::WebP)
+        turn_ = FromExif(vips_image_get_orientation(header));
+    if (QtConverts(state_->Icc) && !IsCmyk(header))
+        colour_ = ToSrgb::OfProfile(state_->Icc);
+
+    const std::int64_t pixels = static_cast<std::int64_t>(width_) * height_;
+    const std::int64_t pixelBytes = static_cast<std::int64_t>(header->Bands) * sample;
+    switch (kind) {
+    case PictureKind::Tiff:
+        // A band of tiles or strips across the picture, twice: the one read
+        // and the one being cut into rows.
+        workingBytes_ = static_cast<std::int64_t>(width_) * 512 * pixelBytes * 2;
+        break;
+    case PictureKind::Heif:
+        // The decoder's planes (three of up to 2 bytes a sample) and the
+        // interleaved picture libvips reads from.
+        workingBytes_ = pixels * (3 * sample + pixelBytes);
+        break;
+    case PictureKind::WebP:
+        workingBytes_ = pixels * 4 * 2;
+        break;
+    default:
+        // libjxl keeps the picture as floats besides its output.
+        workingBytes_ = pixels * (3 * 4 + pixelBytes);
+        break;
+    }
+
+    if (kind == PictureKind::Tiff) {
+        // Reduced copies: further pages or reduced images (subifds), each
+        // half of the one before, as a pyramid holds them.
+        const auto fits = [&](VipsImage* image, int reduction) {
+            const auto near = [](int side, int full, int r) {
+                return side == full / r || side == (full + r - 1) / r;
+            };
+            return near(image->Xsize, width_, reduction) && near(image->Ysize, height_, reduction);
+        };
+        int subIfds = 0;
+        if (vips_image_get_typeof(header, "n-subifds"))
+            vips_image_get_int(header, "n-subifds", &subIfds);
+        const int pages = vips_image_get_n_pages(header);
+        const bool bySubIfd = subIfds > 0;
+        const int count = std::min(bySubIfd ? subIfds : pages - 1, 16);
+        for (int i = 0; i < count; ++i) {
+            const int reduction = state_->Levels.back().Reduction * 2;
+            VipsImage* out = nullptr;
+            const int page = bySubIfd ? 0 : i + 1;
+            const int subIfd = bySubIfd ? i : -1;
+            const int result = vips_tiffload_source(state_->Source.get(), &out, "page", page, "subifd", subIfd, nullptr);
+            const ImageRef level(out);
+            if (result != 0 || !level) {
+                TakeVipsError();
+                break;
+            }
+            if (!fits(level.get(), reduction))
+                break;
+            state_->Levels.push_back({reduction, page, subIfd});
+        }
+    } else if (kind == PictureKind::WebP) {
+        for (int reduction : {2, 4, 8})
+            state_->Levels.push_back({reduction, 0, -1});
+    }
+}
+
+VipsPicture::~VipsPicture() = default;
+
+int VipsPicture::ReductionFor(PixelRect stored, int outWidth, int outHeight) const
+{
+    int best = 1;
+    for (const State::Level& level : state_->Levels)
+        if (static_cast<std::int64_t>(outWidth) * level.Reduction <= stored.Width
+            && static_cast<std::int64_t>(outHeight) * level.Reduction <= stored.Height)
+            best = std::max(best, level.Reduction);
+    return best;
+}
+
+namespace {
+
+// The picture as 8- or 16-bit sRGB channels (grey, grey and alpha, RGB,
+// RGB and alpha); a profile other than one Qt applies later is applied
+// here through lcms2, and so is every profile when `allProfiles`.
+ImageRef ToSrgbChannels(ImageRef image, const QByteArray& icc, bool allProfiles, bool deep)
+{
+    const int depth = deep ? 16 : 8;
+    const bool cmyk = IsCmyk(image.get());
+    if (cmyk || (!icc.isEmpty() && (allProfiles || !QtConverts(icc)))) {
+        if (!vips_icc_present())
+            throw Failure(PictureRefusal::Damaged, "the picture's colours cannot be converted");
+        // A CMYK file without a profile is read through a default CMYK one.
+        image = Made(
+            [&](VipsImage** out) {
+                return cmyk ? vips_icc_transform(image.get(), out, "srgb", "input_profile", "cmyk", "embedded", TRUE,
+                           "intent", VIPS_INTENT_RELATIVE, "depth", depth, nullptr)
+                            : vips_icc_transform(image.get(), out, "srgb", "embedded", TRUE, "intent",
+                                VIPS_INTENT_RELATIVE, "depth", depth, nullptr);
+            },
+            "the picture's colour profile");
+    }
+    if (!ReadAsItIs(image.get())) {
+        const VipsInterpretation target
+            = image->BandFmt == VIPS_FORMAT_USHORT ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB;
+        image = Made([&](VipsImage** out) { return vips_colourspace(image.get(), out, target, nullptr); },
+            "the picture's colours");
+        if (image->BandFmt != VIPS_FORMAT_UCHAR && image->BandFmt != VIPS_FORMAT_USHORT)
+            image = Made([&](VipsImage** out) { return vips_cast(image.get(), out, VIPS_FORMAT_UCHAR, nullptr); },
+                "the picture's colours");
+    }
+    if (image->Bands > 4)
+        image = Made([&](VipsImage** out) { return vips_extract_band(image.get(), out, 0, "n", 4, nullptr); },
+            "the picture's channels");
+    if (image->Bands > 4 || (image->BandFmt != VIPS_FORMAT_UCHAR && image->BandFmt != VIPS_FORMAT_USHORT))
+        Undecodable();
+    return image;
+}
+
+// One pixel of 1 to 4 channels of type T as 16-bit RGBA, not premultiplied.
+template <typename T> QRgba64 PixelAt(const T* p, int bands)
+{
+    const auto wide = [](T v) -> quint16 {
+        if constexpr (sizeof(T) == 1)
+            return static_cast<quint16>(v * 257);
+        else
+            return static_cast<quint16>(v);
+    };
+    switch (bands) {
+    case 1:
+        return QRgba64::fromRgba64(wide(p[0]), wide(p[0]), wide(p[0]), 65535);
+    case 2:
+        return QRgba64::fromRgba64(wide(p[0]), wide(p[0]), wide(p[0]), wide(p[1]));
+    case 3:
+        return QRgba64::fromRgba64(wide(p[0]), wide(p[1]), wide(p[2]), 65535);
+    default:
+        return QRgba64::fromRgba64(wide(p[0]), wide(p[1]), wide(p[2]), wide(p[3]));
+    }
+}
+
+// Rows as premultiplied ARGB32: 8-bit channels exactly as Qt premultiplies
+// them, 16-bit ones rounded (not cut) to 8 bits.
+template <typename T> void ToArgb32(const T* p, int bands, int count, std::uint32_t* out)
+{
+    for (int x = 0; x < count; ++x, p += bands) {
+        if constexpr (sizeof(T) == 1) {
+            const auto c = [&](int i) { return static_cast<unsigned>(p[i]); };
+            switch (bands) {
+            case 1:
+                out[x] = qRgb(c(0), c(0), c(0));
+                break;
+            case 2:
+                out[x] = qPremultiply(qRgba(c(0), c(0), c(0), c(1)));
+                break;
+            case 3:
+                out[x] = qRgb(c(0), c(1), c(2));
+                break;
+            default:
+                out[x] = qPremultiply(qRgba(c(0), c(1), c(2), c(3)));
+                break;
+            }
+        } else {
+            out[x] = PixelAt(p, bands).premultiplied().toArgb32();
+        }
+    }
+}
+
+template <typename T> void ToRgba64(const T* p, int bands, int count, std::uint64_t* out)
+{
+    for (int x = 0; x < count; ++x, p += bands)
+        out[x] = static_cast<std::uint64_t>(PixelAt(p, bands).premultiplied());
+}
+
+} // namespace
+
+namespace {
+
+// Reads the rectangle of `image` row by row through one region, in bands
+// of rows that keep about 16 MiB, and hands each row's bytes on.
+template <typename Row>
+void ReadRows(VipsImage* image, int firstRow, int rowCount, int firstColumn, int columnCount, const Row& row)
+{
+    const ImageRef area = Made(
+        [&](VipsImage** out) {
+            return vips_extract_area(image, out, firstColumn, firstRow, columnCount, rowCount, nullptr);
+        },
+        "the picture's region");
+    const int warnings = VipsWarningsOnThisThread();
+    const RegionRef region(vips_region_new(area.get()));
+    if (!region)
+        Refuse("the picture's region");
+    const std::int64_t rowBytes = static_cast<std::int64_t>(VIPS_IMAGE_SIZEOF_LINE(area.get()));
+    const int band = static_cast<int>(std::clamp<std::int64_t>((std::int64_t {16} << 20) / std::max<std::int64_t>(rowBytes, 1), 16, 256));
+    for (int y = 0; y < rowCount; y += band) {
+        StopDecodeIfAsked();
+        VipsRect rect {0, y, columnCount, std::min(band, rowCount - y)};
+        if (vips_region_prepare(region.get(), &rect) != 0)
+            Refuse("the picture's pixels");
+        if (VipsWarningsOnThisThread() != warnings) {
+            qCInfo(VipsPictureLog) << "the picture's decoder warned while its pixels were read";
+            Undecodable();
+        }
+        for (int i = 0; i < rect.height; ++i)
+            row(static_cast<const void*>(VIPS_REGION_ADDR(region.get(), 0, y + i)));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The file's image at 1 / reduction, made exactly ceil(side / reduction)
+// long: a reduced copy one pixel short repeats its last row or column.
+ImageRef AtReduction(const VipsPicture::State& state, int reduction, int width, int height)
+{
+    // Loaded again for every read: a file read in sequence is read once.
+    ImageRef image = state.Load(reduction);
+    const int w = (width + reduction - 1) / reduction;
+    const int h = (height + reduction - 1) / reduction;
+    if (image->Xsize == w && image->Ysize == h)
+        return image;
+    if (std::abs(image->Xsize - w) > 1 || std::abs(image->Ysize - h) > 1)
+        Undecodable();
+    return Made(
+        [&](VipsImage** out) {
+            return vips_embed(image.get(), out, 0, 0, w, h, "extend", VIPS_EXTEND_COPY, nullptr);
+        },
+        "the picture's reduced copy");
+}
+
+} // namespace
+
+void VipsPicture::Read(int reduction, int firstRow, int rowCount, int firstColumn, int columnCount, const RowSink& sink)
+{
+    ImageRef image = ToSrgbChannels(AtReduction(*state_, reduction, width_, height_), state_->Icc, false, deep_);
+    const int bands = image->Bands;
+    const bool wide = image->BandFmt == VIPS_FORMAT_USHORT;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(columnCount));
+    ReadRows(image.get(), firstRow, rowCount, firstColumn, columnCount, [&](const void* bytes) {
+        if (wide)
+            ToArgb32(static_cast<const std::uint16_t*>(bytes), bands, columnCount, out.data());
+        else
+            ToArgb32(static_cast<const std::uint8_t*>(bytes), bands, columnCount, out.data());
+        sink(out.data());
+    });
+}
+
+void VipsPicture::ReadDeep(
+    int reduction, int firstRow, int rowCount, int firstColumn, int columnCount, const DeepRowSink& sink)
+{
+    ImageRef image = ToSrgbChannels(AtReduction(*state_, reduction, width_, height_), state_->Icc, true, true);
+    const int bands = image->Bands;
+    const bool wide = image->BandFmt == VIPS_FORMAT_USHORT;
+    std::vector<std::uint64_t> out(static_cast<std::size_t>(columnCount));
+    ReadRows(image.get(), firstRow, rowCount, firstColumn, columnCount, [&](const void* bytes) {
+        if (wide)
+            ToRgba64(static_cast<const std::uint16_t*>(bytes), bands, columnCount, out.data());
+        else
+            ToRgba64(static_cast<const std::uint8_t*>(bytes), bands, columnCount, out.data());
+        sink(out.data());
+    });
+}
+
+} // namespace lumivex

@@ -1,0 +1,291 @@
+#include "propose/ViewPlan.h"
+
+#include "path/NodeLimits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+
+namespace lumivex {
+
+namespace {
+
+// A view's zoom is written with six decimals, rounded up: the view it gives
+// is a hair smaller, never larger, than the one planned.
+double WrittenZoom(double zoom)
+{
+    return std::ceil(zoom * 1e6) / 1e6;
+}
+
+// Kept this far (holder pixels) inside the picture, so that the twips a
+// node line writes cannot carry a view over the edge.
+constexpr double EdgeMargin = 0.001;
+
+// One place to visit: a face group or a subject.
+struct Stop {
+    Box Area;
+    double EyesY = 0; // faces only: the mean eye line of the group
+    int Faces = 0; // 0 for a subject
+    double Weight = 0; // a group's faces and size, a subject's strength: the largest is visited last
+    PlannedView View;
+};
+
+double Gap(const Box& a, const Box& b)
+{
+    const double x = std::max({0.0, a.Left - b.Right(), b.Left - a.Right()});
+    const double y = std::max({0.0, a.Top - b.Bottom(), b.Top - a.Bottom()});
+    return std::max(x, y);
+}
+
+std::vector<std::vector<std::size_t>> FaceGroups(const std::vector<Box>& faces)
+{
+    std::vector<std::size_t> root(faces.size());
+    std::iota(root.begin(), root.end(), std::size_t {0});
+    const auto find = [&](std::size_t i) {
+        while (root[i] != i)
+            i = root[i] = root[root[i]];
+        return i;
+    };
+    for (std::size_t i = 0; i < faces.size(); ++i)
+        for (std::size_t j = i + 1; j < faces.size(); ++j)
+            if (Gap(faces[i], faces[j]) <= PlanRules::GroupGap * std::max(faces[i].Width, faces[j].Width)) {
+                const std::size_t a = find(i);
+                const std::size_t b = find(j);
+                root[std::max(a, b)] = std::min(a, b);
+            }
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<std::size_t> slot(faces.size(), faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const std::size_t r = find(i);
+        if (slot[r] == faces.size()) {
+            slot[r] = groups.size();
+            groups.emplace_back();
+        }
+        groups[slot[r]].push_back(i);
+    }
+    return groups;
+}
+
+double ClampedZoom(double zoom, const ZoomRange& range)
+{
+    return std::clamp(WrittenZoom(zoom), range.From, range.To);
+}
+
+// The zoom at which `area` fills `share` of the frame's height, and at most
+// GroupWidthShare of its width.
+double FillingZoom(const Box& area, double share, const PlanArea& plan)
+{
+    const double height = std::max(area.Height / share, area.Width / PlanRules::GroupWidthShare
+        * plan.FrameHeight / plan.FrameWidth);
+    return height > 0 ? plan.FrameHeight / height : NodeLimits::MaxZoom;
+}
+
+PlannedView FrameGroup(const Stop& group, const PlanArea& area, const ZoomRange& range)
+{
+    PlannedView view;
+    view.Zoom = ClampedZoom(FillingZoom(group.Area, PlanRules::GroupShare, area), range);
+    const double height = area.FrameHeight / view.Zoom;
+    view.CentreX = group.Area.CentreX();
+    // The eyes on the upper third line, the group's bottom kept in view.
+    view.CentreY = std::max(group.EyesY + height / 6, group.Area.Bottom() - height / 2);
+    view.Framed = group.Area;
+    return ClampInside(view, area);
+}
+
+// The subject's centre on the third lines on its own side of the picture,
+// as far as the subject then stays whole in the view.
+PlannedView FrameSubject(const Stop& subject, const PlanArea& area, const ZoomRange& range)
+{
+    PlannedView view;
+    view.Zoom = ClampedZoom(FillingZoom(subject.Area, PlanRules::SubjectShare, area), range);
+    const double width = area.FrameWidth / view.Zoom;
+    const double height = area.FrameHeight / view.Zoom;
+    const double shiftX = std::max(0.0, std::min(width / 6, (width - subject.Area.Width) / 2));
+    const double shiftY = std::max(0.0, std::min(height / 6, (height - subject.Area.Height) / 2));
+    const double x = subject.Area.CentreX();
+    const double y = subject.Area.CentreY();
+    view.CentreX = x < area.PictureWidth / 2 ? x + shiftX : x - shiftX;
+    view.CentreY = y < area.PictureHeight / 2 ? y + shiftY : y - shiftY;
+    view.Framed = subject.Area;
+    return ClampInside(view, area);
+}
+
+std::vector<Stop> StopsOf(Sightings found)
+{
+    // In a fixed order whatever order they were found in, so that every sum
+    // is taken in the same order.
+    std::sort(found.Faces.begin(), found.Faces.end(), [](const Box& a, const Box& b) {
+        return std::tuple(a.Left, a.Top, a.Width, a.Height) < std::tuple(b.Left, b.Top, b.Width, b.Height);
+    });
+    std::vector<Stop> stops;
+    if (!found.Faces.empty()) {
+        for (const auto& members : FaceGroups(found.Faces)) {
+            Stop stop;
+            stop.Area = found.Faces[members.front()];
+            double eyes = 0;
+            for (const std::size_t i : members) {
+                stop.Area = Union(stop.Area, found.Faces[i]);
+                eyes += found.Faces[i].Top + PlanRules::EyesDown * found.Faces[i].Height;
+            }
+            stop.EyesY = eyes / static_cast<double>(members.size());
+            stop.Faces = static_cast<int>(members.size());
+            // More faces first, then the larger group.
+            stop.Weight = stop.Faces * 1e12 + stop.Area.Width * stop.Area.Height;
+            stops.push_back(stop);
+        }
+    } else {
+        for (const Subject& subject : found.Subjects) {
+            if (!(subject.Area.Width > 0 && subject.Area.Height > 0))
+                continue;
+            Stop stop;
+            stop.Area = subject.Area;
+            stop.Weight = subject.Strength;
+            stops.push_back(stop);
+        }
+    }
+    // Heaviest first; of equally heavy ones the rightmost (then lowest)
+    // first, so that it is visited last: a fixed order whatever order the
+    // sightings came in.
+    std::sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        return std::tuple(-a.Weight, -a.Area.Left, -a.Area.Top, a.Area.Width, a.Area.Height)
+            < std::tuple(-b.Weight, -b.Area.Left, -b.Area.Top, b.Area.Width, b.Area.Height);
+    });
+    if (stops.size() > static_cast<std::size_t>(PlanRules::MaxStops))
+        stops.resize(PlanRules::MaxStops);
+    return stops;
+}
+
+double Distance(const PlannedView& a, const PlannedView& b)
+{
+    return std::hypot(a.CentreX - b.CentreX, a.CentreY - b.CentreY);
+}
+
+// The stops between the wide view and the last one, in the order of the
+// shortest travel; of orders equally short, the one that goes left to right.
+std::vector<Stop> ShortestOrder(std::vector<Stop> middle, const PlannedView& from, const PlannedView& to)
+{
+    std::sort(middle.begin(), middle.end(), [](const Stop& a, const Stop& b) {
+        return std::tuple(a.View.CentreX, a.View.CentreY) < std::tuple(b.View.CentreX, b.View.CentreY);
+    });
+    std::vector<std::size_t> order(middle.size());
+    std::iota(order.begin(), order.end(), std::size_t {0});
+    std::vector<std::size_t> best = order;
+    double bestLength = -1;
+    do {
+        double length = 0;
+        const PlannedView* at = &from;
+        for (const std::size_t i : order) {
+            length += Distance(*at, middle[i].View);
+            at = &middle[i].View;
+        }
+        length += Distance(*at, to);
+        // Lexicographic order of the permutations is left to right first:
+        // only a clearly shorter order replaces an earlier one.
+        if (bestLength < 0 || length < bestLength - 1e-6 * std::max(1.0, bestLength)) {
+            bestLength = length;
+            best = order;
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    std::vector<Stop> ordered;
+    for (const std::size_t i : best)
+        ordered.push_back(middle[i]);
+    return ordered;
+}
+
+ViewPlan SlowZoom(const PlanArea& area, const ZoomRange& range)
+{
+    PlannedView wide {area.PictureWidth / 2, area.PictureHeight / 2, range.From, {}};
+    PlannedView close = wide;
+    close.Zoom = std::min({range.From * PlanRules::FallbackZoomRatio,
+        std::max(range.To, range.From * PlanRules::FallbackLeastRatio), NodeLimits::MaxZoom});
+    if (close.Zoom < wide.Zoom * PlanRules::FallbackLeastRatio)
+        wide.Zoom = close.Zoom / PlanRules::FallbackZoomRatio; // at the largest zoom: come from further out
+    wide.Zoom = WrittenZoom(wide.Zoom);
+    close.Zoom = WrittenZoom(close.Zoom);
+    return {{ClampInside(wide, area), ClampInside(close, area)}, true};
+}
+
+} // namespace
+
+Box Union(const Box& a, const Box& b)
+{
+    const double left = std::min(a.Left, b.Left);
+    const double top = std::min(a.Top, b.Top);
+    return {left, top, std::max(a.Right(), b.Right()) - left, std::max(a.Bottom(), b.Bottom()) - top};
+}
+
+ZoomRange ZoomRangeOf(const PlanArea& area)
+{
+    const double cover = area.PictureWidth > 0 && area.PictureHeight > 0
+        ? std::max(area.FrameWidth / area.PictureWidth, area.FrameHeight / area.PictureHeight)
+        : NodeLimits::MaxZoom;
+    const double scale = area.FileScale > 0 ? area.FileScale : 1.0;
+    const double sharp = PlanRules::MaxFileMagnification * area.FrameWidth / (PlanRules::QualityVideoWidth * scale);
+    ZoomRange range;
+    range.From = WrittenZoom(std::clamp(cover, NodeLimits::MinZoom, NodeLimits::MaxZoom));
+    // Written with six decimals too, rounded down: never beyond the limit.
+    range.To = std::clamp(std::max(std::floor(sharp * 1e6) / 1e6, range.From), range.From, NodeLimits::MaxZoom);
+    return range;
+}
+
+std::vector<Box> GroupFaces(const std::vector<Box>& faces)
+{
+    std::vector<Box> boxes;
+    for (const auto& members : FaceGroups(faces)) {
+        Box box = faces[members.front()];
+        for (const std::size_t i : members)
+            box = Union(box, faces[i]);
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
+PlannedView ClampInside(PlannedView view, const PlanArea& area)
+{
+    const auto clampAxis = [](double centre, double shown, double picture) {
+        const double half = shown / 2 + EdgeMargin;
+        return picture <= 2 * half ? picture / 2 : std::clamp(centre, half, picture - half);
+    };
+    view.CentreX = clampAxis(view.CentreX, area.FrameWidth / view.Zoom, area.PictureWidth);
+    view.CentreY = clampAxis(view.CentreY, area.FrameHeight / view.Zoom, area.PictureHeight);
+    return view;
+}
+
+ViewPlan PlanViews(const Sightings& found, const PlanArea& area)
+{
+    const ZoomRange range = ZoomRangeOf(area);
+    std::vector<Stop> stops = StopsOf(found);
+    if (stops.empty())
+        return SlowZoom(area, range);
+    for (Stop& stop : stops)
+        stop.View = stop.Faces > 0 ? FrameGroup(stop, area, range) : FrameSubject(stop, area, range);
+
+    // The wide view looks at the part of the picture where the stops are.
+    PlannedView wide {0, 0, range.From, {}};
+    for (const Stop& stop : stops) {
+        wide.CentreX += stop.View.CentreX / static_cast<double>(stops.size());
+        wide.CentreY += stop.View.CentreY / static_cast<double>(stops.size());
+    }
+    wide = ClampInside(wide, area);
+
+    const Stop last = stops.front();
+    const std::vector<Stop> middle = ShortestOrder({stops.begin() + 1, stops.end()}, wide, last.View);
+    ViewPlan plan;
+    plan.Views.push_back(wide);
+    for (const Stop& stop : middle)
+        plan.Views.push_back(stop.View);
+    plan.Views.push_back(last.View);
+    // Two equal views in a row would end the pan there: one is enough. A
+    // picture whose only view is the wide one gets the slow zoom instead.
+    const auto same = [](const PlannedView& a, const PlannedView& b) {
+        return std::fabs(a.CentreX - b.CentreX) < 0.01 && std::fabs(a.CentreY - b.CentreY) < 0.01
+            && std::fabs(a.Zoom - b.Zoom) < 1e-6;
+    };
+    plan.Views.erase(std::unique(plan.Views.begin(), plan.Views.end(), same), plan.Views.end());
+    if (plan.Views.size() < 2)
+        return SlowZoom(area, range);
+    return plan;
+}
+
+} // namespace lumivex

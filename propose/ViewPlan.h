@@ -1,0 +1,87 @@
+#pragma once
+
+// The views of a proposed path, chosen from what was found in the picture:
+// a wide view first, then each face group (or, without faces, each salient
+// subject) in the order that keeps the travel short, the largest group or the
+// strongest subject last; or, when nothing was found, a slow zoom towards the
+// centre. Pure geometry in holder pixels; no picture, no clock.
+
+#include "propose/Sightings.h"
+
+#include <vector>
+
+namespace lumivex {
+
+// The picture as the holder shows it and the frame it is seen through.
+struct PlanArea {
+    double PictureWidth = 0; // the holder, in holder pixels
+    double PictureHeight = 0;
+    // Holder pixels per pixel of the picture file: 1 at full detail, less
+    // when the holder shows a reduced copy.
+    double FileScale = 1;
+    double FrameWidth = 576; // pixels
+    double FrameHeight = 432;
+};
+
+// The tuning of the plan, named once.
+struct PlanRules {
+    // A framed group fills this share of the frame's height.
+    static constexpr double GroupShare = 1.0 / 3;
+    // A subject fills this share.
+    static constexpr double SubjectShare = 1.0 / 2;
+    // The eyes lie this far down a face's box, and are put on the upper third line.
+    static constexpr double EyesDown = 0.4;
+    // Faces closer than this many face widths (the larger of two) are one group.
+    static constexpr double GroupGap = 0.75;
+    // A group's width takes at most this share of the frame's width.
+    static constexpr double GroupWidthShare = 0.8;
+    // The most a view magnifies the picture file's own pixels in a video of
+    // QualityVideoWidth pixels across.
+    static constexpr double MaxFileMagnification = 2;
+    static constexpr double QualityVideoWidth = 1440;
+    // The most groups or subjects visited (the largest ones are kept).
+    static constexpr int MaxStops = 6;
+    // The fallback's zoom from the wide view, and the least it zooms when the
+    // picture's detail allows less.
+    static constexpr double FallbackZoomRatio = 1.5;
+    static constexpr double FallbackLeastRatio = 1.15;
+};
+
+// One view: the picture point at the frame's centre (holder pixels) and the
+// zoom; Framed is what it was chosen to show (empty for the wide view).
+struct PlannedView {
+    double CentreX = 0;
+    double CentreY = 0;
+    double Zoom = 1;
+    Box Framed;
+    bool operator==(const PlannedView&) const = default;
+};
+
+struct ViewPlan {
+    std::vector<PlannedView> Views; // at least two
+    bool Fallback = false; // nothing found: a slow zoom towards the centre
+};
+
+// The zooms a view may take: From shows as much as the frame allows without
+// leaving the picture, To magnifies the file's pixels no more than
+// MaxFileMagnification at QualityVideoWidth (never below From: a view
+// never leaves the picture), both within the node's zoom limits.
+struct ZoomRange {
+    double From = 1;
+    double To = 1;
+};
+ZoomRange ZoomRangeOf(const PlanArea& area);
+
+// Faces close together joined into groups, each group's box; in no
+// particular order.
+std::vector<Box> GroupFaces(const std::vector<Box>& faces);
+
+// A view of `zoom` moved as little as needed to stay inside the picture
+// (centred on a side the view is wider than).
+PlannedView ClampInside(PlannedView view, const PlanArea& area);
+
+// The plan for what was found. Deterministic: the same sightings and area
+// always give the same plan.
+ViewPlan PlanViews(const Sightings& found, const PlanArea& area);
+
+} // namespace lumivex

@@ -1,0 +1,173 @@
+// Proposals for made pictures: faces pasted at known places are each held
+// in a view at about a third of the frame's height, no view leaves the
+// picture, the pan lasts the duration, the list is the same every time,
+// and pictures without faces get their subject or, with nothing to see, a
+// slow zoom.
+
+#include "MadePictures.h"
+#include "PlanChecks.h"
+#include "base/Failure.h"
+#include "propose/OpenCvSearch.h"
+#include "propose/Proposal.h"
+#include "scene/Holder.h"
+
+#include <QLinearGradient>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <array>
+#include <cmath>
+
+using namespace lumivex;
+using namespace lumivex::test;
+
+using FacePlaces = std::vector<std::array<double, 3>>; // x, y, face width in picture pixels
+Q_DECLARE_METATYPE(FacePlaces)
+
+namespace {
+
+// A pasted face's height over its held view's: a third, within this. The
+// view frames the face as found, whose box is not the one pasted.
+constexpr double ShareTolerance = 0.1;
+
+PictureHandle Saved(const QImage& image, const QTemporaryDir& dir, const char* name)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    if (!image.save(path, "JPEG", 92))
+        return nullptr;
+    return DecodeHolderPicture(path.toStdString(), LargePicture::ShowWhole);
+}
+
+} // namespace
+
+class ProposalTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        UsePictureSearch(LookWithOpenCv);
+        QVERIFY(photo_.load(QStringLiteral(LUMIVEX_FACE_PICTURE)));
+        QVERIFY(dir_.isValid());
+    }
+
+    void FacesAreEachHeldAtAThirdOfTheFrame_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<FacePlaces>("faces");
+        QTest::addColumn<int>("groups");
+        QTest::newRow("three faces far apart") << 4000 << 2667 << FacePlaces {{400, 900, 260}, {1800, 600, 260}, {3300, 1300, 300}} << 3;
+        QTest::newRow("two faces together and one alone")
+            << 4000 << 2667 << FacePlaces {{600, 1000, 280}, {950, 1050, 280}, {3000, 900, 280}} << 2;
+        QTest::newRow("one face in a portrait picture") << 2400 << 3600 << FacePlaces {{900, 700, 420}} << 1;
+        QTest::newRow("a face near the corner") << 4000 << 3000 << FacePlaces {{60, 50, 300}} << 1;
+    }
+    void FacesAreEachHeldAtAThirdOfTheFrame()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(FacePlaces, faces);
+        QFETCH(int, groups);
+        const MadePicture made = WithFaces(width, height, photo_, faces);
+        const PictureHandle copy = Saved(made.Image, dir_, "faces.jpg");
+        QVERIFY(copy);
+        const Proposal proposal = ProposePath(*copy, 576, 432);
+        QVERIFY(!proposal.Plan.Fallback);
+        QCOMPARE(static_cast<int>(GroupFaces(proposal.Found.Faces).size()), groups);
+
+        const std::vector<ShownView> shown = ShownViews(proposal.Path.Text, proposal.Area);
+        QVERIFY2(LargestOutside(shown) < 0.01, "a view shows beyond the picture");
+        QVERIFY2(std::llabs(proposal.Path.DurationMs - 12000) <= 1, qPrintable(QString::number(proposal.Path.DurationMs)));
+        for (const Box& face : made.Faces) {
+            const Box held {face.Left * copy->ScaleX(), face.Top * copy->ScaleY(), face.Width * copy->ScaleX(),
+                face.Height * copy->ScaleY()};
+            const int at = HeldViewHolding(shown, held, 2);
+            QVERIFY2(at > 0, "a pasted face is in no held view");
+            if (groups == static_cast<int>(faces.size())) {
+                const double share = held.Height / shown[static_cast<std::size_t>(at)].Rect.Height;
+                QVERIFY2(std::fabs(share - 1.0 / 3) <= ShareTolerance, qPrintable(QString::number(share)));
+            }
+        }
+        // The same picture and frame give the same list.
+        QCOMPARE(ProposePath(*copy, 576, 432).Path.Text, proposal.Path.Text);
+    }
+
+    void PicturesWithoutFaces_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<bool>("fallback");
+        QImage disc = Background(3000, 2000);
+        {
+            QPainter painter(&disc);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setBrush(QColor(220, 30, 20));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF(2100, 700), 220, 220);
+        }
+        QImage flat(3000, 2000, QImage::Format_RGB32);
+        flat.fill(QColor(128, 128, 128));
+        QImage noise(3000, 2000, QImage::Format_RGB32);
+        QRandomGenerator random(11);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                const int grey = 96 + static_cast<int>(random.bounded(64));
+                noise.setPixel(x, y, qRgb(grey, grey, grey));
+            }
+        QImage gradient(3000, 2000, QImage::Format_RGB32);
+        {
+            QPainter painter(&gradient);
+            QLinearGradient shade(0, 0, 0, 2000);
+            shade.setColorAt(0, QColor(40, 40, 60));
+            shade.setColorAt(1, QColor(190, 190, 210));
+            painter.fillRect(gradient.rect(), shade);
+        }
+        QImage tiny(12, 9, QImage::Format_RGB32);
+        tiny.fill(QColor(30, 90, 200));
+        QTest::newRow("a red disc is the subject") << disc << false;
+        QTest::newRow("flat grey: a slow zoom") << flat << true;
+        QTest::newRow("even noise: a slow zoom") << noise << true;
+        QTest::newRow("a plain gradient: a slow zoom") << gradient << true;
+        QTest::newRow("tiny: a slow zoom") << tiny << true;
+    }
+    void PicturesWithoutFaces()
+    {
+        QFETCH(QImage, image);
+        QFETCH(bool, fallback);
+        const PictureHandle copy = Saved(image, dir_, "plain.jpg");
+        QVERIFY(copy);
+        const Proposal proposal = ProposePath(*copy, 576, 432);
+        QVERIFY(proposal.Found.Faces.empty());
+        QCOMPARE(proposal.Plan.Fallback, fallback);
+        const std::vector<ShownView> shown = ShownViews(proposal.Path.Text, proposal.Area);
+        QVERIFY(shown.size() >= 2);
+        QVERIFY2(std::llabs(proposal.Path.DurationMs - 12000) <= 1, qPrintable(QString::number(proposal.Path.DurationMs)));
+        if (image.width() >= 576)
+            QVERIFY2(LargestOutside(shown) < 0.01, "a view shows beyond the picture");
+        if (!fallback) {
+            const double s = copy->ScaleX();
+            QVERIFY(HeldViewHolding(shown, {1880 * s, 480 * s, 440 * s, 440 * s}, 4) > 0);
+        }
+    }
+
+    void AMissingFaceCascadeIsRefusedWithItsName()
+    {
+        const PictureHandle copy = Saved(Background(800, 600), dir_, "any.jpg");
+        SearchOptions options;
+        options.FaceCascade = dir_.filePath(QStringLiteral("none.xml")).toStdString();
+        try {
+            ProposePath(*copy, 576, 432, 12000, options);
+            QFAIL("no refusal");
+        } catch (const Failure& failure) {
+            QVERIFY(QString::fromUtf8(failure.what()).contains(QStringLiteral("none.xml")));
+            QVERIFY(QString::fromUtf8(failure.what()).contains(QStringLiteral("opencv-data")));
+        }
+    }
+
+private:
+    QImage photo_;
+    QTemporaryDir dir_;
+};
+
+QTEST_GUILESS_MAIN(ProposalTest)
+#include "test_proposal.moc"
