@@ -5,6 +5,8 @@
 #include "path/TextEncoding.h"
 
 #include <QByteArray>
+#include "picture/FileName.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -174,7 +176,7 @@ ListFileText ReadListFile(const std::string& path)
 
 std::optional<std::string> SaveListFile(const std::string& path, const std::string& text)
 {
-    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(path)));
+    QSaveFile file(NameText(path));
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString().toStdString();
     const auto size = static_cast<qint64>(text.size());

@@ -153,23 +153,13 @@ void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, 
 
 ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder)
 {
-    request.OutputPath = folder.Bytes(choice.Path);
-    request.Format = choice.Format;
-    request.Fps = choice.Fps;
-    request.VideoSize = choice.Size;
-    request.Ease = choice.Ease;
-    request.DurationSeconds = choice.DurationSeconds;
-    request.DurationOfMusic = choice.DurationOfMusic;
-    request.ShutterDegrees = choice.Shutter;
-    if (IsEncodedVideo(choice.Format)) {
-        request.Codec = choice.Codec;
-        request.Depth = choice.Depth;
-        request.Crf = choice.Crf;
-        request.AudioPath = NameBytes(choice.Audio);
-        if (!request.AudioPath.empty())
-            request.InputPaths.push_back(request.AudioPath);
-    }
-    return request;
+    return ApplyChoice(std::move(request), ChoiceBytes(choice, folder.Bytes(choice.Path)));
+}
+
+ExportChoice ExportController::ChoiceBytes(const Choice& choice, std::string outputPath)
+{
+    return {std::move(outputPath), choice.Format, choice.Fps, choice.Size, choice.Crf, NameBytes(choice.Audio),
+        choice.Ease, choice.DurationSeconds, choice.DurationOfMusic, choice.Shutter, choice.Codec, choice.Depth};
 }
 
 void ExportController::Refuse(const ExportProblem& problem)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls/ExportControls.h"
+#include "export/ExportChoice.h"
+#include "export/Exporter.h"
 #include "encode/VideoQuality.h"
 #include "export/Exporter.h"
 
@@ -103,6 +105,9 @@ public:
     // through `folder`), format, rate, size and easing, and for an MP4 its
     // quality and music, which the export then reads too.
     static ExportRequest WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder);
+    // The choice with its file names as the file system's bytes, the output's
+    // given (`outputPath`), for ApplyChoice (export/ExportChoice.h).
+    static ExportChoice ChoiceBytes(const Choice& choice, std::string outputPath);
 
 signals:
     // The export has ended; `text` is what the user was told (empty when

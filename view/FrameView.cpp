@@ -7,6 +7,8 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include "picture/FileName.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -36,7 +38,7 @@ std::string FrameView::DroppedFile(const QMimeData& data)
     const QString path = url.toLocalFile();
     if (!QFileInfo(path).isFile())
         return {};
-    return QFile::encodeName(path).toStdString();
+    return NameBytes(path);
 }
 
 void FrameView::dragEnterEvent(QDragEnterEvent* event)

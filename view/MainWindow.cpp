@@ -66,17 +66,6 @@ public:
     }
 };
 
-// The file system's bytes of a path Qt gives, and back.
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
-
-QString PathText(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
 } // namespace
 
 MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::string currentDirectory, QWidget* parent)
@@ -182,7 +171,7 @@ void MainWindow::ReadVolumes()
     std::vector<Volume> volumes;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
         if (volume.isValid())
-            volumes.push_back({volume.device().toStdString(), PathBytes(volume.rootPath())});
+            volumes.push_back({volume.device().toStdString(), NameBytes(volume.rootPath())});
     form_.VolumesChanged(volumes);
 }
 
@@ -194,7 +183,7 @@ void MainWindow::WatchFolder(const std::string& folder)
         watcher_->removePaths(watcher_->directories());
     watched_ = folder;
     if (!folder.empty())
-        watcher_->addPath(PathText(folder));
+        watcher_->addPath(NameText(folder));
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -354,7 +343,7 @@ void MainWindow::ConnectInput()
         });
     });
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
-        [this](const QString& folder) { Input([&] { form_.FolderChanged(PathBytes(folder)); }); });
+        [this](const QString& folder) { Input([&] { form_.FolderChanged(NameBytes(folder)); }); });
     connect(drive1_, &QComboBox::activated, this, [this](int index) {
         Input([&] { form_.PickDrive(FileChooserView::RowBytes(drive1_->itemData(index, FileChooserView::PathRole))); });
     });

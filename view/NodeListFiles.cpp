@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include "picture/FileName.h"
+
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,16 +19,6 @@
 namespace lumivex {
 
 namespace {
-
-QString PathText(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string PathBytes(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
 
 QAction* MakeAction(QWidget& window, const QString& text, const char* name, QKeyCombination key)
 {
@@ -97,7 +89,7 @@ NodeListFiles::NodeListFiles(QWidget& window, Form1& form, Input input, FilesInU
 
 QString NodeListFiles::Folder() const
 {
-    return PathText(form_.Controls().Dir1.Path());
+    return NameText(form_.Controls().Dir1.Path());
 }
 
 void NodeListFiles::AskOpen()
@@ -117,7 +109,7 @@ void NodeListFiles::AskSave()
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(texts::NodeListSuffix);
     // Named after the picture the list pans, when one is loaded.
-    const QString picture = PathText(form_.PicturePath());
+    const QString picture = NameText(form_.PicturePath());
     dialog->selectFile(picture.isEmpty() || !form_.Controls().Picture2.GetPicture()
             ? texts::NodeListDefaultName
             : QFileInfo(picture).completeBaseName() + QLatin1Char('.') + texts::NodeListSuffix);
@@ -128,7 +120,7 @@ void NodeListFiles::AskSave()
 
 void NodeListFiles::Open(const QString& file)
 {
-    ListFileText read = ReadListFile(PathBytes(file));
+    ListFileText read = ReadListFile(NameBytes(file));
     if (read.Refusal) {
         qCInfo(ViewLog) << "node list not opened:" << file << static_cast<int>(read.Refusal->What);
         Tell(ListFileMessage(*read.Refusal, QDir::toNativeSeparators(file)));
@@ -145,13 +137,13 @@ void NodeListFiles::Save(const QString& file)
     std::vector<std::string> kept = inUse_ ? inUse_() : std::vector<std::string> {};
     if (form_.Controls().Picture2.GetPicture())
         kept.push_back(form_.PicturePath());
-    if (const auto refusal = OutputOverwritesInput(PathBytes(file), OutputFormat::Mp4, kept)) {
+    if (const auto refusal = OutputOverwritesInput(NameBytes(file), OutputFormat::Mp4, kept)) {
         qCInfo(ViewLog) << "node list not saved over" << refusal->Detail.c_str();
         Tell(QCoreApplication::translate("NodeListFiles", "不能把节点列表保存到“%1”：这会替换正在使用的“%2”。请选择其他名称。")
-                 .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(PathText(refusal->Detail))));
+                 .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(NameText(refusal->Detail))));
         return;
     }
-    if (const auto failure = SaveListFile(PathBytes(file), form_.Controls().Text1.Text())) {
+    if (const auto failure = SaveListFile(NameBytes(file), form_.Controls().Text1.Text())) {
         qCWarning(ViewLog) << "node list not saved:" << file << failure->c_str();
         Tell(texts::ListFileNotSaved.arg(QDir::toNativeSeparators(file), QString::fromStdString(*failure)));
     }

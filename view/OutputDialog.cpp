@@ -306,6 +306,23 @@ public:
         return current;
     }
     const QString& Music() const { return musicPath_; }
+    // The answer `typed` with the options chosen in the dialog.
+    ExportController::Choice ChoiceOf(const QString& typed) const
+    {
+        ExportController::Choice choice = ChoiceFor(typed, Filter());
+        choice.Fps = Fps();
+        choice.Size = Size();
+        choice.Ease = Ease();
+        choice.DurationSeconds = DurationSeconds();
+        choice.DurationOfMusic = DurationOfMusic();
+        choice.Shutter = Shutter();
+        if (IsEncodedVideo(choice.Format)) {
+            choice.Crf = Crf();
+            choice.Depth = Depth();
+            choice.Audio = Music();
+        }
+        return choice;
+    }
     bool Encoded() const { return IsEncodedVideo(Filters[Filter()].Format); }
 
     void accept() override
@@ -316,15 +333,8 @@ public:
         const QString typed = files.front();
         // Before any question about replacing: the loaded picture is not
         // to be replaced at all.
-        const ExportController::Choice choice = ChoiceFor(typed, Filter());
-        ExportRequest asked = Current();
-        asked.OutputPath = NameBytes(choice.Path);
-        asked.Format = choice.Format;
-        asked.Codec = choice.Codec;
-        if (IsEncodedVideo(choice.Format)) {
-            asked.Crf = Crf();
-            asked.AudioPath = NameBytes(Music());
-        }
+        const ExportController::Choice choice = ChoiceOf(typed);
+        const ExportRequest asked = ApplyChoice(request_, ExportController::ChoiceBytes(choice, NameBytes(choice.Path)));
         if (auto refusal = asked.Validate()) {
             QMessageBox::warning(this, windowTitle(), Text(UserText(*refusal)));
             return;
@@ -531,19 +541,7 @@ QWidget* AskOutput(QWidget& parent, ExportController::Question question)
         const QStringList files = dialog->selectedFiles();
         if (result != QDialog::Accepted || files.isEmpty() || !dialog->Chosen())
             return;
-        ExportController::Choice choice = ChoiceFor(files.front(), dialog->Filter());
-        choice.Fps = dialog->Fps();
-        choice.Size = dialog->Size();
-        choice.Ease = dialog->Ease();
-        choice.DurationSeconds = dialog->DurationSeconds();
-        choice.DurationOfMusic = dialog->DurationOfMusic();
-        choice.Shutter = dialog->Shutter();
-        if (IsEncodedVideo(choice.Format)) {
-            choice.Crf = dialog->Crf();
-            choice.Depth = dialog->Depth();
-            choice.Audio = dialog->Music();
-        }
-        dialog->Chosen()(choice, dialog->Request());
+        dialog->Chosen()(dialog->ChoiceOf(files.front()), dialog->Request());
     });
     dialog->show();
     return dialog;

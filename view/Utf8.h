@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QFile>
+#include "picture/FileName.h"
+
 #include <QString>
 
 #include <string>
@@ -15,19 +15,6 @@ namespace lumivex {
 inline QString Text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
-}
-
-// File names below the view are the file system's bytes, whatever their
-// encoding; Qt holds them as text. These are the one crossing each way.
-inline QString NameText(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
-inline std::string NameBytes(const QString& name)
-{
-    const QByteArray bytes = QFile::encodeName(name);
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 // A folder as a file dialog can reach it. Qt reads every file name as UTF-8:
