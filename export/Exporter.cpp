@@ -70,8 +70,8 @@ Timeline PlayRequest(const ExportRequest& request)
         timeline.Ease(request.Ease);
         if (const auto seconds = VideoSecondsOf(request)) {
             // Whole frames at the request's rate, the last one showing the end.
-            const auto frames = std::max<std::int64_t>(2, std::llround(*seconds * request.Fps));
-            timeline.FitDuration(static_cast<double>(frames - 1) * 1000.0 / request.Fps);
+            const auto frames = std::max<std::int64_t>(2, std::llround(*seconds * request.Fps.PerSecond()));
+            timeline.FitDuration(request.Fps.Seconds(frames - 1) * 1000.0);
         }
         return timeline;
     } catch (const TimelineError& error) {

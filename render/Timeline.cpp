@@ -178,7 +178,7 @@ std::int64_t Timeline::FrameCount(FrameRate fps) const
 {
     // A fitted duration is a whole number of frames, give or take rounding.
     if (fitMs_ > 0)
-        return static_cast<std::int64_t>(std::ceil(fitMs_ * fps / 1000 - 1e-6)) + 1;
+        return static_cast<std::int64_t>(std::ceil(fitMs_ * fps.Num / (1000.0 * fps.Den) - 1e-6)) + 1;
     if (!warp_.Identity())
         return static_cast<std::int64_t>(std::ceil(warp_.DurationMs() * fps.Num / (1000.0 * fps.Den))) + 1;
     const std::int64_t scaled = DurationMs() * fps.Num;

@@ -66,7 +66,7 @@ int main(int argc, char* argv[])
 
     // The export's own frames, raw, for the ffmpeg program.
     const Timeline timeline = PlayRequest(request);
-    ExportDrawing drawing = PrepareDrawing(request, OutputFormat::Mp4, timeline);
+    VideoDrawing drawing = PrepareDrawing(request, OutputFormat::Mp4, timeline);
     const QString raw = dir.filePath("frames.bgra");
     {
         QFile out(raw);
@@ -135,9 +135,9 @@ int main(int argc, char* argv[])
     fast.HighMode = true;
     fast.NodeText = "0,0,10\r\n-4500,-900,10\r\n";
     const Timeline fastTimeline = PlayRequest(fast);
-    ExportDrawing sharp = PrepareDrawing(fast, OutputFormat::Mp4, fastTimeline);
+    VideoDrawing sharp = PrepareDrawing(fast, OutputFormat::Mp4, fastTimeline);
     fast.ShutterDegrees = 360;
-    ExportDrawing blurred = PrepareDrawing(fast, OutputFormat::Mp4, fastTimeline);
+    VideoDrawing blurred = PrepareDrawing(fast, OutputFormat::Mp4, fastTimeline);
     FrameBlender blender;
     std::size_t drawings = 0;
     for (const auto& views : blurred.Shutter)

@@ -310,7 +310,7 @@ private slots:
         problem.Size.PictureBytes = memory.Picture;
         problem.Size.FrameBytes = memory.Frames;
         problem.Size.NeededBytes = memory.Working;
-        for (const std::string& text : {EnglishText(problem), ChineseText(problem)}) {
+        for (const std::string& text : {EnglishText(problem), UserText(problem)}) {
             QRegularExpressionMatch sizes
                 = QRegularExpression("(\\d+) MiB.*?(\\d+) MiB.*?(\\d+) MiB").match(QString::fromStdString(text));
             QVERIFY2(sizes.hasMatch(), text.c_str());
