@@ -55,13 +55,13 @@ private slots:
         const Case cases[] = {
             {{"absent.png", "speed0.txt", "pan.gif"}, 3, "lumivex-render: picture not found: absent.png"},
             {{"picture.png", "speed0.txt", "pan.gif", "--crf", "20"}, 2,
-                "lumivex-render: a quality (--crf) applies only to an MP4 video, not to pan.gif"},
+                "lumivex-render: a quality (--crf) applies only to a video (.mp4, .mkv, .webm, .mov), not to pan.gif"},
             {{"picture.png", "speed0.txt", "pan.gif", "--fps", "60"}, 2,
                 "lumivex-render: a GIF runs at 50 frames per second at most, not 60 (GIF delays are whole hundredths "
                 "of a second); choose a lower --fps or MP4"},
             {{"picture.png", "speed0.txt", "pan.avi"}, 2,
-                "lumivex-render: cannot tell the output format from pan.avi (use a name ending in .mp4 or .gif, or a "
-                "folder for a PNG sequence)"},
+                "lumivex-render: cannot tell the output format from pan.avi (use a name ending in .mp4, .mkv, .webm, .mov "
+                "or .gif, or a folder for a PNG sequence)"},
             {{"-q", "picture.png", "speed0.txt", "pan.gif"}, 3,
                 "lumivex-render: faulty node list: line 1: the speed (the third field) gives no timer interval (use 1 "
                 "to 10)"},

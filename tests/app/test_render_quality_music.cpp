@@ -30,12 +30,12 @@ private slots:
         QTest::newRow("crf 18.5") << QStringList {"--crf=18.5"} << "pan.mp4" << 2 << "not '18.5'";
         QTest::newRow("crf without value") << QStringList {"--crf"} << "pan.mp4" << 2 << "--crf needs a value";
         QTest::newRow("crf with a gif") << QStringList {"--crf", "18"} << "pan.gif" << 2
-                                        << "a quality (--crf) applies only to an MP4 video";
+                                        << "a quality (--crf) applies only to a video (.mp4, .mkv, .webm, .mov)";
         QTest::newRow("music") << QStringList {"--audio", "music.wav"} << "pan.mp4" << 0 << "";
         QTest::newRow("music with a gif")
-            << QStringList {"--audio", "music.wav"} << "pan.gif" << 2 << "music (--audio) goes only into an MP4 video";
+            << QStringList {"--audio", "music.wav"} << "pan.gif" << 2 << "music (--audio) goes only into a video (.mp4, .mkv, .webm, .mov)";
         QTest::newRow("music that is text") << QStringList {"--audio", "notes.txt"} << "pan.mp4" << 3
-                                            << "cannot use the music file notes.txt: Invalid data";
+                                            << "cannot use the music file notes.txt: it is no sound file that can be read (FFmpeg: Invalid data";
         QTest::newRow("music missing") << QStringList {"--audio", "absent.mp3"} << "pan.mp4" << 3
                                        << "cannot use the music file absent.mp3: No such file";
         QTest::newRow("music is the output")
