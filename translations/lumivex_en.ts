@@ -198,7 +198,7 @@
     </message>
     <message>
         <source>移动节点速度列表</source>
-        <translation>Node list (X, Y, speed)</translation>
+        <translation>Node list</translation>
     </message>
     <message>
         <source>设置</source>
@@ -226,7 +226,7 @@
     </message>
     <message>
         <source>缩小大图以显示全图</source>
-        <translation>Shrink large pictures to show them whole</translation>
+        <translation>Shrink to show whole</translation>
     </message>
     <message>
         <source>从下一次装载起生效：过大的图像将缩小以显示全图</source>
@@ -648,7 +648,7 @@ Playback ends early here: </translation>
     <name>PathProposer</name>
     <message>
         <source>建议路径</source>
-        <translation>Propose a path</translation>
+        <translation>Propose</translation>
     </message>
     <message>
         <source>按图中的人脸和主体建议一条路径，替换节点列表（可撤销）</source>

@@ -7,6 +7,7 @@
 #include "view/ViewLog.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -44,7 +45,7 @@ PathProposer::PathProposer(QWidget& window, Form1& form, QPlainTextEdit& list, I
 {
     if (!propose_)
         propose_ = [](const Picture& copy, double width, double height) { return ProposePath(copy, width, height); };
-    action_ = new QAction(tr("建议路径"), &window);
+    action_ = new QAction(QCoreApplication::translate("PathProposer", "建议路径"), &window);
     action_->setObjectName(QStringLiteral("ProposePath"));
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     action_->setShortcutContext(Qt::WindowShortcut);
@@ -53,7 +54,7 @@ PathProposer::PathProposer(QWidget& window, Form1& form, QPlainTextEdit& list, I
     button_->setObjectName(QStringLiteral("Command7"));
     button_->setGeometry(ScreenRect(controls_.Command7));
     button_->setAutoDefault(false);
-    button_->setToolTip(tr("按图中的人脸和主体建议一条路径，替换节点列表（可撤销）"));
+    button_->setToolTip(QCoreApplication::translate("PathProposer", "按图中的人脸和主体建议一条路径，替换节点列表（可撤销）"));
     button_->show();
     connect(action_, &QAction::triggered, this, [this] { input_([this] { Start(); }); });
     connect(button_, &QPushButton::clicked, action_, &QAction::trigger);
@@ -75,7 +76,7 @@ void PathProposer::Start()
     auto outcome = std::make_shared<Outcome>();
     outcome->Copy = c.Picture2.GetPicture();
     if (!outcome->Copy) {
-        Tell(tr("请先装载一个图像，再建议路径。"));
+        Tell(QCoreApplication::translate("PathProposer", "请先装载一个图像，再建议路径。"));
         emit Finished(false);
         return;
     }
@@ -107,7 +108,7 @@ void PathProposer::Apply(const std::shared_ptr<Outcome>& outcome)
     const FormControls& c = form_.Controls();
     if (!outcome->Text) {
         qCWarning(ViewLog) << "no path proposed:" << outcome->Failure;
-        Tell(tr("无法建议路径：%1").arg(outcome->Failure));
+        Tell(QCoreApplication::translate("PathProposer", "无法建议路径：%1").arg(outcome->Failure));
         emit Finished(false);
         return;
     }
@@ -124,7 +125,7 @@ void PathProposer::Apply(const std::shared_ptr<Outcome>& outcome)
 void PathProposer::Tell(const QString& message)
 {
     // Told without waiting, as a refused paste is.
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("建议路径"), message, QMessageBox::Ok, &window_);
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::translate("PathProposer", "建议路径"), message, QMessageBox::Ok, &window_);
     box->setObjectName(QStringLiteral("ProposeMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

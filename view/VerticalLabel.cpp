@@ -24,6 +24,16 @@ std::vector<QString> Characters(const QString& text)
     return characters;
 }
 
+// Words of a script written in lines (a translated caption) cannot stand
+// one letter below the other: they run up the label as on a book's spine.
+bool RunsAlong(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.isLetter() && c.script() != QChar::Script_Han)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void VerticalLabel::setText(const QString& text)
@@ -42,6 +52,12 @@ void VerticalLabel::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
+    if (RunsAlong(text_)) {
+        painter.translate(0, height());
+        painter.rotate(-90);
+        painter.drawText(QRectF(0, 0, height(), width()), Qt::AlignCenter | Qt::TextDontClip, text_);
+        return;
+    }
     const double cell = static_cast<double>(height()) / static_cast<double>(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {
         const QRectF box(0, cell * static_cast<double>(i), width(), cell);

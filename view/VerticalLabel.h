@@ -6,7 +6,8 @@
 namespace lumivex {
 
 // A label too narrow for two characters: it shows its caption one character
-// per line, the lines spread evenly over its height.
+// per line, the lines spread evenly over its height; a caption in a script
+// written in words (English) runs up the label instead.
 class VerticalLabel : public QWidget {
     Q_OBJECT
 public:

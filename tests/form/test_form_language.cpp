@@ -93,10 +93,10 @@ private slots:
         QVERIFY(english.Installed);
         FormFixture f;
         const std::vector<std::pair<std::string, std::string>> expected {{"Form1", "Lumivex"}, {"Label1", "Speed: 3"},
-            {"Label2", "Frame size"}, {"Label3", "Node list (X, Y, speed)"}, {"Label4", "Choose a picture"},
+            {"Label2", "Frame size"}, {"Label3", "Node list"}, {"Label4", "Choose a picture"},
             {"Label5", "Zoom"},
             {"Label6", "Only the top-left part of the picture is shown: check this and load it again to show it whole"},
-            {"Check1", "Shrink large pictures to show them whole"},
+            {"Check1", "Shrink to show whole"},
             {"Check1 tip", "Takes effect from the next load: a picture too large is shrunk to show it whole"},
             {"Command1", "Start"}, {"Command2", "Exit"}, {"Command3", "Add"}, {"Command4", "Normal"},
             {"Command5", "Help"}, {"Option1", "320X240"}, {"Option4", "576X432"}};
