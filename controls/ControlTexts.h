@@ -15,10 +15,6 @@ inline constexpr const char* EndCaption = LUMIVEX_TEXT("Lumivex", "结束");
 inline constexpr const char* ExitCaption = LUMIVEX_TEXT("Lumivex", "退出");
 inline constexpr const char* StartSpeedCaption = LUMIVEX_TEXT("Lumivex", "设置速度为：3");
 inline constexpr const char* FrameSizeLabelCaption = LUMIVEX_TEXT("Lumivex", "画面尺寸选择");
-// The frame-size list below the option buttons: the four frames of the
-// buttons and the upright and square ones, each with its shape.
-inline constexpr const char* FrameBoxItems[7] = {
-    "320X240  4:3", "400X300  4:3", "576X324  16:9", "576X432  4:3", "243X432  9:16", "432X432  1:1", "344X430  4:5"};
 inline constexpr const char* NodeListLabelCaption = LUMIVEX_TEXT("Lumivex", "移动节点速度列表");
 inline constexpr const char* AddNodeCaption = LUMIVEX_TEXT("Lumivex", "设置");
 inline constexpr const char* NormalModeCaption = LUMIVEX_TEXT("Lumivex", "常速");

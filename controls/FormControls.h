@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FrameSizes.h"
 #include "controls/Control.h"
 #include "controls/ControlTexts.h"
 #include "controls/FileLists.h"
@@ -9,7 +10,6 @@
 #include "controls/Timer.h"
 
 #include <array>
-#include <iterator>
 
 namespace lumivex {
 
@@ -42,13 +42,13 @@ struct FormControls {
     ScrollBar HScroll2 {240, 7200, 3375, 375, {1, 10, 1, 1}, 3};
     Label Label1 {1200, 7680, 1575, 255, StartSpeedCaption};
     Label Label2 {240, 8280, 615, 480, FrameSizeLabelCaption};
-    OptionButton Option1 {1200, 8160, 975, 255, "320X240"};
-    OptionButton Option2 {2520, 8160, 1095, 255, "400X300"};
-    OptionButton Option3 {1200, 8520, 975, 255, "576X324"};
-    OptionButton Option4 {2520, 8520, 1095, 255, "576X432"};
+    OptionButton Option1 {1200, 8160, 975, 255, FrameSizes[0].Caption};
+    OptionButton Option2 {2520, 8160, 1095, 255, FrameSizes[1].Caption};
+    OptionButton Option3 {1200, 8520, 975, 255, FrameSizes[2].Caption};
+    OptionButton Option4 {2520, 8520, 1095, 255, FrameSizes[3].Caption};
     // Every frame size, the upright and square ones too, in the free strip
     // below the option buttons; it shows the frame's size, as they do.
-    ChoiceBox FrameBox {1200, 8835, 2415, 300, {std::begin(FrameBoxItems), std::end(FrameBoxItems)}, 3};
+    ChoiceBox FrameBox {1200, 8835, 2415, 300, FrameSizeListItems(), DefaultFrameSize};
     Label Label3 {3960, 7200, 180, 1575, NodeListLabelCaption};
     TextBox Text1 {4200, 7080, 3855, 1935};
 

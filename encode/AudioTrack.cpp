@@ -3,7 +3,6 @@
 #include "encode/ExportProblem.h"
 #include "encode/LibraryMessages.h"
 #include "encode/VideoQuality.h"
-#include "render/ExportLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +21,8 @@ extern "C" {
 #include <limits>
 #include <new>
 
+#include <QLoggingCategory>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,10 @@ extern "C" {
 namespace lumivex {
 
 namespace {
+
+// The music's notes go under the export's own category (lumivex.export), as
+// the drawing's do; the encoder knows no log of the layers above it.
+Q_LOGGING_CATEGORY(MusicLog, "lumivex.export")
 
 // Why the music cannot be read, told inside this file and turned into the
 // export's problem by the callers.
@@ -102,7 +107,7 @@ public:
             if (error == AVERROR_EOF)
                 return false;
             if (error < 0) {
-                qCWarning(ExportLog) << "the music ends where it cannot be read:" << LibavText(error).c_str();
+                qCWarning(MusicLog) << "the music ends where it cannot be read:" << LibavText(error).c_str();
                 return false;
             }
             if (packet.stream_index == stream_->index)
@@ -450,7 +455,7 @@ struct AudioTrack::State {
                 // Damage the decoder met: what it was decoding is left out,
                 // as players do, and the sound goes on after it; at the end
                 // of the file the sound ends there.
-                qCInfo(ExportLog) << "damaged music left out:" << LibavText(received).c_str();
+                qCInfo(MusicLog) << "damaged music left out:" << LibavText(received).c_str();
                 if (DecoderDrained) {
                     if (swr_is_initialized(Resampler))
                         Convert(nullptr);
@@ -465,7 +470,7 @@ struct AudioTrack::State {
                 const int sent = avcodec_send_packet(&In->Decoder(), Packet);
                 av_packet_unref(Packet);
                 if (sent < 0 && sent != AVERROR_INVALIDDATA)
-                    qCInfo(ExportLog) << "a damaged music packet is left out:" << LibavText(sent).c_str();
+                    qCInfo(MusicLog) << "a damaged music packet is left out:" << LibavText(sent).c_str();
             } else if (!DecoderDrained) {
                 avcodec_send_packet(&In->Decoder(), nullptr);
                 DecoderDrained = true;

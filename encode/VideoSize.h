@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/FrameSizes.h"
 #include "encode/OutputFormat.h"
-#include "scene/Scene.h"
 
 #include <QSize>
 

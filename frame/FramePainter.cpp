@@ -3,24 +3,7 @@
 #include "controls/FormControls.h"
 #include "frame/Frame.h"
 
-#include <iterator>
-
 namespace lumivex {
-
-namespace {
-
-// The frame-size list's items name the frame sizes the scene knows, in order.
-constexpr bool ListNamesFrameSizes()
-{
-    for (int i = 0; i < FrameSizeCount; ++i)
-        for (int k = 0; FrameSizes[i].Caption[k] != '\0'; ++k)
-            if (FrameBoxItems[i][k] != FrameSizes[i].Caption[k])
-                return false;
-    return std::size(FrameBoxItems) == FrameSizeCount;
-}
-static_assert(ListNamesFrameSizes());
-
-} // namespace
 
 FrameScene SceneOf(const FormControls& c)
 {

@@ -6,6 +6,7 @@
 // inside the holder. Only QImage and QPainter are used, so a worker thread
 // can draw frames into a QImage too.
 
+#include "base/FrameSizes.h"
 #include "base/Picture.h"
 #include "picture/PictureRegion.h"
 #include "scene/MipPyramid.h"
@@ -20,28 +21,6 @@
 class QPainter;
 
 namespace lumivex {
-
-// The frame sizes the window offers, in pixels: the landscape four of the
-// option buttons (Option1 to Option4), then the upright and square ones of
-// the frame-size list beside them. Each fits inside the largest frame area.
-struct FrameSize {
-    const char* Caption;
-    int Width;
-    int Height;
-    const char* Shape; // width:height in lowest terms
-};
-inline constexpr int FrameSizeCount = 7;
-inline constexpr int OptionFrameSizes = 4; // the first four, one option button each
-inline constexpr FrameSize FrameSizes[FrameSizeCount] = {
-    {"320X240", 320, 240, "4:3"},
-    {"400X300", 400, 300, "4:3"},
-    {"576X324", 576, 324, "16:9"},
-    {"576X432", 576, 432, "4:3"},
-    {"243X432", 243, 432, "9:16"},
-    {"432X432", 432, 432, "1:1"},
-    {"344X430", 344, 430, "4:5"},
-};
-inline constexpr int DefaultFrameSize = 3;
 
 // A region of the upright picture file decoded at some size: what a frame
 // drawn larger than the frame's own size shows instead of the holder's copy.

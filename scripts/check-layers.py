@@ -1,31 +1,39 @@
 #!/usr/bin/env python3
-"""Checks that every folder of the program uses only the folders below it,
-and that every test, benchmark and fuzzer uses only the layers it links.
+"""Checks that every folder of the program uses only the folders its row of
+USES names, and that every test, benchmark and fuzzer uses only the layers it
+links.
 
-The folders are layers, lowest first (LAYERS). A file of a layer may include
-headers of its own folder and of the folders listed before its own; the
+The folders are layers; USES says, for each, which other layers it may use,
+in full (nothing is allowed through another layer's row). A file of a layer
+may include headers of its own folder and of the folders of its row; the
 folders marked standard-only may include no header but the C++ standard
-library's. The library `lumivex_<folder>` may link only the libraries of
-earlier folders. A folder that does not exist (yet) is skipped.
+library's. The library `lumivex_<folder>` may link only libraries of its row,
+and what they link in turn must stay within the row too. The rows must give
+an order (no layer may use, through any chain, a layer that uses it); the
+order of LAYERS below is that order. A folder that does not exist (yet) is
+skipped.
 
 Tests (tests/), benchmarks (bench/) and fuzzers (fuzz/) are read from the
 CMake calls that make them: `lumivex_add_test(NAME SOURCES ... LIBS ...)`,
 `add_executable`, `add_library` and `target_link_libraries`. Each program's
 sources, and the headers of tests/, bench/ or fuzz/ they include, may include
 only headers of the layers the program links (`lumivex_<layer>` and, through
-its links, the layers below it). A test under tests/<layer>/ may link only
-lumivex_<layer> and lower layers; the tests of tests/golden, tests/e2e and
+its links, the layers it links). A test under tests/<layer>/ tests that layer:
+it links lumivex_<layer> and otherwise only libraries of the layer's row, and
+when the files of its own folder (and of tests/ itself) include any layer's
+header, one is of <layer>. The tests of tests/golden, tests/e2e and
 tests/package link none.
 
     scripts/check-layers.py             check; print each problem and exit 1
     scripts/check-layers.py --graph     print the includes between folders as a
                                         Graphviz drawing (base at the bottom),
                                         after the same check
+    scripts/check-layers.py --table     print the table of uses (USES)
     scripts/check-layers.py --self-test show that bad includes and links of a
                                         layer, a test and a benchmark are caught
 
-The folder graph is also checked for circles on its own, without the order,
-so a circle is reported even if LAYERS were edited to allow it.
+The folder graph is also checked for circles on its own, so a circle is
+reported even if USES were edited to allow it.
 """
 
 import re
@@ -34,8 +42,27 @@ import tempfile
 from collections import defaultdict
 from pathlib import Path
 
-LAYERS = ["base", "picture", "resources", "path", "scene", "render", "encode", "export", "propose", "controls", "frame", "form", "view", "app",
-          "tools"]
+# Which layers each layer may use (include and link), in full. Lowest first.
+USES = {
+    "base": set(),
+    "picture": {"base"},
+    "resources": {"base"},
+    "path": {"base"},
+    "scene": {"base", "picture", "path"},
+    "render": {"base", "picture", "path", "scene"},
+    "encode": {"base", "path"},
+    "export": {"base", "picture", "resources", "path", "scene", "render", "encode"},
+    "propose": {"base", "picture", "path", "scene", "render"},
+    "controls": {"base", "path"},
+    "frame": {"base", "picture", "resources", "path", "scene", "controls"},
+    "form": {"base", "picture", "resources", "path", "scene", "controls", "frame"},
+    "view": {"base", "picture", "resources", "path", "scene", "render", "encode", "export", "propose", "controls",
+             "frame", "form"},
+    "app": {"base", "picture", "resources", "path", "scene", "render", "encode", "export", "propose", "controls",
+            "frame", "form", "view"},
+    "tools": {"base", "resources"},
+}
+LAYERS = list(USES)
 STANDARD_ONLY = {"base", "path", "controls"}
 # Test folders that are no layer's: they run the built programs and link none.
 TESTS_LINKING_NONE = {"golden", "e2e", "package"}
@@ -50,6 +77,10 @@ KEYWORDS = {"PRIVATE", "PUBLIC", "INTERFACE", "STATIC", "SHARED", "OBJECT", "EXC
 
 def rank_of(layer):
     return LAYERS.index(layer)
+
+
+def shown(layers):
+    return ", ".join(f"{l}/" for l in LAYERS if l in layers) or "no layer"
 
 
 def layer_of_link(name):
@@ -105,8 +136,8 @@ def closure(layers, links):
 
 
 def check_layer_includes(root, problems, edges):
-    for rank, layer in enumerate(LAYERS):
-        allowed = set(LAYERS[: rank + 1])
+    for layer in LAYERS:
+        allowed = USES[layer] | {layer}
         for path in sources(root, layer):
             for line, kind, name in includes(path):
                 where = f"{path.relative_to(root)}:{line}"
@@ -120,14 +151,31 @@ def check_layer_includes(root, problems, edges):
                 edges[(layer, top)] += 1
                 if top not in allowed:
                     problems.append(f'{where}: includes "{name}", but {layer}/ may use only '
-                                    + ", ".join(f"{l}/" for l in LAYERS[: rank + 1]))
+                                    + shown(USES[layer]))
 
 
 def check_layer_links(root, links, problems):
     for layer, used in links.items():
         for other in sorted(used):
-            if rank_of(other) > rank_of(layer):
-                problems.append(f"{layer}/CMakeLists.txt: lumivex_{layer} links lumivex_{other}, a folder above {layer}/")
+            if other not in USES[layer]:
+                problems.append(f"{layer}/CMakeLists.txt: lumivex_{layer} links lumivex_{other}, but {layer}/ may use "
+                                f"only {shown(USES[layer])}")
+        for other in sorted(closure(used, links) - used - USES[layer]):
+            problems.append(f"{layer}/CMakeLists.txt: lumivex_{layer} links lumivex_{other} through its libraries, "
+                            f"but {layer}/ may use only {shown(USES[layer])}")
+
+
+def check_table(problems):
+    """The rows give an order: no layer uses, through any chain, itself; and
+    LAYERS lists each layer after every layer of its row."""
+    for layer in LAYERS:
+        if layer in closure(USES[layer], USES):
+            problems.append(f"USES: {layer}/ uses itself through the layers of its row")
+        for other in sorted(USES[layer]):
+            if other not in USES:
+                problems.append(f"USES: {layer}/ uses {other}/, which is no layer")
+            elif rank_of(other) > rank_of(layer):
+                problems.append(f"USES: {layer}/ uses {other}/, listed after it")
 
 
 # ---- tests, benchmarks, fuzzers ----
@@ -223,7 +271,7 @@ def check_programs(root, links, problems, edges):
         folder = program.cmake.parent.relative_to(root)
         owner = "/".join(folder.parts[:2])
         direct = sorted(l for l in map(layer_of_link, program.links) if l)
-        # What a test folder may link.
+        # What a test folder may link: the layer it tests and that layer's row.
         if folder.parts[0] == "tests" and len(folder.parts) > 1:
             test_folder = folder.parts[1]
             if test_folder in TESTS_LINKING_NONE or test_folder not in LAYERS:
@@ -231,14 +279,20 @@ def check_programs(root, links, problems, edges):
                     problems.append(f"{where_made}: {name} links lumivex_{layer}, but the tests of {folder}/ "
                                     "link none of the program's libraries")
             else:
+                if test_folder not in direct:
+                    problems.append(f"{where_made}: {name} links no lumivex_{test_folder}, but a test of {folder}/ "
+                                    f"tests {test_folder}/")
                 for layer in direct:
-                    if rank_of(layer) > rank_of(test_folder):
+                    if layer != test_folder and layer not in USES[test_folder]:
                         problems.append(f"{where_made}: {name} links lumivex_{layer}, but a test of {folder}/ may "
-                                        f"link only lumivex_{test_folder} and the layers below it")
+                                        f"link only lumivex_{test_folder} and the layers of its row: "
+                                        f"{shown(USES[test_folder])}")
         # What its sources may include.
         allowed = linked_layers(program, programs, links)
         todo = [s.resolve() for s in program.sources if s.suffix in (".h", ".cpp")]
         done = set()
+        own_layers = set()   # the layers the files of its own folder (and of tests/) include
+        own_folders = {program.cmake.parent.resolve(), (root / "tests").resolve()}
         while todo:
             path = todo.pop()
             if path in done or not path.is_file():
@@ -254,11 +308,17 @@ def check_programs(root, links, problems, edges):
                 top = include.split("/", 1)[0]
                 if "/" in include and top in LAYERS:
                     edges[(owner, top)] += 1
+                    if path.parent in own_folders:
+                        own_layers.add(top)
                     if top not in allowed:
-                        shown = ", ".join(f"{l}/" for l in LAYERS if l in allowed) or "no layer"
                         problems.append(f'{path.relative_to(root)}:{line}: includes "{include}", but {name} '
-                                        f"({where_made}) links only {shown}")
+                                        f"({where_made}) links only {shown(allowed)}")
                     continue
+        # A test of tests/<layer>/ that includes layers' headers includes its layer's.
+        if folder.parts[0] == "tests" and len(folder.parts) > 1 and folder.parts[1] in LAYERS \
+                and own_layers and folder.parts[1] not in own_layers:
+            problems.append(f"{where_made}: {name} includes headers of {shown(own_layers)} but none of "
+                            f"{folder.parts[1]}/: it is a test of another layer")
 
 
 # ---- the whole check ----
@@ -294,6 +354,7 @@ def find_circle(edges):
 def check(root):
     problems, edges = [], defaultdict(int)
     links = layer_links(root)
+    check_table(problems)
     check_layer_includes(root, problems, edges)
     check_layer_links(root, links, problems)
     check_programs(root, links, problems, edges)
@@ -320,14 +381,25 @@ def graph(edges):
 
 
 def self_test():
-    """A tree with one bad include in a layer, a Qt header in a standard-only
-    layer, a circle, a bad include in a test and one in a benchmark, a test
-    that links a layer above its folder and one of tests/golden that links
-    any, must give exactly those problems; the same tree mended gives none."""
+    """A tree with one bad include in a layer, an include of a lower layer
+    that is not in the layer's row, a library that links outside its row, a
+    Qt header in a standard-only layer, a circle, a bad include in a test and
+    one in a benchmark, a test that links a layer above its folder and not
+    its own, a test of another layer in a folder, and one of tests/golden
+    that links any, must give exactly those problems; the same tree mended
+    gives none."""
     with tempfile.TemporaryDirectory() as tmp:
         root = Path(tmp)
-        for folder in LAYERS + ["tests/frame", "tests/path", "tests/golden", "bench"]:
+        for folder in LAYERS + ["tests/frame", "tests/path", "tests/render", "tests/golden", "bench"]:
             (root / folder).mkdir(parents=True)
+        # encode/ sits above scene/ and render/ in the order, but its row
+        # names neither: what a frame shows is no concern of the encoder.
+        (root / "encode" / "Writer.h").write_text('#include "path/Path.h"\n#include "scene/Scene.h"\n')
+        (root / "propose" / "CMakeLists.txt").write_text("add_library(lumivex_propose STATIC Propose.cpp)\n"
+                                                         "target_link_libraries(lumivex_propose PUBLIC lumivex_export)\n")
+        (root / "tests" / "render" / "CMakeLists.txt").write_text(
+            "lumivex_add_test(test_timeline SOURCES test_timeline.cpp LIBS lumivex_render lumivex_path)\n")
+        (root / "tests" / "render" / "test_timeline.cpp").write_text('#include "path/Path.h"\n')
         (root / "frame" / "CMakeLists.txt").write_text("add_library(lumivex_frame STATIC Frame.cpp)\n"
                                                        "target_link_libraries(lumivex_frame PUBLIC lumivex_path)\n")
         (root / "path" / "CMakeLists.txt").write_text("add_library(lumivex_path STATIC Path.cpp)\n"
@@ -355,6 +427,10 @@ def self_test():
         (root / "bench" / "path_bench.cpp").write_text('#include "path/Path.h"\n#include "frame/Frame.h"\n')
         problems, _ = check(root)
         expected = ['frame/Frame.cpp:2: includes "form/Form1.h"',
+                    'encode/Writer.h:2: includes "scene/Scene.h"',
+                    "propose/CMakeLists.txt: lumivex_propose links lumivex_export",
+                    "tests/render/CMakeLists.txt: test_timeline includes headers of path/ but none of render/",
+                    "tests/path/CMakeLists.txt: test_path links no lumivex_path",
                     "path/Path.cpp:1: includes <QString>",
                     "the folders include each other in a circle",
                     'tests/Fixture.h:1: includes "view/MainWindow.h", but test_frame',
@@ -364,6 +440,10 @@ def self_test():
         print("\n".join(problems))
         ok = len(problems) == len(expected) and all(any(p.startswith(e) for p in problems) for e in expected)
         (root / "frame" / "Frame.cpp").write_text('#include "controls/Control.h"\n')
+        (root / "encode" / "Writer.h").write_text('#include "path/Path.h"\n')
+        (root / "propose" / "CMakeLists.txt").write_text("add_library(lumivex_propose STATIC Propose.cpp)\n"
+                                                         "target_link_libraries(lumivex_propose PUBLIC lumivex_render)\n")
+        (root / "tests" / "render" / "test_timeline.cpp").write_text('#include "render/Timeline.h"\n')
         (root / "path" / "Path.cpp").write_text("#include <string>\n")
         (root / "tests" / "Fixture.h").write_text('#include "frame/Frame.h"\n')
         (root / "tests" / "path" / "CMakeLists.txt").write_text(
@@ -384,6 +464,10 @@ def self_test():
 def main(argv):
     if "--self-test" in argv:
         return self_test()
+    if "--table" in argv:
+        for layer in LAYERS:
+            print(f"{layer + '/':11} uses {shown(USES[layer])}")
+        return 0
     root = Path(__file__).resolve().parent.parent
     problems, edges = check(root)
     if "--graph" in argv:
@@ -396,7 +480,7 @@ def main(argv):
     if "--graph" not in argv:
         present = [l for l in LAYERS if (root / l).is_dir()]
         print(f"layering: {len(present)} folders and tests/, bench/, fuzz/: {sum(edges.values())} includes, "
-              "every one downward")
+              "every one within its layer's row")
     return 0
 
 

@@ -4,6 +4,7 @@
 #include "ExportFixture.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "render/Timeline.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -447,6 +448,75 @@ private slots:
         QVERIFY(!problem.Detail.empty());
         QVERIFY(QString::fromStdString(EnglishText(problem)).contains("/some/out.mp4"));
         QVERIFY(QString::fromStdString(UserText(problem)).contains("/some/out.mp4"));
+    }
+
+    // A list that gives no pan is refused in words that name its line and
+    // field; a step lost far out ends the pan with a note of the same kind.
+    void panFaultTexts_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << ""
+                               << "at least two nodes";
+        QTest::newRow("one node") << "0,0,3\r\n"
+                                  << "at least two nodes";
+        QTest::newRow("speed 0 at node 0") << "0,0,0\n-900,0,3\n"
+                                           << "line 1: the speed (the third field)";
+        QTest::newRow("interval below 1 ms") << "0,0,-5\n-900,0,3\n"
+                                             << "line 1: the speed (the third field)";
+        QTest::newRow("speed beyond 16 bits") << "0,0,99999\n-900,0,3\n"
+                                              << "line 1: the speed";
+        QTest::newRow("first segment of length 0") << "-300,-300,3\n-300,-300,3\n"
+                                                   << "line 2 is at the same place as the line before it";
+        QTest::newRow("first segment's length rounds to 0")
+            << "0,0,10\n1e-300,0,10\n"
+            << "line 2 is so near the line before it that the distance between them rounds to zero";
+        QTest::newRow("X of node 0 beyond positions") << "1e39,0,3\n0,0,3\n"
+                                                      << "line 1: X (the first field) is out of the range";
+        QTest::newRow("Y of node 0 beyond positions") << "0,-1e39,3\n0,0,3\n"
+                                                      << "line 1: Y (the second field) is out of the range";
+        QTest::newRow("zoom of node 0 out of range") << "0,0,3,17\n-900,0,3\n"
+                                                     << "line 1: the zoom (the fourth field)";
+        QTest::newRow("pause of node 0 no number") << "0,0,3,1,soon\n-900,0,3\n"
+                                                   << "line 1: the pause (the fifth field)";
+        QTest::newRow("a pause past an hour") << "0,0,3,1,600000\n-900,0,3,1,600000\n-1800,0,3,1,600000\n"
+                                                 "-2700,0,3,1,600000\n-3600,0,3,1,600000\n-4500,0,3,1,600000\n"
+                                              << "longer than one hour";
+        QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n"
+                                             << "longer than one hour";
+        QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << "more than 32767 lines";
+    }
+    void panFaultTexts()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(QString, message);
+        try {
+            Timeline::Play(nodes.toStdString(), false, {576, 432});
+            QFAIL("no error");
+        } catch (const TimelineError& error) {
+            const QString text = QString::fromStdString(EnglishText(error.Fault()));
+            QVERIFY2(text.contains(message), qPrintable(text));
+        }
+    }
+    void stepLostInRoundingIsTold()
+    {
+        const Timeline timeline = Timeline::Play("300000000,0,10\n300001000,0,10\n", false, {576, 432});
+        QVERIFY(timeline.EndedEarly());
+        QVERIFY(EnglishText(timeline.EarlyEnd()).find("the path to line 2 cannot go on") != std::string::npos);
+    }
+
+    // A GIF counts in hundredths: at most 50 frames a second, fractions too.
+    void gifLimit()
+    {
+        QVERIFY(FpsFits(OutputFormat::Gif, FrameRate(50)));
+        QVERIFY(FpsFits(OutputFormat::Gif, FrameRate(30000, 1001)));
+        QVERIFY(!FpsFits(OutputFormat::Gif, FrameRate(60000, 1001)));
+        QVERIFY(FpsFits(OutputFormat::Mp4, FrameRate(60000, 1001)));
+        ExportFixture f;
+        const ExportRequest job = f.Job(OutputFormat::Gif, "pan.gif");
+        ExportRequest fast = job;
+        fast.Fps = FrameRate(50100, 1001); // 50.05
+        QCOMPARE(fast.Validate()->What, ExportProblem::Kind::FrameRateTooHigh);
     }
 };
 

@@ -16,6 +16,7 @@ using namespace lumivex;
 using namespace lumivex::testing;
 
 Q_DECLARE_METATYPE(OutputFormat)
+Q_DECLARE_METATYPE(Easing)
 
 namespace {
 
@@ -365,6 +366,47 @@ private slots:
         }
         // The title is not the frame's plain blue, so a frame without it differs.
         QVERIFY(title.pixel(0, 0) != qRgb(0, 0, 255) && title.pixel(319, 239) != qRgb(0, 0, 255));
+    }
+
+    // The exported frames hold still for the pause, eased or not: the 15 or
+    // 16 frames whose moments fall within a pause of 500 ms at 30 fps show
+    // one unchanged picture (14 or 15 unchanged steps from frame to frame),
+    // where the pan without it changes the picture at every frame.
+    void videoHoldsForThePause_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<Easing>("easing");
+        QTest::addColumn<int>("longestStill"); // frame intervals without change
+        QTest::newRow("no pause") << "0,0,10\r\n-300,-150,10\r\n-600,0,10\r\n" << Easing::Off << 0;
+        QTest::newRow("a pause") << "0,0,10\r\n-300,-150,10,1,500\r\n-600,0,10\r\n" << Easing::Off << 14;
+        QTest::newRow("a pause, eased") << "0,0,10\r\n-300,-150,10,,500\r\n-600,0,10\r\n" << Easing::Nodes << 14;
+    }
+    void videoHoldsForThePause()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(Easing, easing);
+        QFETCH(int, longestStill);
+        ExportFixture f;
+        ExportRequest request = f.Job(OutputFormat::PngSequence, "frames/", 30, nodes.toStdString());
+        request.Ease = easing;
+        const ExportOutcome outcome = RunExport(request, {});
+        QVERIFY(!outcome.Problem);
+        const QDir folder(f.Dir.filePath("frames"));
+        int still = 0;
+        int longest = 0;
+        QImage before = QImage(folder.filePath("frame-00001.png"));
+        for (std::int64_t i = 2; i <= outcome.Frames; ++i) {
+            const QImage now(folder.filePath(QString("frame-%1.png").arg(i, 5, 10, QChar('0'))));
+            QVERIFY(!now.isNull());
+            still = now == before ? still + 1 : 0;
+            longest = std::max(longest, still);
+            before = now;
+        }
+        // Eased, the frames just before and after the hold move by less than
+        // a pixel and may draw the same picture.
+        const int slack = easing == Easing::Off ? 1 : 4;
+        QVERIFY2(longest >= longestStill && longest <= longestStill + slack,
+            qPrintable(QString("%1 unchanged steps").arg(longest)));
     }
 };
 

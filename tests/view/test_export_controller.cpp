@@ -6,6 +6,7 @@
 #include "FormFixture.h"
 #include "export/ExportFixture.h"
 #include "export/Exporter.h"
+#include "render/Timeline.h"
 #include "view/ExportController.h"
 #include "view/MainWindow.h"
 #include "view/Utf8.h"
@@ -93,11 +94,58 @@ struct ControllerFixture : ExportFixture {
     ScriptedDialogs Dialogs;
 };
 
+// The window model played as the view's timer would: each tick one interval
+// after the one before, the interval read after every tick.
+std::vector<TimelineTick> PlayWindow(const std::string& nodes, bool high)
+{
+    FormFixture f;
+    f.Form.Text1Change(nodes);
+    if (high)
+        f.Form.Command4Click();
+    f.Form.Command1Click();
+    std::vector<TimelineTick> ticks {{0, f.C().Picture2.Left(), f.C().Picture2.Top()}};
+    std::int64_t time = 0;
+    while (f.C().Timer1.Enabled() && ticks.size() < 100000) {
+        time += f.C().Timer1.Interval();
+        f.Form.Timer1Timer();
+        ticks.push_back({time, f.C().Picture2.Left(), f.C().Picture2.Top()});
+    }
+    return ticks;
+}
+
 } // namespace
 
 class ExportControllerTest : public QObject {
     Q_OBJECT
 private slots:
+    // The video's ticks are the window's: the same times and places, tick for
+    // tick, whatever the list and step mode.
+    void ticksAreThoseOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("nodes");
+        QTest::addColumn<bool>("high");
+        QTest::newRow("mainly horizontal") << "0,0,3\r\n-900,-450,5\r\n" << false;
+        QTest::newRow("mainly vertical") << "0,0,5\n-100,-900,5\n" << false;
+        QTest::newRow("three nodes, high mode") << "0,0,7\n-1234.5,-300,2\n-200,-2000,9" << true;
+        QTest::newRow("empty line read as a node at 0,0") << "-600,-450,4\r\n\r\n-30,0,4" << false;
+        QTest::newRow("speed 0 on the way") << "0,0,10\n-150,0,0\n-300,0,3\n" << false;
+        QTest::newRow("speeds above 10") << "0,0,90\n-450,-30,40\n-900,0,3\n" << false;
+        QTest::newRow("a zoom, then pans") << "0,0,7,2\n-600,-300,9\n-900,-300,9,1\n-1200,0,9" << true;
+    }
+    void ticksAreThoseOfTheWindow()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(bool, high);
+        const std::vector<TimelineTick> window = PlayWindow(nodes.toStdString(), high);
+        const Timeline timeline = Timeline::Play(nodes.toStdString(), high, {576, 432});
+        QCOMPARE(timeline.Ticks().size(), window.size());
+        for (std::size_t i = 0; i < window.size(); ++i) {
+            QCOMPARE(timeline.Ticks()[i].TimeMs, window[i].TimeMs);
+            QCOMPARE(timeline.Ticks()[i].Left, window[i].Left);
+            QCOMPARE(timeline.Ticks()[i].Top, window[i].Top);
+        }
+    }
+
     // Between "开始" and "退出", touching neither; nothing else moved.
     void buttonInTheWindow()
     {

@@ -1,19 +1,15 @@
-// Frame rates as exact fractions: what the options take, how they are
-// shown, and frame times that never drift from i x Den / Num seconds.
-
-#include "ExportFixture.h"
-
-#include "export/ExportTexts.h"
-#include "export/Exporter.h"
+// Frame rates as exact fractions: what the options take and how they are
+// shown. Frame times that never drift from i x Den / Num seconds are the
+// timeline's (tests/render/test_timeline.cpp); a GIF's limit is the
+// export's (tests/export/test_export_errors.cpp).
 #include "path/FrameRate.h"
-#include "render/Timeline.h"
 
-#include <QtTest>
+#include <QSize>
+#include <QTest>
 
 #include <optional>
 
 using namespace lumivex;
-using namespace lumivex::testing;
 
 class FrameRates : public QObject {
     Q_OBJECT
@@ -60,40 +56,6 @@ private slots:
         QCOMPARE(FrameRateText({24000, 1001}), std::string("23.976"));
         QCOMPARE(FrameRateText({30000, 1001}), std::string("29.97"));
         QCOMPARE(FrameRateText({25, 2}), std::string("25/2"));
-    }
-
-    // At 30000/1001 frame 30 is at 1001 ms and frame 30000 at 1001 s: the
-    // frames follow the fraction, not a rate rounded to 29.97.
-    void framesFollowTheExactRate()
-    {
-        // A long pan: 1500 pixels at speed 1, 1500 ticks of 40 ms = 60 s.
-        const Timeline timeline = Timeline::Play("0,0,1\r\n-22500,0,1\r\n", false, {576, 432});
-        const FrameRate ntsc(30000, 1001);
-        QVERIFY(timeline.DurationMs() > 50050);
-        QCOMPARE(timeline.FrameTimeMs(30, ntsc), 1001.0);
-        QCOMPARE(timeline.FrameTimeMs(1500, ntsc), 50050.0);
-        const double rounded = 1500 * 1000.0 / 29.97;
-        QVERIFY(std::fabs(timeline.FrameTimeMs(1500, ntsc) - rounded) > 0.01);
-        // ceil(duration x 30000 / 1001000) + 1 frames.
-        const std::int64_t duration = timeline.DurationMs();
-        QCOMPARE(timeline.FrameCount(ntsc), (duration * 30000 + 1000999) / 1001000 + 1);
-        // A whole rate is what it always was.
-        QCOMPARE(timeline.FrameTimeMs(7, 30), 7 * 1000.0 / 30);
-        QCOMPARE(timeline.FrameCount(30), (duration * 30 + 999) / 1000 + 1);
-    }
-
-    // A GIF counts in hundredths: at most 50 frames a second, fractions too.
-    void gifLimit()
-    {
-        QVERIFY(FpsFits(OutputFormat::Gif, FrameRate(50)));
-        QVERIFY(FpsFits(OutputFormat::Gif, FrameRate(30000, 1001)));
-        QVERIFY(!FpsFits(OutputFormat::Gif, FrameRate(60000, 1001)));
-        QVERIFY(FpsFits(OutputFormat::Mp4, FrameRate(60000, 1001)));
-        ExportFixture f;
-        const ExportRequest job = f.Job(OutputFormat::Gif, "pan.gif");
-        ExportRequest fast = job;
-        fast.Fps = FrameRate(50100, 1001); // 50.05
-        QCOMPARE(fast.Validate()->What, ExportProblem::Kind::FrameRateTooHigh);
     }
 };
 

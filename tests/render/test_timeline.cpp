@@ -1,8 +1,9 @@
-// The pan as playback moves it, headless: the recorded ticks against the
-// window model driven tick by tick, exact tick times and frame counts, the
-// place at any frame time, step mode, speeds, and the faults that stop it.
-#include "FormFixture.h"
-#include "export/ExportTexts.h"
+// The pan as the export plays it, headless: exact tick times and frame
+// counts, the place at any frame time, step mode, speeds, and the faults
+// that stop it. That its ticks are the window's is shown beside the window
+// (tests/view/test_export_controller.cpp), the faults' words beside the
+// export's other texts (tests/export/test_export_errors.cpp).
+#include "path/FrameRate.h"
 #include "render/Timeline.h"
 
 #include <QTest>
@@ -11,7 +12,6 @@
 #include <cmath>
 
 using namespace lumivex;
-using namespace lumivex::testing;
 
 Q_DECLARE_METATYPE(TimelineFault::Kind)
 Q_DECLARE_METATYPE(TimelineFault::Field)
@@ -21,56 +21,11 @@ namespace {
 // The window's frame at its start-up size, in pixels.
 constexpr PanFrame Frame {576, 432};
 
-// The window model played as the view's timer would: each tick one interval
-// after the one before, the interval read after every tick.
-std::vector<TimelineTick> PlayWindow(const std::string& nodes, bool high)
-{
-    FormFixture f;
-    f.Form.Text1Change(nodes);
-    if (high)
-        f.Form.Command4Click();
-    f.Form.Command1Click();
-    std::vector<TimelineTick> ticks {{0, f.C().Picture2.Left(), f.C().Picture2.Top()}};
-    std::int64_t time = 0;
-    while (f.C().Timer1.Enabled() && ticks.size() < 100000) {
-        time += f.C().Timer1.Interval();
-        f.Form.Timer1Timer();
-        ticks.push_back({time, f.C().Picture2.Left(), f.C().Picture2.Top()});
-    }
-    return ticks;
-}
-
 } // namespace
 
 class TimelineTest : public QObject {
     Q_OBJECT
 private slots:
-    void ticksAreThoseOfTheWindow_data()
-    {
-        QTest::addColumn<QString>("nodes");
-        QTest::addColumn<bool>("high");
-        QTest::newRow("mainly horizontal") << "0,0,3\r\n-900,-450,5\r\n" << false;
-        QTest::newRow("mainly vertical") << "0,0,5\n-100,-900,5\n" << false;
-        QTest::newRow("three nodes, high mode") << "0,0,7\n-1234.5,-300,2\n-200,-2000,9" << true;
-        QTest::newRow("empty line read as a node at 0,0") << "-600,-450,4\r\n\r\n-30,0,4" << false;
-        QTest::newRow("speed 0 on the way") << "0,0,10\n-150,0,0\n-300,0,3\n" << false;
-        QTest::newRow("speeds above 10") << "0,0,90\n-450,-30,40\n-900,0,3\n" << false;
-        QTest::newRow("a zoom, then pans") << "0,0,7,2\n-600,-300,9\n-900,-300,9,1\n-1200,0,9" << true;
-    }
-    void ticksAreThoseOfTheWindow()
-    {
-        QFETCH(QString, nodes);
-        QFETCH(bool, high);
-        const std::vector<TimelineTick> window = PlayWindow(nodes.toStdString(), high);
-        const Timeline timeline = Timeline::Play(nodes.toStdString(), high, Frame);
-        QCOMPARE(timeline.Ticks().size(), window.size());
-        for (std::size_t i = 0; i < window.size(); ++i) {
-            QCOMPARE(timeline.Ticks()[i].TimeMs, window[i].TimeMs);
-            QCOMPARE(timeline.Ticks()[i].Left, window[i].Left);
-            QCOMPARE(timeline.Ticks()[i].Top, window[i].Top);
-        }
-    }
-
     // 67 steps of 15 twips and one arrival, each 41 ms apart (speed 3).
     void durationAndFrameCountAreExact()
     {
@@ -236,45 +191,24 @@ private slots:
         QTest::addColumn<TimelineFault::Kind>("kind");
         QTest::addColumn<int>("node");
         QTest::addColumn<TimelineFault::Field>("field");
-        QTest::addColumn<QString>("message");
         using K = TimelineFault::Kind;
         using F = TimelineFault::Field;
-        QTest::newRow("empty") << "" << K::TooFewNodes << 0 << F::None << "at least two nodes";
-        QTest::newRow("one node") << "0,0,3\r\n" << K::TooFewNodes << 0 << F::None << "at least two nodes";
-        QTest::newRow("speed 0 at node 0")
-            << "0,0,0\n-900,0,3\n"
-            << K::UnusableSpeed << 0 << F::Speed << "line 1: the speed (the third field)";
-        QTest::newRow("interval below 1 ms")
-            << "0,0,-5\n-900,0,3\n"
-            << K::UnusableSpeed << 0 << F::Speed << "line 1: the speed (the third field)";
-        QTest::newRow("speed beyond 16 bits") << "0,0,99999\n-900,0,3\n"
-                                              << K::UnusableSpeed << 0 << F::Speed << "line 1: the speed";
-        QTest::newRow("first segment of length 0")
-            << "-300,-300,3\n-300,-300,3\n"
-            << K::SameTwice << 1 << F::None << "line 2 is at the same place as the line before it";
-        QTest::newRow("first segment's length rounds to 0")
-            << "0,0,10\n1e-300,0,10\n"
-            << K::ZeroLength << 1 << F::None
-            << "line 2 is so near the line before it that the distance between them rounds to zero";
-        QTest::newRow("X of node 0 beyond positions")
-            << "1e39,0,3\n0,0,3\n"
-            << K::PositionOutOfRange << 0 << F::X << "line 1: X (the first field) is out of the range";
-        QTest::newRow("Y of node 0 beyond positions")
-            << "0,-1e39,3\n0,0,3\n"
-            << K::PositionOutOfRange << 0 << F::Y << "line 1: Y (the second field) is out of the range";
-        QTest::newRow("zoom of node 0 out of range")
-            << "0,0,3,17\n-900,0,3\n"
-            << K::UnusableZoom << 0 << F::Zoom << "line 1: the zoom (the fourth field)";
-        QTest::newRow("pause of node 0 no number")
-            << "0,0,3,1,soon\n-900,0,3\n"
-            << K::UnusablePause << 0 << F::Pause << "line 1: the pause (the fifth field)";
+        QTest::newRow("empty") << "" << K::TooFewNodes << 0 << F::None;
+        QTest::newRow("one node") << "0,0,3\r\n" << K::TooFewNodes << 0 << F::None;
+        QTest::newRow("speed 0 at node 0") << "0,0,0\n-900,0,3\n" << K::UnusableSpeed << 0 << F::Speed;
+        QTest::newRow("interval below 1 ms") << "0,0,-5\n-900,0,3\n" << K::UnusableSpeed << 0 << F::Speed;
+        QTest::newRow("speed beyond 16 bits") << "0,0,99999\n-900,0,3\n" << K::UnusableSpeed << 0 << F::Speed;
+        QTest::newRow("first segment of length 0") << "-300,-300,3\n-300,-300,3\n" << K::SameTwice << 1 << F::None;
+        QTest::newRow("first segment's length rounds to 0") << "0,0,10\n1e-300,0,10\n" << K::ZeroLength << 1 << F::None;
+        QTest::newRow("X of node 0 beyond positions") << "1e39,0,3\n0,0,3\n" << K::PositionOutOfRange << 0 << F::X;
+        QTest::newRow("Y of node 0 beyond positions") << "0,-1e39,3\n0,0,3\n" << K::PositionOutOfRange << 0 << F::Y;
+        QTest::newRow("zoom of node 0 out of range") << "0,0,3,17\n-900,0,3\n" << K::UnusableZoom << 0 << F::Zoom;
+        QTest::newRow("pause of node 0 no number") << "0,0,3,1,soon\n-900,0,3\n" << K::UnusablePause << 0 << F::Pause;
         QTest::newRow("a pause past an hour") << "0,0,3,1,600000\n-900,0,3,1,600000\n-1800,0,3,1,600000\n"
                                                  "-2700,0,3,1,600000\n-3600,0,3,1,600000\n-4500,0,3,1,600000\n"
-                                              << K::TooLong << 5 << F::None << "longer than one hour";
-        QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n"
-                                             << K::TooLong << 1 << F::None << "longer than one hour";
-        QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << K::TooManyLines << 0 << F::None
-                                        << "more than 32767 lines";
+                                              << K::TooLong << 5 << F::None;
+        QTest::newRow("longer than an hour") << "0,0,1\n-100000000,0,3\n" << K::TooLong << 1 << F::None;
+        QTest::newRow("too many lines") << QString("0,0,3\n").repeated(33000) << K::TooManyLines << 0 << F::None;
     }
     void listsThatGiveNoPan()
     {
@@ -282,7 +216,6 @@ private slots:
         QFETCH(TimelineFault::Kind, kind);
         QFETCH(int, node);
         QFETCH(TimelineFault::Field, field);
-        QFETCH(QString, message);
         try {
             Timeline::Play(nodes.toStdString(), false, Frame);
             QFAIL("no error");
@@ -290,8 +223,6 @@ private slots:
             QCOMPARE(error.Fault().What, kind);
             QCOMPARE(error.Fault().Node, node);
             QCOMPARE(error.Fault().Where, field);
-            const QString text = QString::fromStdString(EnglishText(error.Fault()));
-            QVERIFY2(text.contains(message), qPrintable(text));
         }
     }
 
@@ -359,7 +290,6 @@ private slots:
         QCOMPARE(timeline.EarlyEnd().Node, 1);
         QCOMPARE(timeline.Ticks().size(), std::size_t(2));
         QCOMPARE(timeline.Ticks().back().Left, 300000000.0f);
-        QVERIFY(EnglishText(timeline.EarlyEnd()).find("the path to line 2 cannot go on") != std::string::npos);
     }
 
     // A fault met on the way ends the pan where playback stops, as a note,
@@ -395,6 +325,26 @@ private slots:
         // 10 steps and the arrival at node 1, 20 ms apart; then nothing.
         QCOMPARE(timeline.DurationMs(), std::int64_t(220));
         QCOMPARE(timeline.PlaceOfFrame(timeline.FrameCount(30) - 1, 30).Left, static_cast<double>(lastLeft));
+    }
+
+    // At 30000/1001 frame 30 is at 1001 ms and frame 30000 at 1001 s: the
+    // frames follow the fraction, not a rate rounded to 29.97.
+    void framesFollowTheExactRate()
+    {
+        // A long pan: 1500 pixels at speed 1, 1500 ticks of 40 ms = 60 s.
+        const Timeline timeline = Timeline::Play("0,0,1\r\n-22500,0,1\r\n", false, {576, 432});
+        const FrameRate ntsc(30000, 1001);
+        QVERIFY(timeline.DurationMs() > 50050);
+        QCOMPARE(timeline.FrameTimeMs(30, ntsc), 1001.0);
+        QCOMPARE(timeline.FrameTimeMs(1500, ntsc), 50050.0);
+        const double rounded = 1500 * 1000.0 / 29.97;
+        QVERIFY(std::fabs(timeline.FrameTimeMs(1500, ntsc) - rounded) > 0.01);
+        // ceil(duration x 30000 / 1001000) + 1 frames.
+        const std::int64_t duration = timeline.DurationMs();
+        QCOMPARE(timeline.FrameCount(ntsc), (duration * 30000 + 1000999) / 1001000 + 1);
+        // A whole rate is what it always was.
+        QCOMPARE(timeline.FrameTimeMs(7, 30), 7 * 1000.0 / 30);
+        QCOMPARE(timeline.FrameCount(30), (duration * 30 + 999) / 1000 + 1);
     }
 };
 
