@@ -44,6 +44,15 @@ function(lumivex_uses_qt_gui target out)
   if("Qt6::Gui" IN_LIST visited)
     set(${out} TRUE PARENT_SCOPE)
   endif()
+  set(visited ${visited} PARENT_SCOPE)
+endfunction()
+
+# The macros of Qt Test that a precompiled header reads, alike for every test
+# and the tests' precompiled headers: Qt Test's build folder (for
+# QFINDTESTDATA, which no test uses) and no source folder.
+function(lumivex_test_macros target)
+  set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${PROJECT_BINARY_DIR} LUMIVEX_TEST ON)
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_SOURCEDIR)
 endfunction()
 
 # Every library and program of the project's folders (all but fuzz/) whose
@@ -58,6 +67,22 @@ function(lumivex_precompile_qt)
   add_executable(lumivex_pch_program EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch/main.cpp)
   target_link_libraries(lumivex_pch_program PRIVATE Qt6::Gui)
   target_precompile_headers(lumivex_pch_program PRIVATE ${LUMIVEX_PCH_HEADERS})
+
+  # The tests read Qt Test besides: two more, with Qt Gui's and Qt Widgets'
+  # own parts of it (QT_WIDGETS_LIB chooses them). GCC takes a precompiled
+  # header only where the macros it reads are defined alike, so every test
+  # links Qt Gui (tests/CMakeLists.txt) and names one build folder for Qt
+  # Test's data files (none is read), and the source folder's name Qt Test
+  # would take is left undefined.
+  foreach(kind gui widgets)
+    add_executable(lumivex_pch_test_${kind} EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/cmake/pch/main.cpp)
+    target_link_libraries(lumivex_pch_test_${kind} PRIVATE Qt6::Gui Qt6::Test)
+    if(kind STREQUAL "widgets")
+      target_link_libraries(lumivex_pch_test_${kind} PRIVATE Qt6::Widgets)
+    endif()
+    lumivex_test_macros(lumivex_pch_test_${kind})
+    target_precompile_headers(lumivex_pch_test_${kind} PRIVATE ${LUMIVEX_PCH_HEADERS} <QtTest/QTest>)
+  endforeach()
 
   set(folders ${PROJECT_SOURCE_DIR})
   while(folders)
@@ -78,8 +103,24 @@ function(lumivex_precompile_qt)
         continue()
       endif()
       lumivex_uses_qt_gui(${target} gui)
+      get_target_property(is_test ${target} LUMIVEX_TEST)
+      if(is_test)
+        if("Qt6::Widgets" IN_LIST visited)
+          set(host lumivex_pch_test_widgets)
+        else()
+          set(host lumivex_pch_test_gui)
+        endif()
+      endif()
       if(gui AND NOT target MATCHES "^lumivex_pch_")
         target_precompile_headers(${target} REUSE_FROM ${host})
+      endif()
+      # A test includes its own moc output (test_x.moc) and no header of the
+      # tests declares a Q_OBJECT, so moc's file of the target is empty: it
+      # is compiled without loading the precompiled header.
+      if(is_test)
+        get_target_property(binary ${target} BINARY_DIR)
+        set_source_files_properties(${binary}/${target}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${target}
+          PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
       endif()
     endforeach()
   endwhile()

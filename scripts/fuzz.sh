@@ -36,7 +36,7 @@ if [[ $build_step == yes ]]; then
     echo "== build the fuzzers with clang"
     unset CMAKE_CXX_COMPILER_LAUNCHER
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_CXX_COMPILER_LAUNCHER= -DLUMIVEX_FUZZ=ON >/dev/null
+        -DCMAKE_CXX_COMPILER_LAUNCHER= -DLUMIVEX_FUZZ=ON -DLUMIVEX_UNITY=OFF >/dev/null
     cmake --build "$build" -j "$(nproc)" --target "${fuzzers[@]}" make_picture_seeds
 fi
 [[ $run_step == yes ]] || exit 0
