@@ -2,6 +2,7 @@
 // window model driven tick by tick, exact tick times and frame counts, the
 // place at any frame time, step mode, speeds, and the faults that stop it.
 #include "FormFixture.h"
+#include "base/Failure.h"
 #include "export/ExportTexts.h"
 #include "render/Timeline.h"
 
@@ -286,11 +287,14 @@ private slots:
         try {
             Timeline::Play(nodes.toStdString(), false, Frame);
             QFAIL("no error");
-        } catch (const TimelineError& error) {
-            QCOMPARE(error.Fault().What, kind);
-            QCOMPARE(error.Fault().Node, node);
-            QCOMPARE(error.Fault().Where, field);
-            const QString text = QString::fromStdString(EnglishText(error.Fault()));
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Kind(), FailureKind::NodeList);
+            const PanFault* fault = failure.Detail<PanFault>();
+            QVERIFY(fault);
+            QCOMPARE(fault->What, kind);
+            QCOMPARE(fault->Node, node);
+            QCOMPARE(fault->Where, field);
+            const QString text = QString::fromStdString(EnglishText(*fault));
             QVERIFY2(text.contains(message), qPrintable(text));
         }
     }
