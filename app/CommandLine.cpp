@@ -21,7 +21,7 @@ std::size_t Columns(std::string_view text)
 
 std::size_t RefuseUnknown(const std::string& arg, std::span<const std::string>)
 {
-    throw std::invalid_argument("unknown option " + arg);
+    throw Failure(FailureKind::Option, "unknown option " + arg);
 }
 
 std::string OptionNames(std::string_view longName, std::string_view shortName, std::string_view value)

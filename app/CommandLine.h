@@ -8,9 +8,10 @@
 // Arguments stay bytes (std::string) from argv to the options: a file name
 // is never decoded, so any name the system takes is taken.
 
+#include "base/Failure.h"
+
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ template <class Options> struct Option {
     std::string_view Value; // "WxH" in the help; empty for a flag
     std::string (*Help)();
     // Sets the option; `value` is empty for a flag. Throws
-    // std::invalid_argument with a message for the user on a value it refuses.
+    // a Failure of kind Option with a message for the user on a value it refuses.
     void (*Set)(Options& options, const std::string& value);
     std::string_view FormerShort = {}; // still taken, no longer shown
 };
@@ -38,7 +39,7 @@ struct Argument {
 };
 
 // An argument the table does not know, with the next arguments: returns how
-// many of those it took as its value, or throws std::invalid_argument.
+// many of those it took as its value, or throws a Failure of kind Option.
 using UnknownOption = std::function<std::size_t(const std::string& arg, std::span<const std::string> next)>;
 
 // Throws "unknown option ARG".
@@ -72,7 +73,7 @@ std::vector<std::string> ParseOptions(std::span<const Option<Options>> table, co
                 found = &option;
                 if (!option.Value.empty()) {
                     if (i + 1 >= args.size())
-                        throw std::invalid_argument(std::string(option.Long) + " needs a value");
+                        throw Failure(FailureKind::Option, std::string(option.Long) + " needs a value");
                     value = args[++i];
                 }
                 break;

@@ -1,6 +1,7 @@
 #include "app/PrivateSettings.h"
 #include "app/QtTranslations.h"
 #include "app/WindowOptions.h"
+#include "base/Failure.h"
 #include "frame/Loading.h"
 #include "resources/Resources.h"
 #include "resources/Translation.h"
@@ -87,8 +88,10 @@ int main(int argc, char* argv[])
     lumivex::WindowOptions options;
     try {
         options = lumivex::ParseWindowOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::invalid_argument& error) {
-        std::fprintf(stderr, "lumivex: %s\nTry 'lumivex --help'.\n", error.what());
+    } catch (const lumivex::Failure& failure) {
+        if (failure.Kind() != lumivex::FailureKind::Option)
+            throw;
+        std::fprintf(stderr, "lumivex: %s\nTry 'lumivex --help'.\n", failure.what());
         return lumivex::ExitWindowBadStart;
     }
     if (options.Help || options.Version) {

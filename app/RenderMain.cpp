@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <pthread.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -257,8 +258,10 @@ int main(int argc, char* argv[])
     RenderOptions options;
     try {
         options = ParseRenderOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const std::invalid_argument& error) {
-        Say(error.what());
+    } catch (const Failure& failure) {
+        if (failure.Kind() != FailureKind::Option)
+            throw;
+        Say(failure.what());
         std::fputs("Try 'lumivex-render --help'.\n", stderr);
         return ExitBadOptions;
     }
@@ -315,12 +318,12 @@ int main(int argc, char* argv[])
             return ExitWriteFailed;
         }
     }
-    try {
-        request.NodeText = ReadNodeListFile(options.Nodes, [] { return interrupted != 0; });
-    } catch (const NodeListFileError& error) {
-        Say(error.what());
+    ListFileText nodes = ReadNodeListFile(options.Nodes, {true, [] { return interrupted != 0; }});
+    if (nodes.Refusal) {
+        Say(NodeListFileMessage(*nodes.Refusal, options.Nodes));
         return ExitBadInput;
     }
+    request.NodeText = std::move(nodes.Text);
     WarnOfFieldsWithoutNumber(request.NodeText);
     // Interrupted while standard input was awaited: the list read is partial.
     if (interrupted != 0) {

@@ -1,5 +1,6 @@
 #include "app/RenderOptions.h"
 
+#include "base/Failure.h"
 #include "encode/EncoderMemory.h"
 #include "encode/OutputFormat.h"
 #include "encode/VideoCodec.h"
@@ -59,14 +60,14 @@ int PresetOf(const std::string& size)
     std::string sizes;
     for (int i = 0; i < static_cast<int>(std::size(FrameSizes)); ++i)
         sizes += (i == 0 ? "" : ", ") + FrameText(i);
-    throw std::invalid_argument("--frame must be one of " + sizes + ", not '" + size + "'");
+    throw Failure(FailureKind::Option, "--frame must be one of " + sizes + ", not '" + size + "'");
 }
 
 FrameRate FpsOf(const std::string& text)
 {
     if (const auto rate = FrameRateOfText(text))
         return *rate;
-    throw std::invalid_argument("--fps must be a rate from " + std::to_string(MinFps) + " to " + std::to_string(MaxFps)
+    throw Failure(FailureKind::Option, "--fps must be a rate from " + std::to_string(MinFps) + " to " + std::to_string(MaxFps)
         + ": a whole number, 23.976, 29.97, 59.94 or a fraction such as 24000/1001, not '" + text + "'");
 }
 
@@ -84,7 +85,7 @@ Easing EaseOf(const std::string& text)
         return Easing::Ends;
     if (text == "nodes")
         return Easing::Nodes;
-    throw std::invalid_argument("--ease must be 'ends' or 'nodes', not '" + text + "'");
+    throw Failure(FailureKind::Option, "--ease must be 'ends' or 'nodes', not '" + text + "'");
 }
 
 double DurationOf(const std::string& text)
@@ -93,7 +94,7 @@ double DurationOf(const std::string& text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(seconds > 0)
         || seconds > MaxDurationSeconds())
-        throw std::invalid_argument("--duration must be a number of seconds above 0 and at most "
+        throw Failure(FailureKind::Option, "--duration must be a number of seconds above 0 and at most "
             + RealText(MaxDurationSeconds(), 15) + ", not '" + text + "'");
     return seconds;
 }
@@ -103,7 +104,7 @@ int CrfOf(const std::string& text)
     int crf = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), crf);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw std::invalid_argument("--crf must be a whole number from " + std::to_string(MinCrf) + " to "
+        throw Failure(FailureKind::Option, "--crf must be a whole number from " + std::to_string(MinCrf) + " to "
             + std::to_string(MaxCrf) + ", not '" + text + "'");
     return crf;
 }
@@ -115,14 +116,14 @@ VideoCodec CodecOf(const std::string& text)
     std::string known;
     for (VideoCodec codec : AllVideoCodecs())
         known += (known.empty() ? "" : ", ") + NameOf(codec);
-    throw std::invalid_argument("--codec must be one of " + known + ", not '" + text + "'");
+    throw Failure(FailureKind::Option, "--codec must be one of " + known + ", not '" + text + "'");
 }
 
 int ShutterOf(const std::string& text)
 {
     const int degrees = WholeOf(text);
     if (degrees < 0 || degrees > MaxShutterDegrees)
-        throw std::invalid_argument("--shutter must be a whole number of degrees from 0 to "
+        throw Failure(FailureKind::Option, "--shutter must be a whole number of degrees from 0 to "
             + std::to_string(MaxShutterDegrees) + ", not '" + text + "'");
     return degrees;
 }
@@ -130,7 +131,7 @@ int ShutterOf(const std::string& text)
 int DepthOf(const std::string& text)
 {
     if (text != "8" && text != "10")
-        throw std::invalid_argument("--depth must be 8 or 10, not '" + text + "'");
+        throw Failure(FailureKind::Option, "--depth must be 8 or 10, not '" + text + "'");
     return text == "8" ? 8 : 10;
 }
 
@@ -169,19 +170,19 @@ void CheckSize(const RenderOptions& options, const std::string& text)
     case VideoSizeFault::None:
         return;
     case VideoSizeFault::Width:
-        throw std::invalid_argument("--size must be " + std::to_string(MinVideoWidth) + " to "
+        throw Failure(FailureKind::Option, "--size must be " + std::to_string(MinVideoWidth) + " to "
             + std::to_string(MaxVideoWidth) + " pixels wide, not '" + text + "'");
     case VideoSizeFault::Shape: {
         // The size may well be right and the frame not: name the frame too.
         std::string other;
         if (const auto shaped = FrameSizeWithShape(size, format.value_or(OutputFormat::Mp4)))
             other = " (or --frame " + FrameText(*shaped) + " for " + text + ")";
-        throw std::invalid_argument("--size " + text + " does not have the shape of the " + frameText
+        throw Failure(FailureKind::Option, "--size " + text + " does not have the shape of the " + frameText
             + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)) + other);
     }
     case VideoSizeFault::OddSide: {
         const QSize even = NearestVideoSize(frame, size, OutputFormat::Mp4);
-        throw std::invalid_argument("--size " + text + ": a video file (.mp4, .mkv, .webm, .mov) needs even sides; use "
+        throw Failure(FailureKind::Option, "--size " + text + ": a video file (.mp4, .mkv, .webm, .mov) needs even sides; use "
             + SizeText(even.width(), even.height()) + " (or a .gif or PNG frames at " + text + ")");
     }
     }
@@ -241,7 +242,7 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
         [](RenderOptions& o, const std::string& v) {
             const auto [width, height] = SizeOf(v);
             if (width <= 0 || height <= 0)
-                throw std::invalid_argument("--size must be WIDTHxHEIGHT in pixels, e.g. 1920x1080, not '" + v + "'");
+                throw Failure(FailureKind::Option, "--size must be WIDTHxHEIGHT in pixels, e.g. 1920x1080, not '" + v + "'");
             o.VideoWidth = width;
             o.VideoHeight = height;
             o.SizeArgument = v;
@@ -281,7 +282,7 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
         },
         [](RenderOptions& o, const std::string& v) {
             if (v.empty())
-                throw std::invalid_argument("--audio needs a file name");
+                throw Failure(FailureKind::Option, "--audio needs a file name");
             o.Audio = v;
         }},
     {"--codec", "", "NAME",
@@ -398,20 +399,21 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
         return options;
     if (options.Propose) {
         if (files.size() != 1)
-            throw std::invalid_argument(
+            throw Failure(FailureKind::Option,
                 "--propose expects one PICTURE, got " + std::to_string(files.size()) + " file argument(s)");
         options.Picture = files[0];
         return options;
     }
     if (files.size() != 3)
-        throw std::invalid_argument(
+        throw Failure(FailureKind::Option,
             "expected PICTURE NODES.txt OUTPUT, got " + std::to_string(files.size()) + " file argument(s)");
     options.Picture = files[0];
     options.Nodes = files[1];
     options.Output = files[2];
     if (options.Output == "-")
-        throw std::invalid_argument("the output cannot be '-': videos are not written to standard output; "
-                                    "give a file name (or ./- for a folder of that name)");
+        throw Failure(FailureKind::Option,
+            "the output cannot be '-': videos are not written to standard output; "
+            "give a file name (or ./- for a folder of that name)");
     if (options.VideoWidth > 0)
         CheckSize(options, options.SizeArgument);
     return options;

@@ -64,7 +64,7 @@ inline constexpr const char* StandardInputName = "-";
 // PNG frames a folder that already holds a sequence.
 std::string ExistingOutput(const std::string& output);
 
-// Arguments without the program's name. Throws std::invalid_argument with a
+// Arguments without the program's name. Throws a Failure of kind Option with a
 // message for the user, also for a video size the frame cannot have.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 

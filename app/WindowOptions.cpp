@@ -1,5 +1,7 @@
 #include "app/WindowOptions.h"
 
+#include "base/Failure.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -35,7 +37,7 @@ std::size_t QtOption(const std::string& arg, std::span<const std::string> next)
         if (joined)
             return 0;
         if (next.empty())
-            throw std::invalid_argument(arg + " needs a value");
+            throw Failure(FailureKind::Option, arg + " needs a value");
         return 1;
     }
     if (OneOf(name, QtFlags) && !joined)
@@ -76,7 +78,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args)
     WindowOptions options;
     const std::vector<std::string> files = ParseOptions<WindowOptions>(WindowOptionTable, args, options, QtOption);
     if (files.size() > 1)
-        throw std::invalid_argument("expected at most one PICTURE, got " + std::to_string(files.size()));
+        throw Failure(FailureKind::Option, "expected at most one PICTURE, got " + std::to_string(files.size()));
     if (!files.empty())
         options.Picture = files.front();
     return options;

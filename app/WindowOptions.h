@@ -19,7 +19,7 @@ struct WindowOptions {
 
 // Arguments without the program's name. Qt's own options (-platform NAME,
 // -style NAME, -reverse, ...) are passed over: the application reads them.
-// Throws std::invalid_argument with a message for the user on an unknown
+// Throws a Failure of kind Option with a message for the user on an unknown
 // option or more than one picture.
 // Exit codes of lumivex.
 constexpr int ExitWindowClosed = 0;

@@ -14,6 +14,7 @@
 #include "BenchFigures.h"
 #include "BenchWindow.h"
 
+#include "base/Failure.h"
 #include "form/Form1.h"
 #include "path/NodeLimits.h"
 #include "path/Stepper.h"
@@ -237,7 +238,7 @@ bool TimelineSection()
     std::optional<lumivex::Timeline> played;
     try {
         played = lumivex::Timeline::Play(text, false, lumivex::PanFrame {576, 432});
-    } catch (const lumivex::TimelineError&) {
+    } catch (const lumivex::Failure&) {
         std::printf("the list gives no pan\n");
         bench::SummaryLine("timeline of 32766 nodes", "no pan", "<= 1000 ms", false);
         return false;

@@ -120,8 +120,9 @@ int main(int argc, char* argv[])
         request.NodeText = zoom;
         Measure("zoom 1->3", request, Pane, positions, true);
         Measure("zoom 1->3", request, {}, positions, false);
-    } catch (const ExportFailure& failure) {
-        std::fprintf(stderr, "preview_bench: %s\n", EnglishText(failure.Problem()).c_str());
+    } catch (const Failure& failure) {
+        std::fprintf(
+            stderr, "preview_bench: %s\n", EnglishText(ProblemOf(failure, {request.OutputPath, {}, false})).c_str());
         return 1;
     }
     std::printf("load average after: %s\n", LoadAverage().c_str());

@@ -35,11 +35,25 @@ namespace {
 // the drawing's do; the encoder knows no log of the layers above it.
 Q_LOGGING_CATEGORY(MusicLog, "lumivex.export")
 
-// Why the music cannot be read, told inside this file and turned into the
-// export's problem by the callers.
-struct AudioError {
-    std::string Reason;
-};
+// Why the music cannot be read (FailureKind::Music), told inside this file
+// and turned into the export's problem by the callers.
+[[noreturn]] void Unreadable(const std::string& reason)
+{
+    throw Failure(FailureKind::Music, reason);
+}
+
+// FFmpeg could not allocate a context or a buffer: told in the words of a
+// failed allocation of the program's own.
+[[noreturn]] void NoMemory()
+{
+    throw Failure(FailureKind::Memory, std::bad_alloc().what());
+}
+
+// Whether the failure is the music's own: it cannot be read.
+bool MusicUnreadable(const Failure& failure)
+{
+    return failure.Kind() == FailureKind::Music;
+}
 
 int ReadFromFd(void* opaque, std::uint8_t* data, int size)
 {
@@ -136,26 +150,26 @@ private:
         // open itself, and nothing but a regular file is read.
         fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (fd_ < 0)
-            throw AudioError {std::strerror(errno)};
+            Unreadable(std::strerror(errno));
         struct stat status { };
         if (::fstat(fd_, &status) != 0)
-            throw AudioError {std::strerror(errno)};
+            Unreadable(std::strerror(errno));
         if (S_ISDIR(status.st_mode))
-            throw AudioError {std::strerror(EISDIR)};
+            Unreadable(std::strerror(EISDIR));
         if (!S_ISREG(status.st_mode))
-            throw AudioError {NotAFileReason};
+            Unreadable(NotAFileReason);
         if (::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK) != 0)
-            throw AudioError {std::strerror(errno)};
+            Unreadable(std::strerror(errno));
         auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         if (buffer)
             io_ = avio_alloc_context(buffer, IoBufferSize, 0, &fd_, ReadFromFd, nullptr, SeekInFd);
         if (!io_) {
             av_free(buffer);
-            throw std::bad_alloc();
+            NoMemory();
         }
         format_ = avformat_alloc_context();
         if (!format_)
-            throw std::bad_alloc();
+            NoMemory();
         format_->pb = io_;
         format_->flags |= AVFMT_FLAG_CUSTOM_IO;
         format_->io_open = RefuseOtherFiles;
@@ -163,27 +177,27 @@ private:
         // FFmpeg's words alone rarely say what is wrong with the file: each
         // is told with what was being done.
         if (const int error = avformat_open_input(&format_, nullptr, nullptr, nullptr); error < 0)
-            throw AudioError {"it is no sound file that can be read (FFmpeg: " + LibavText(error) + ")"};
+            Unreadable("it is no sound file that can be read (FFmpeg: " + LibavText(error) + ")");
         if (const int error = avformat_find_stream_info(format_, nullptr); error < 0)
-            throw AudioError {"its streams cannot be read (FFmpeg: " + LibavText(error) + ")"};
+            Unreadable("its streams cannot be read (FFmpeg: " + LibavText(error) + ")");
         const AVCodec* codec = nullptr;
         const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
         if (index == AVERROR_STREAM_NOT_FOUND)
-            throw AudioError {"it holds no sound"};
+            Unreadable("it holds no sound");
         if (index < 0 || !codec)
-            throw AudioError {"its sound cannot be decoded (FFmpeg: " + LibavText(index) + ")"};
+            Unreadable("its sound cannot be decoded (FFmpeg: " + LibavText(index) + ")");
         for (unsigned i = 0; i < format_->nb_streams; ++i)
             if (static_cast<int>(i) != index)
                 format_->streams[i]->discard = AVDISCARD_ALL;
         stream_ = format_->streams[index];
         decoder_ = avcodec_alloc_context3(codec);
         if (!decoder_)
-            throw std::bad_alloc();
+            NoMemory();
         if (const int error = avcodec_parameters_to_context(decoder_, stream_->codecpar); error < 0)
-            throw AudioError {"its sound cannot be decoded (FFmpeg: " + LibavText(error) + ")"};
+            Unreadable("its sound cannot be decoded (FFmpeg: " + LibavText(error) + ")");
         decoder_->pkt_timebase = stream_->time_base;
         if (const int error = avcodec_open2(decoder_, codec, nullptr); error < 0)
-            throw AudioError {"its sound cannot be decoded (FFmpeg: " + LibavText(error) + ")"};
+            Unreadable("its sound cannot be decoded (FFmpeg: " + LibavText(error) + ")");
     }
 
     void Close()
@@ -259,8 +273,10 @@ std::optional<std::string> AudioProblem(const std::string& path)
         if (!decoded)
             return reason;
         return std::nullopt;
-    } catch (const AudioError& error) {
-        return error.Reason;
+    } catch (const Failure& failure) {
+        if (!MusicUnreadable(failure))
+            throw;
+        return failure.what();
     }
 }
 
@@ -271,7 +287,9 @@ std::optional<double> AudioSeconds(const std::string& path)
         const double seconds = AudioInput(path).Seconds();
         if (seconds > 0)
             return seconds;
-    } catch (const AudioError&) {
+    } catch (const Failure& failure) {
+        if (!MusicUnreadable(failure))
+            throw;
     }
     return std::nullopt;
 }
@@ -328,26 +346,26 @@ struct AudioTrack::State {
 
     [[noreturn]] void FailReading(const std::string& reason) const
     {
-        throw ExportFailure({ExportProblem::Kind::AudioUnreadable, Path, reason, {}});
+        throw FailureOf({ExportProblem::Kind::AudioUnreadable, Path, reason, {}});
     }
 
     [[noreturn]] void FailEncoder(int error) const
     {
-        throw ExportFailure({ExportProblem::Kind::EncoderFailed, Path, EncoderName + ": " + LibavText(error), {}});
+        throw FailureOf({ExportProblem::Kind::EncoderFailed, Path, EncoderName + ": " + LibavText(error), {}});
     }
 
     void OpenEncoder(AVFormatContext& output)
     {
         const AVCodec* aac = avcodec_find_encoder_by_name(EncoderName.c_str());
         if (!aac)
-            throw ExportFailure({ExportProblem::Kind::EncoderMissing, Path, EncoderName, {}});
+            throw FailureOf({ExportProblem::Kind::EncoderMissing, Path, EncoderName, {}});
         Encoder = avcodec_alloc_context3(aac);
         Decoded = av_frame_alloc();
         Piece = av_frame_alloc();
         Converted = av_frame_alloc();
         Frame = av_frame_alloc();
         if (!Encoder || !Decoded || !Piece || !Converted || !Frame)
-            throw std::bad_alloc();
+            NoMemory();
         const int channels = In->Decoder().ch_layout.nb_channels == 1 ? 1 : 2;
         Rate = EncoderRate(*aac, In->Decoder().sample_rate);
         av_channel_layout_default(&Encoder->ch_layout, channels);
@@ -366,12 +384,12 @@ struct AudioTrack::State {
         FrameSamples = Encoder->frame_size > 0 ? Encoder->frame_size : AnyFrameSamples;
         Fifo = av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, channels, 4 * FrameSamples);
         if (!Resampler || !Fifo)
-            throw std::bad_alloc();
+            NoMemory();
         if (Encoder->sample_fmt != AV_SAMPLE_FMT_FLTP) {
             Packer = swr_alloc();
             Packed = av_frame_alloc();
             if (!Packer || !Packed)
-                throw std::bad_alloc();
+                NoMemory();
         }
         Frame->nb_samples = FrameSamples;
         Frame->format = AV_SAMPLE_FMT_FLTP;
@@ -396,7 +414,7 @@ struct AudioTrack::State {
             return;
         if (av_audio_fifo_write(Fifo, reinterpret_cast<void**>(Converted->extended_data), Converted->nb_samples)
             < Converted->nb_samples)
-            throw std::bad_alloc();
+            NoMemory();
         DecodedSamples += Converted->nb_samples;
     }
 
@@ -593,12 +611,14 @@ AudioTrack::AudioTrack(const std::string& path, double videoSeconds, const std::
     s.VideoSeconds = videoSeconds;
     try {
         s.In = std::make_unique<AudioInput>(path);
-    } catch (const AudioError& error) {
-        s.FailReading(error.Reason);
+    } catch (const Failure& failure) {
+        if (!MusicUnreadable(failure))
+            throw;
+        s.FailReading(failure.what());
     }
     s.Packet = av_packet_alloc();
     if (!s.Packet)
-        throw std::bad_alloc();
+        NoMemory();
     // Copied when it needs no cut nor fade: AAC with its own setup
     // (as an MP4 or Matroska holds it), no longer than the video.
     const AVCodecParameters& given = *s.In->Stream().codecpar;
@@ -616,7 +636,7 @@ void AudioTrack::AddStream(AVFormatContext& output)
     State& s = *state_;
     s.Out = avformat_new_stream(&output, nullptr);
     if (!s.Out)
-        throw std::bad_alloc();
+        NoMemory();
     if (!s.Copy) {
         s.OpenEncoder(output);
         return;

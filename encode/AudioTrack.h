@@ -25,8 +25,8 @@ std::optional<double> AudioSeconds(const std::string& path);
 // The music of a video `videoSeconds` long: copied when it is AAC already
 // and no longer than the video and AAC is asked, else decoded and encoded
 // with the FFmpeg encoder named (FFmpeg's own "aac" by default). Music longer than the video is cut to the video's
-// length and fades out over its last AudioFadeSeconds; shorter music ends where it ends. Throws ExportFailure:
-// AudioUnreadable when the file cannot be read, EncoderFailed when the encoder refuses.
+// length and fades out over its last AudioFadeSeconds; shorter music ends where it ends. Throws an export's Failure
+// (FailureOf): AudioUnreadable when the file cannot be read, EncoderFailed when the encoder refuses.
 class AudioTrack {
 public:
     AudioTrack(const std::string& path, double videoSeconds, const std::string& encoder = "aac");

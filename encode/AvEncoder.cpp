@@ -41,7 +41,7 @@ std::pair<std::string, std::string> FolderAndName(const std::string& path)
     const std::filesystem::path given(path);
     const std::string name = given.filename().string();
     if (name.empty() || name == "." || name == "..")
-        throw ExportFailure(FileProblem(EISDIR, path));
+        throw FailureOf(FileProblem(EISDIR, path));
     const std::string folder = given.parent_path().string();
     return {folder.empty() ? std::string(".") : folder, name};
 }
@@ -65,9 +65,9 @@ std::pair<int, std::string> CreateTemporaryFile(int folder, const std::string& p
         if (fd >= 0)
             return {fd, name};
         if (errno != EEXIST)
-            throw ExportFailure(FileProblem(errno, path));
+            throw FailureOf(FileProblem(errno, path));
     }
-    throw ExportFailure(FileProblem(EEXIST, path));
+    throw FailureOf(FileProblem(EEXIST, path));
 }
 
 // The file is written through its descriptor: FFmpeg never sees its name,
@@ -200,11 +200,11 @@ void AvEncoder::OpenOutput()
     name_ = name;
     folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
-        throw ExportFailure(FileProblem(errno, path_));
+        throw FailureOf(FileProblem(errno, path_));
     // A folder of that name would stop the file taking it only at the end.
     struct stat there { };
     if (::fstatat(folder_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(there.st_mode))
-        throw ExportFailure(FileProblem(EISDIR, path_));
+        throw FailureOf(FileProblem(EISDIR, path_));
     std::tie(file_, partName_) = CreateTemporaryFile(folder_, path_);
 }
 
@@ -215,10 +215,10 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
         OpenOutput();
         if (avformat_alloc_output_context2(&format_, nullptr, settings.Muxer.c_str(), partName_.c_str()) < 0
             || !format_)
-            throw ExportFailure({ExportProblem::Kind::EncoderMissing, path_, settings.Muxer + " muxer", {}});
+            throw FailureOf({ExportProblem::Kind::EncoderMissing, path_, settings.Muxer + " muxer", {}});
         const AVCodec* codec = avcodec_find_encoder_by_name(settings.Encoder.c_str());
         if (!codec)
-            throw ExportFailure({ExportProblem::Kind::EncoderMissing, path_, settings.Encoder, {}});
+            throw FailureOf({ExportProblem::Kind::EncoderMissing, path_, settings.Encoder, {}});
         stream_ = avformat_new_stream(format_, nullptr);
         codec_ = avcodec_alloc_context3(codec);
         frame_ = av_frame_alloc();
@@ -387,13 +387,13 @@ std::string AvEncoder::Reason(int error) const
 void AvEncoder::FailIo(int error) const
 {
     if (IsSystemError(error))
-        throw ExportFailure(FileProblem(-error, path_));
-    throw ExportFailure({ExportProblem::Kind::WriteFailed, path_, Reason(error), {}});
+        throw FailureOf(FileProblem(-error, path_));
+    throw FailureOf({ExportProblem::Kind::WriteFailed, path_, Reason(error), {}});
 }
 
 void AvEncoder::FailEncoder(int error) const
 {
-    throw ExportFailure({ExportProblem::Kind::EncoderFailed, path_, Reason(error), {}});
+    throw FailureOf({ExportProblem::Kind::EncoderFailed, path_, Reason(error), {}});
 }
 
 void AvEncoder::Close()

@@ -46,8 +46,8 @@ struct EncoderSettings {
 class AvEncoder {
 public:
     // Opens the encoder and a new hidden temporary file beside `path`,
-    // which is a file's name as given, never read as a URL; throws
-    // ExportFailure.
+    // which is a file's name as given, never read as a URL; throws an
+    // export's Failure (FailureOf).
     AvEncoder(std::string path, const EncoderSettings& settings);
     ~AvEncoder();
     AvEncoder(const AvEncoder&) = delete;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace lumivex {
 
@@ -31,6 +32,80 @@ ExportProblem FileProblem(int errorNumber, const std::string& path)
         break;
     }
     return problem;
+}
+
+namespace {
+
+// The kind of failure that stops an export with a problem of this kind.
+FailureKind KindOf(ExportProblem::Kind what)
+{
+    using K = ExportProblem::Kind;
+    switch (what) {
+    case K::Cancelled:
+        return FailureKind::Stopped;
+    case K::PictureChanged:
+        return FailureKind::Changed;
+    case K::PictureMissing:
+    case K::PictureIsFolder:
+    case K::PictureUnreadable:
+    case K::PictureTooLarge:
+        return FailureKind::Picture;
+    case K::NodeList:
+        return FailureKind::NodeList;
+    case K::FolderInUse:
+    case K::CannotWrite:
+    case K::DiskFull:
+    case K::WriteFailed:
+        return FailureKind::File;
+    case K::EncoderMissing:
+    case K::EncoderFailed:
+        return FailureKind::Encoder;
+    case K::AudioUnreadable:
+        return FailureKind::Music;
+    case K::TooLarge:
+        return FailureKind::Memory;
+    default:
+        return FailureKind::Refused;
+    }
+}
+
+} // namespace
+
+Failure FailureOf(ExportProblem problem)
+{
+    const FailureKind kind = KindOf(problem.What);
+    std::string reason = problem.Detail.empty() ? std::string("export failed") : problem.Detail;
+    return Failure(kind, reason, std::move(problem));
+}
+
+ExportProblem ProblemOf(const Failure& failure, const FailureSource& source)
+{
+    using K = ExportProblem::Kind;
+    if (const auto* carried = failure.Detail<ExportProblem>())
+        return *carried;
+    if (failure.Kind() == FailureKind::Stopped)
+        return {K::Cancelled, source.Output, {}, {}};
+    if (const auto* fault = failure.Detail<PanFault>(); fault && failure.Kind() == FailureKind::NodeList)
+        return {K::NodeList, {}, {}, *fault};
+    if (!source.Picture.empty()) {
+        const bool picture = failure.Kind() == FailureKind::Picture;
+        if (source.Loading)
+            return {
+                picture && failure.Refusal() == PictureRefusal::TooLarge ? K::PictureTooLarge : K::PictureUnreadable,
+                source.Picture, {}, {}};
+        if (failure.Kind() == FailureKind::Changed)
+            return {K::PictureChanged, source.Picture, {}, {}};
+        if (picture && failure.Refusal() == PictureRefusal::NotFound)
+            return {K::PictureMissing, source.Picture, {}, {}};
+        return {K::PictureUnreadable, source.Picture, {}, {}};
+    }
+    return {K::EncoderFailed, source.Output, failure.what(), {}};
+}
+
+bool Foreseen(const Failure& failure)
+{
+    return failure.Detail<ExportProblem>() || failure.Kind() == FailureKind::Stopped
+        || (failure.Kind() == FailureKind::NodeList && failure.Detail<PanFault>());
 }
 
 } // namespace lumivex

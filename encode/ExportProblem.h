@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Failure.h"
 #include "path/PanFault.h"
 
 #include <cstdint>
-#include <exception>
 #include <string>
 
 namespace lumivex {
@@ -62,18 +62,33 @@ struct ExportProblem {
     SizeAdvice Size {};
 };
 
-class ExportFailure : public std::exception {
-public:
-    explicit ExportFailure(ExportProblem problem)
-        : problem_(std::move(problem))
-    {
-    }
-    const ExportProblem& Problem() const { return problem_; }
-    const char* what() const noexcept override { return "export failed"; }
+// The failure that stops an export with `problem`, to be thrown where it is
+// found: its kind sorts the problem (a cancel is Stopped, a file's fault
+// File, the encoder's Encoder, ...) and it carries the problem whole.
+Failure FailureOf(ExportProblem problem);
 
-private:
-    ExportProblem problem_;
+// What a failure that stopped an export is about, for ProblemOf.
+struct FailureSource {
+    std::string Output; // the output a cancel or an encoder's failure names
+    // Set when the failure is the picture file's: it names the file, and
+    // every failure of it but a stop is the picture's problem.
+    std::string Picture;
+    // The picture's load, where a picture too large is told so; elsewhere a
+    // picture file that cannot give what is asked of it is unreadable.
+    bool Loading = false;
 };
+
+// The one place a failure becomes the problem an export tells: the problem
+// it carries (FailureOf); else a stop is Cancelled, a node list's fault
+// NodeList, a failure of the picture file missing, changed, too large (at
+// its load) or unreadable, and any other failure EncoderFailed with its
+// reason.
+ExportProblem ProblemOf(const Failure& failure, const FailureSource& source);
+
+// Whether an export foresees the failure: it carries its problem, or it is a
+// stop or a node list's fault. Any other (out of memory, a fault of the
+// program's own) is unforeseen, and told with its reason.
+bool Foreseen(const Failure& failure);
 
 // A failed file operation on path, sorted by the system's error number: no
 // room (ENOSPC, EDQUOT, EFBIG), no permission or no such folder, or other.

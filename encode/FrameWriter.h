@@ -16,7 +16,7 @@
 namespace lumivex {
 
 // Takes the frames of one video in order and writes them out. Every method
-// throws ExportFailure on a fault. Until Finish succeeds the output does not
+// throws an export's Failure (FailureOf) on a fault. Until Finish succeeds the output does not
 // exist under its name: destroying an unfinished writer removes all it wrote.
 class FrameWriter {
 public:

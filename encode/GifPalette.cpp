@@ -220,7 +220,7 @@ void GifPalette::Drain(const Output& out)
 
 void GifPalette::Fail(int error) const
 {
-    throw ExportFailure({ExportProblem::Kind::EncoderFailed, path_, "GIF palette: " + LibavText(error), {}});
+    throw FailureOf({ExportProblem::Kind::EncoderFailed, path_, "GIF palette: " + LibavText(error), {}});
 }
 
 } // namespace lumivex

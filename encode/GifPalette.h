@@ -20,7 +20,7 @@ namespace lumivex {
 // in smooth gradients better than an ordered pattern.
 class GifPalette {
 public:
-    // Frames are RGB32 of `size`. Throws ExportFailure naming `path`.
+    // Frames are RGB32 of `size`. Throws an export's Failure (FailureOf) naming `path`.
     GifPalette(const std::string& path, QSize size, const std::vector<QImage>& samples);
     ~GifPalette();
     GifPalette(const GifPalette&) = delete;

@@ -57,12 +57,12 @@ public:
         scaler_ = sws_getContext(size.width(), size.height(), AV_PIX_FMT_BGRA, size.width(), size.height(), pixels_,
             SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr);
         if (!scaler_)
-            throw ExportFailure({ExportProblem::Kind::EncoderFailed, path, "no colour converter", {}});
+            throw FailureOf({ExportProblem::Kind::EncoderFailed, path, "no colour converter", {}});
         const int standard = ColourOfVideo(size) == VideoColour::Bt709 ? SWS_CS_ITU709 : SWS_CS_SMPTE170M;
         const int* matrix = sws_getCoefficients(standard);
         if (sws_setColorspaceDetails(scaler_, matrix, 1, matrix, 0, 0, 1 << 16, 1 << 16) < 0) {
             sws_freeContext(scaler_);
-            throw ExportFailure({ExportProblem::Kind::EncoderFailed, path, "no colour converter", {}});
+            throw FailureOf({ExportProblem::Kind::EncoderFailed, path, "no colour converter", {}});
         }
     }
     ~VideoFileWriter() override { sws_freeContext(scaler_); }

@@ -57,10 +57,10 @@ public:
         if (!fs::exists(folder_, error)) {
             fs::create_directories(folder_, error);
             if (error)
-                throw ExportFailure(FileProblem(error.value(), folder_));
+                throw FailureOf(FileProblem(error.value(), folder_));
             created_ = true;
         } else if (!fs::is_directory(folder_, error)) {
-            throw ExportFailure(FileProblem(ENOTDIR, folder_));
+            throw FailureOf(FileProblem(ENOTDIR, folder_));
         }
         lock_ = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (lock_ < 0)
@@ -68,7 +68,7 @@ public:
         if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
             const int lockError = errno;
             if (lockError == EWOULDBLOCK)
-                throw ExportFailure({ExportProblem::Kind::FolderInUse, folder_, {}, {}});
+                throw FailureOf({ExportProblem::Kind::FolderInUse, folder_, {}, {}});
             Fail(lockError, folder_);
         }
         std::string pattern = (fs::path(folder_) / ".lumivex-frames-XXXXXX").string();
@@ -94,11 +94,11 @@ public:
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!frame.save(&buffer, "PNG"))
-            throw ExportFailure({ExportProblem::Kind::WriteFailed, folder_, "PNG encoding failed", {}});
+            throw FailureOf({ExportProblem::Kind::WriteFailed, folder_, "PNG encoding failed", {}});
         const std::string name = PngFrameName(next_, count_);
         ++next_;
         if (const int error = WriteFile((fs::path(staging_) / name).string(), bytes); error != 0)
-            throw ExportFailure(FileProblem(error, (fs::path(folder_) / name).string()));
+            throw FailureOf(FileProblem(error, (fs::path(folder_) / name).string()));
     }
 
     // The new frames take the place of the earlier sequence: each is renamed
@@ -130,7 +130,7 @@ public:
 private:
     [[noreturn]] static void Fail(int errorNumber, const std::string& path)
     {
-        throw ExportFailure(FileProblem(errorNumber, path));
+        throw FailureOf(FileProblem(errorNumber, path));
     }
 
     std::string folder_;

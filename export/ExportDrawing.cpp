@@ -16,29 +16,15 @@ namespace lumivex {
 
 namespace {
 
-// The export's word for a failure of the picture file while the drawing is
-// prepared (render/VideoDrawing.h): stopped is cancelled; a file gone,
-// changed since it was loaded, or that cannot be read names the file.
-ExportProblem PictureFileProblem(const Failure& failure, const ExportRequest& request)
-{
-    const std::string& path = request.PicturePath;
-    if (failure.Kind() == FailureKind::Stopped)
-        return {ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}};
-    if (failure.Kind() == FailureKind::Changed)
-        return {ExportProblem::Kind::PictureChanged, path, {}, {}};
-    if (failure.Kind() == FailureKind::Picture && failure.Refusal() == PictureRefusal::NotFound)
-        return {ExportProblem::Kind::PictureMissing, path, {}, {}};
-    return {ExportProblem::Kind::PictureUnreadable, path, {}, {}};
-}
-
 // What `read` gives, which reads or decodes the picture file, its failures
-// told as the export's.
+// told as the export's: stopped is cancelled; a file gone, changed since it
+// was loaded, or that cannot be read names the file (render/VideoDrawing.h).
 template <typename Read> auto FromPictureFile(const ExportRequest& request, Read&& read)
 {
     try {
         return read();
     } catch (const Failure& failure) {
-        throw ExportFailure(PictureFileProblem(failure, request));
+        throw FailureOf(ProblemOf(failure, {request.OutputPath, request.PicturePath, false}));
     }
 }
 
@@ -151,7 +137,7 @@ FrameScene LevelScene(const DrawingInput& input, const ExportRequest& request, O
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
     const ExportMemory memory = PlannedLevelMemory(scene, format, places, facts, mapping, video);
     if (!memory.Fits())
-        throw ExportFailure(
+        throw FailureOf(
             TooLargeProblem(request, memory, LevelSizeThatWorks(scene, format, places, facts, mapping, video)));
     const LevelPlan plan = PlanLevels(places, scene, mapping, video);
     return FromPictureFile(request, [&] { return SceneWithLevels(input, plan); });
@@ -171,7 +157,7 @@ FrameScene ScaledScene(
     // Planned whole, the encoder included, before any decoding or frame.
     const ExportMemory memory = PlannedMemory(scene, format, timeline, facts, mapping, video);
     if (!memory.Fits())
-        throw ExportFailure(
+        throw FailureOf(
             TooLargeProblem(request, memory, SizeThatWorks(scene, format, timeline, facts, mapping, video)));
     const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
     return FromPictureFile(request, [&] { return SceneWithRegion(input, plan); });

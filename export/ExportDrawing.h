@@ -13,7 +13,7 @@ namespace lumivex {
 // decoded at the detail they need, planned whole and refused (TooLarge,
 // naming a size that works) when it would not fit the export's memory in
 // `format` (export/ExportMemory.h). The request must hold a picture. Throws
-// ExportFailure; a decode stopped by its DecodeStopScope is Cancelled.
+// an export's Failure (FailureOf); a decode stopped by its DecodeStopScope is Cancelled.
 VideoDrawing PrepareDrawing(const ExportRequest& request, OutputFormat format, const Timeline& timeline);
 
 } // namespace lumivex

@@ -20,10 +20,9 @@ ExportRequest PreviewRequest(const ExportRequest& given, QSize size, OutputForma
     ExportRequest beforeOutput = given;
     beforeOutput.OutputPath.clear();
     if (auto problem = beforeOutput.Validate())
-        throw ExportFailure(std::move(*problem));
+        throw FailureOf(std::move(*problem));
     if (!FpsFits(format, request.Fps))
-        throw ExportFailure(
-            {ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, FrameRateText(request.Fps), {}});
+        throw FailureOf({ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, FrameRateText(request.Fps), {}});
     // The request's own size as the export checks it; a pane's, of any size
     // of the frame's shape, need not have an MP4's even sides.
     const OutputFormat sizeRules = size.isEmpty() ? format : OutputFormat::PngSequence;
@@ -32,7 +31,7 @@ ExportRequest PreviewRequest(const ExportRequest& given, QSize size, OutputForma
     const QSize video = request.VideoSize;
     if (!video.isEmpty() && video != request.Frame)
         if (auto problem = VideoSizeProblem(request.Frame, video, sizeRules, request.OutputPath))
-            throw ExportFailure(std::move(*problem));
+            throw FailureOf(std::move(*problem));
     if (!request.Picture)
         request.Picture = LoadExportPicture(request.PicturePath, request.Fit);
     return request;
@@ -51,7 +50,7 @@ VideoPreview PreparePreview(const ExportRequest& given, QSize size, const std::a
     VideoDrawing drawing = PrepareDrawing(request, format, timeline);
     // Also when nothing was decoded (the frame's own size): stop means no preview.
     if (stopped())
-        throw ExportFailure({ExportProblem::Kind::Cancelled, given.OutputPath, {}, {}});
+        throw FailureOf({ExportProblem::Kind::Cancelled, given.OutputPath, {}, {}});
     return VideoPreview(std::move(timeline), given.Fps, std::move(drawing));
 }
 

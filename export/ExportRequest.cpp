@@ -112,18 +112,15 @@ PictureHandle LoadExportPicture(const std::string& path, bool fit)
     ExportRequest request;
     request.PicturePath = path;
     if (auto problem = PictureProblem(request))
-        throw ExportFailure(*problem);
+        throw FailureOf(*problem);
     try {
         return DecodeHolderPicture(path, fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
     } catch (const Failure& failure) {
         // Asked to stop between the decode's rows (DecodeStopScope): no
         // output was named yet, the caller's cancel names it.
-        if (failure.Kind() == FailureKind::Stopped)
-            throw ExportFailure({ExportProblem::Kind::Cancelled, {}, {}, {}});
-        qCInfo(ExportLog) << "cannot load" << path.c_str() << ":" << failure.what();
-        const bool tooLarge = failure.Kind() == FailureKind::Picture && failure.Refusal() == PictureRefusal::TooLarge;
-        throw ExportFailure(
-            {tooLarge ? ExportProblem::Kind::PictureTooLarge : ExportProblem::Kind::PictureUnreadable, path, {}, {}});
+        if (failure.Kind() != FailureKind::Stopped)
+            qCInfo(ExportLog) << "cannot load" << path.c_str() << ":" << failure.what();
+        throw FailureOf(ProblemOf(failure, {{}, path, true}));
     }
 }
 

@@ -94,7 +94,7 @@ struct ExportRequest {
 std::optional<ExportProblem> VideoSizeProblem(QSize frame, QSize video, OutputFormat format, const std::string& path);
 
 // Loads the picture file at `path` as the window loads it into the holder.
-// Throws ExportFailure when it is missing, a folder or cannot be decoded.
+// Throws an export's Failure (FailureOf) when it is missing, a folder or cannot be decoded.
 PictureHandle LoadExportPicture(const std::string& path, bool fit);
 
 // The scene the export draws: the request's frame, the holder at the frame's

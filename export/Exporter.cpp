@@ -44,7 +44,7 @@ std::unique_ptr<FrameWriter> OpenWriter(const std::string& output, OutputFormat 
     case OutputFormat::PngSequence:
         return OpenPngSequenceWriter(output, frames);
     }
-    throw ExportFailure({ExportProblem::Kind::UnknownFormat, output, {}, {}});
+    throw FailureOf({ExportProblem::Kind::UnknownFormat, output, {}, {}});
 }
 
 PanFrame PanFrameOf(QSize frame)
@@ -64,19 +64,16 @@ std::optional<double> VideoSecondsOf(const ExportRequest& request)
 Timeline PlayRequest(const ExportRequest& request)
 {
     if (!request.Picture)
-        throw ExportFailure({ExportProblem::Kind::NoPicture, {}, {}, {}});
-    try {
-        Timeline timeline = Timeline::Play(request.NodeText, request.HighMode, PanFrameOf(request.Frame));
-        timeline.Ease(request.Ease);
-        if (const auto seconds = VideoSecondsOf(request)) {
-            // Whole frames at the request's rate, the last one showing the end.
-            const auto frames = std::max<std::int64_t>(2, std::llround(*seconds * request.Fps.PerSecond()));
-            timeline.FitDuration(request.Fps.Seconds(frames - 1) * 1000.0);
-        }
-        return timeline;
-    } catch (const TimelineError& error) {
-        throw ExportFailure({ExportProblem::Kind::NodeList, {}, {}, error.Fault()});
+        throw FailureOf({ExportProblem::Kind::NoPicture, {}, {}, {}});
+    // A list that gives no pan fails with its fault (FailureKind::NodeList).
+    Timeline timeline = Timeline::Play(request.NodeText, request.HighMode, PanFrameOf(request.Frame));
+    timeline.Ease(request.Ease);
+    if (const auto seconds = VideoSecondsOf(request)) {
+        // Whole frames at the request's rate, the last one showing the end.
+        const auto frames = std::max<std::int64_t>(2, std::llround(*seconds * request.Fps.PerSecond()));
+        timeline.FitDuration(request.Fps.Seconds(frames - 1) * 1000.0);
     }
+    return timeline;
 }
 
 ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progress)
@@ -84,7 +81,7 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
     ExportOutcome outcome;
     try {
         if (auto problem = given.Validate())
-            throw ExportFailure(std::move(*problem));
+            throw FailureOf(std::move(*problem));
         ExportRequest request = given;
         if (!request.Picture)
             request.Picture = LoadExportPicture(request.PicturePath, request.Fit);
@@ -97,7 +94,7 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
 
         // Cancel is heard before the picture is decoded, which may take a while.
         if (progress && !progress(0, outcome.Frames))
-            throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+            throw FailureOf({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
         VideoDrawing drawing = PrepareDrawing(request, format, timeline);
         FrameRenderer& renderer = drawing.Renderer;
         const std::vector<HolderPlace>& places = drawing.Places;
@@ -109,7 +106,7 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
             FrameBlender blender;
             for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
                 if (progress && !progress(frame, outcome.Frames))
-                    throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+                    throw FailureOf({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
                 writer->Write(blender.Blend(renderer, drawing.Shutter[static_cast<std::size_t>(frame)]));
             }
         } else if (drawing.Zooms) {
@@ -119,26 +116,30 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
                 outcome.Frames, DrawingThreads());
             for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
                 if (progress && !progress(frame, outcome.Frames))
-                    throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+                    throw FailureOf({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
                 writer->Write(pipeline.Next());
             }
         } else {
             for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
                 if (progress && !progress(frame, outcome.Frames))
-                    throw ExportFailure({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
+                    throw FailureOf({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
                 writer->Write(renderer.Render(places[static_cast<std::size_t>(frame)]));
             }
         }
         writer->Finish();
         if (progress)
             progress(outcome.Frames, outcome.Frames);
-    } catch (const ExportFailure& failure) {
-        outcome.Problem = failure.Problem();
-        qCInfo(ExportLog) << "export to" << given.OutputPath.c_str()
-                          << "ended:" << EnglishText(*outcome.Problem).c_str();
+    } catch (const Failure& failure) {
+        outcome.Problem = ProblemOf(failure, {given.OutputPath, {}, false});
+        if (Foreseen(failure))
+            qCInfo(ExportLog) << "export to" << given.OutputPath.c_str()
+                              << "ended:" << EnglishText(*outcome.Problem).c_str();
+        else
+            qCWarning(ExportLog) << "export to" << given.OutputPath.c_str() << "failed:" << failure.what();
     } catch (const std::exception& error) {
-        // Out of memory and the like: the export ends, the program goes on.
-        outcome.Problem = ExportProblem {ExportProblem::Kind::EncoderFailed, given.OutputPath, error.what(), {}};
+        // Out of memory (an allocation's std::bad_alloc) and the like: the
+        // export ends, the program goes on.
+        outcome.Problem = ProblemOf(Failure(FailureKind::Memory, error.what()), {given.OutputPath, {}, false});
         qCWarning(ExportLog) << "export to" << given.OutputPath.c_str() << "failed:" << error.what();
     }
     return outcome;

@@ -30,7 +30,7 @@ struct ExportOutcome {
 ExportOutcome RunExport(const ExportRequest& request, const ExportProgress& progress);
 
 // Playback of the request's node list: the frames it gives, or why it gives
-// none (also when it holds no picture). Throws ExportFailure.
+// none (also when it holds no picture). Throws a Failure (encode/ExportProblem.h).
 Timeline PlayRequest(const ExportRequest& request);
 // The length the request asks its video to have, in seconds: its
 // DurationSeconds, or the music's length with DurationOfMusic; none for as

@@ -11,12 +11,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace lumivex {
 
@@ -128,50 +122,10 @@ ListFileText CheckListFileBytes(std::string_view bytes)
 
 ListFileText ReadListFile(const std::string& path)
 {
-    using Kind = ListFileRefusal::Kind;
-    const auto unreadable = [](int error) {
-        return ListFileText {{}, ListFileRefusal {Kind::Unreadable, 0, 0, std::strerror(error)}};
-    };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return unreadable(errno);
-    struct stat info { };
-    if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return unreadable(error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return {{}, Refuse(Kind::NotAFile, 0)};
-    }
-    const std::uint64_t bound = NodeLimits::MaxListFileBytes;
-    if (static_cast<std::uint64_t>(info.st_size) > bound) {
-        ::close(fd);
-        return {{}, Refuse(Kind::TooLarge, info.st_size, static_cast<std::int64_t>(bound))};
-    }
-    // The file may grow while it is read: never more than one byte past the
-    // bound is kept, which is enough to refuse it.
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buffer, bound + 1 - bytes.size()));
-        const ssize_t got = ::read(fd, buffer, room);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return unreadable(error);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        if (bytes.size() > bound)
-            break;
-    }
-    ::close(fd);
-    return CheckListFileBytes(bytes);
+    ListFileText read = ReadNodeListFile(path);
+    if (read.Refusal)
+        return read;
+    return CheckListFileBytes(read.Text);
 }
 
 std::optional<std::string> SaveListFile(const std::string& path, const std::string& text)

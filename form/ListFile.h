@@ -4,42 +4,13 @@
 // one. The dialogs that ask for the file are the view's; everything that
 // decides lives here, so that it is tested without a display.
 
-#include <cstdint>
+#include "scene/ListFileReader.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace lumivex {
-
-// Why a file does not become the node list.
-struct ListFileRefusal {
-    enum class Kind {
-        Unreadable, // cannot be opened or read; Reason says why
-        NotAFile, // a folder, a device, a pipe or a socket
-        TooLarge, // Value bytes, more than Limit (NodeLimits::MaxListFileBytes)
-        ZeroByte, // a zero byte at byte Value (from 1): no text
-        NotUtf8, // no UTF-8 from byte Value (from 1) on
-        Utf16, // UTF-16 text (see LooksLikeUtf16)
-        // Value lines, more than playback counts (Limit,
-        // NodeLimits::MaxLineCount); an empty last line is not counted.
-        TooManyLines,
-        // The node list box's own limits, as a paste into it meets them:
-        // characters of the longest line, or characters of the whole text,
-        // more than Limit (NodeListBoxLimits).
-        LineTooLong,
-        TextTooLong,
-    };
-    Kind What = Kind::Unreadable;
-    std::int64_t Value = 0;
-    std::int64_t Limit = 0;
-    std::string Reason; // the system's words, for Unreadable
-};
-
-// The list a file gives, or why it gives none.
-struct ListFileText {
-    std::string Text;
-    std::optional<ListFileRefusal> Refusal;
-};
 
 // Checks a file's bytes as a node list: UTF-8 text without zero bytes, no
 // longer than NodeLimits::MaxListFileBytes, with no more lines than playback
@@ -50,9 +21,10 @@ struct ListFileText {
 // An empty file is an empty list.
 ListFileText CheckListFileBytes(std::string_view bytes);
 
-// Reads the file at `path` (the file system's bytes) and checks it. Never
-// holds more than MaxListFileBytes + 1 bytes of it, and opens nothing that is
-// not a regular file for reading (a pipe without a writer would block).
+// Reads the file at `path` (the file system's bytes, scene/ListFileReader.h)
+// and checks it. Never holds more than MaxListFileBytes + 1 bytes of it, and
+// reads nothing that is not a regular file (a pipe without a writer would
+// block).
 ListFileText ReadListFile(const std::string& path);
 
 // Writes `text` to `path` whole or not at all (a temporary file renamed into

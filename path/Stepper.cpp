@@ -6,6 +6,7 @@
 #include "path/NumericText.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace lumivex {
@@ -15,23 +16,25 @@ namespace {
 using Kind = PanFault::Kind;
 using Field = PanFault::Field;
 
-// A fault that ends the start or the tick; caught where they return.
-struct Halt {
-    PanFault Fault;
-};
+// A fault that ends the start or the tick, or none: each step below that
+// can meet one returns it, and its caller passes it on; the start and the
+// tick return it in their outcome.
+using Fault = std::optional<PanFault>;
 
-[[noreturn]] void Stop(Kind kind, int node, Field field, std::string reason)
+Fault Stop(Kind kind, int node, Field field, std::string reason)
 {
-    throw Halt {PanFault {kind, node, field, std::move(reason)}};
+    return PanFault {kind, node, field, std::move(reason)};
 }
 
-// Runs one of the checked helpers; a failure becomes the fault given.
-template <class Work> auto Checked(Kind kind, int node, Field field, Work work)
+// Runs one of the checked helpers into `result`; its failure becomes the
+// fault given, and `result` stays as it was.
+template <class T, class Work> Fault Checked(Kind kind, int node, Field field, T& result, Work work)
 {
     try {
-        return work();
+        result = work();
+        return std::nullopt;
     } catch (const Failure& failure) {
-        Stop(kind, node, field, failure.what());
+        return Stop(kind, node, field, failure.what());
     }
 }
 
@@ -58,75 +61,95 @@ Kind NoLengthKind(const PanState& s)
                                                                                           : Kind::ZeroLength;
 }
 
-float PlaceOf(double twips, int node, Field field)
+// A place in twips as the holder takes it, into `place`.
+Fault PlaceOf(double twips, int node, Field field, float& place)
 {
-    return Checked(Kind::PositionOutOfRange, node, field, [&] { return ToTwips(twips); });
+    return Checked(Kind::PositionOutOfRange, node, field, place, [&] { return ToTwips(twips); });
 }
 
 // The timer interval of the segment that leaves `node` at `speed`.
-std::int32_t IntervalOf(std::optional<std::int16_t> speed, int node)
+Fault IntervalOf(std::optional<std::int16_t> speed, int node, std::int32_t& interval)
 {
     if (!speed)
-        Stop(Kind::UnusableSpeed, node, Field::Speed, "a speed beyond 16 bits");
-    const std::int32_t interval = Checked(Kind::UnusableSpeed, node, Field::Speed, [&] { return IntervalFor(*speed); });
-    if (interval < NodeLimits::MinIntervalMs)
-        Stop(Kind::UnusableSpeed, node, Field::Speed, "a timer interval below 1 ms");
-    return interval;
+        return Stop(Kind::UnusableSpeed, node, Field::Speed, "a speed beyond 16 bits");
+    std::int32_t found = 0;
+    if (Fault fault = Checked(Kind::UnusableSpeed, node, Field::Speed, found, [&] { return IntervalFor(*speed); }))
+        return fault;
+    if (found < NodeLimits::MinIntervalMs)
+        return Stop(Kind::UnusableSpeed, node, Field::Speed, "a timer interval below 1 ms");
+    interval = found;
+    return std::nullopt;
 }
 
-double ZoomOf(std::optional<double> zoom, int node)
+Fault ZoomOf(std::optional<double> zoom, int node, double& result)
 {
     if (!zoom)
-        Stop(Kind::UnusableZoom, node, Field::Zoom, "a zoom outside the range a node allows");
-    return *zoom;
+        return Stop(Kind::UnusableZoom, node, Field::Zoom, "a zoom outside the range a node allows");
+    result = *zoom;
+    return std::nullopt;
 }
 
-std::int32_t PauseOf(std::optional<std::int32_t> pause, int node)
+Fault PauseOf(std::optional<std::int32_t> pause, int node, std::int32_t& result)
 {
     if (!pause)
-        Stop(Kind::UnusablePause, node, Field::Pause, "a pause that is no time a node allows");
-    return *pause;
+        return Stop(Kind::UnusablePause, node, Field::Pause, "a pause that is no time a node allows");
+    result = *pause;
+    return std::nullopt;
 }
 
 // A zooming segment's centre and length, from the frame as it is now.
-void BeginZoom(PanState& s, PanFrame frame)
+Fault BeginZoom(PanState& s, PanFrame frame)
 {
     s.Centre = CentreOf(frame);
     s.Length = ZoomPathOf(s).LengthInPixels(frame.Width, frame.Height);
     if (!std::isfinite(s.Length))
-        Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
+        return Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
     if (s.Length == 0)
-        Stop(NoLengthKind(s), s.NodeIndex, Field::None, "a segment without length");
+        return Stop(NoLengthKind(s), s.NodeIndex, Field::None, "a segment without length");
+    return std::nullopt;
 }
 
 // Reads the next node's line and works out the step of the segment to it.
-void BeginSegment(PanState& s, const LineSource& lines, StepMode mode, PanFrame frame)
+Fault BeginSegment(PanState& s, const LineSource& lines, StepMode mode, PanFrame frame)
 {
-    s.NodeIndex = Checked(Kind::TooManyLines, s.NodeIndex, Field::None, [&] { return Add16(s.NodeIndex, 1); });
+    if (Fault fault
+        = Checked(Kind::TooManyLines, s.NodeIndex, Field::None, s.NodeIndex, [&] { return Add16(s.NodeIndex, 1); }))
+        return fault;
     const NodeReading target = ReadNode(lines.Line(s.NodeIndex));
     s.TargetX = target.X;
     s.TargetY = target.Y;
     s.TargetSpeed = target.Speed;
-    s.TargetZoom = ZoomOf(target.Zoom, s.NodeIndex);
-    s.TargetPause = PauseOf(target.Pause, s.NodeIndex);
+    if (Fault fault = ZoomOf(target.Zoom, s.NodeIndex, s.TargetZoom))
+        return fault;
+    if (Fault fault = PauseOf(target.Pause, s.NodeIndex, s.TargetPause))
+        return fault;
     s.Progress = 0;
-    if (Zooms(s)) {
-        BeginZoom(s, frame);
-        return;
-    }
+    if (Zooms(s))
+        return BeginZoom(s, frame);
     const double dx = s.TargetX - s.StartX;
     const double dy = s.TargetY - s.StartY;
     s.StepCount = Distance(dx, dy) / StepLengthOf(mode);
     // A segment too long for a 64-bit real would give a zero step: its
     // target lies beyond the range of positions.
     if (!std::isfinite(s.StepCount))
-        Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
-    s.StepX = Checked(NoLengthKind(s), s.NodeIndex, Field::None, [&] { return Divide(dx, s.StepCount); });
+        return Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
+    if (Fault fault
+        = Checked(NoLengthKind(s), s.NodeIndex, Field::None, s.StepX, [&] { return Divide(dx, s.StepCount); }))
+        return fault;
     s.StepY = Divide(dy, s.StepCount);
+    return std::nullopt;
+}
+
+// A tick that a fault ends: the holder stays at the tick's place.
+void EndAt(PanTick& out, PanFault fault)
+{
+    out.What = PanTick::Outcome::Stopped;
+    out.Fault = std::move(fault);
 }
 
 // One step along a zooming segment while at least a step of its length is
 // left: a whole number of pixels further, so the share gone is exact.
+// Returns whether the tick is done: a step, or a fault that ends the pan.
 bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
 {
     const double step = StepLengthOf(mode) / TwipsPerPixel;
@@ -135,8 +158,15 @@ bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
     const double progress = s.Progress + step;
     const View view = ZoomPathOf(s).ViewAt(progress / s.Length);
     const Field far = FieldOutOfRange(s.TargetX, s.TargetY);
-    const float left = PlaceOf(view.X, s.NodeIndex, far);
-    const float top = PlaceOf(view.Y, s.NodeIndex, far);
+    float left = 0;
+    float top = 0;
+    Fault fault = PlaceOf(view.X, s.NodeIndex, far, left);
+    if (!fault)
+        fault = PlaceOf(view.Y, s.NodeIndex, far, top);
+    if (fault) {
+        EndAt(out, std::move(*fault));
+        return true;
+    }
     s.Progress = progress;
     out.Place = {left, top, view.Zoom};
     // The caption shows whole pixels of the length left.
@@ -146,27 +176,103 @@ bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
 }
 
 // One step along a pan segment while the target is at least a step away.
+// Returns whether the tick is done: a step, or a fault that ends the pan.
 bool PanStep(PanState& s, StepMode mode, PanPlace holder, PanTick& out)
 {
     const double remaining = Distance(s.TargetX - holder.Left, s.TargetY - holder.Top);
     if (!(remaining >= StepLengthOf(mode)))
         return false;
     // One step along the segment, so that the holder never drifts off the line.
-    const StepPlace next = Checked(NoLengthKind(s), s.NodeIndex, Field::None, [&] { return NextStep(s, holder); });
+    StepPlace next;
+    if (Fault fault = Checked(NoLengthKind(s), s.NodeIndex, Field::None, next, [&] { return NextStep(s, holder); })) {
+        EndAt(out, std::move(*fault));
+        return true;
+    }
     s.MajorCoord = next.Major;
     // Both coordinates are checked before either moves: a fault never
     // leaves the holder half-way through a step.
     const Field far = FieldOutOfRange(s.TargetX, s.TargetY);
-    const float left = PlaceOf(next.Left, s.NodeIndex, far);
-    const float top = PlaceOf(next.Top, s.NodeIndex, far);
+    float left = 0;
+    float top = 0;
+    Fault fault = PlaceOf(next.Left, s.NodeIndex, far, left);
+    if (!fault)
+        fault = PlaceOf(next.Top, s.NodeIndex, far, top);
     // Far from the frame a step can be lost in rounding to a 32-bit
     // place; the holder would then stand still for ever.
-    if (left == holder.Left && top == holder.Top)
-        Stop(Kind::StepLost, s.NodeIndex, Field::None, "the step does not move the holder");
+    if (!fault && left == holder.Left && top == holder.Top)
+        fault = Stop(Kind::StepLost, s.NodeIndex, Field::None, "the step does not move the holder");
+    if (fault) {
+        EndAt(out, std::move(*fault));
+        return true;
+    }
     out.Place = {left, top};
     out.Remaining = Distance(s.TargetX - left, s.TargetY - top);
     out.What = PanTick::Outcome::Moved;
     return true;
+}
+
+// Node 0's place, zoom and pause, and the segment to node 1 begun: the
+// start's work, writing into `out` as far as it gets.
+Fault StartAt(PanState& s, const LineSource& lines, StepMode mode, PanFrame frame, PanStart& out)
+{
+    if (Fault fault = Checked(Kind::TooManyLines, 0, Field::None, s.NodeCount, [&] { return NodeCount(lines); }))
+        return fault;
+    const NodeReading start = ReadNode(lines.Line(0));
+    s.StartX = start.X;
+    s.StartY = start.Y;
+    std::int32_t interval = 0;
+    if (Fault fault = IntervalOf(start.Speed, 0, interval))
+        return fault;
+    out.Interval = interval;
+    s.IntervalMs = interval;
+    if (Fault fault = PlaceOf(s.StartX, 0, Field::X, out.Place.Left))
+        return fault;
+    if (Fault fault = PlaceOf(s.StartY, 0, Field::Y, out.Place.Top))
+        return fault;
+    if (Fault fault = ZoomOf(start.Zoom, 0, s.StartZoom))
+        return fault;
+    out.Place.Zoom = s.StartZoom;
+    std::int32_t pause = 0;
+    if (Fault fault = PauseOf(start.Pause, 0, pause))
+        return fault;
+    if (Fault fault = BeginSegment(s, lines, mode, frame))
+        return fault;
+    s.HoldLeftMs = pause;
+    out.HoldMs = pause;
+    return std::nullopt;
+}
+
+// The arrival at the target node: the holder at its place, and then its
+// hold, the next segment begun, or the pan's end; writes into `out` as far
+// as it gets.
+Fault Arrive(PanState& s, const LineSource& lines, StepMode mode, PanFrame frame, PanTick& out)
+{
+    if (Fault fault = PlaceOf(s.TargetX, s.NodeIndex, Field::X, out.Place.Left))
+        return fault;
+    if (Fault fault = PlaceOf(s.TargetY, s.NodeIndex, Field::Y, out.Place.Top))
+        return fault;
+    out.Place.Zoom = s.TargetZoom;
+    // The node's pause is used up as its hold begins, so that the
+    // arrival after a hold at the last node ends the pan.
+    const std::int32_t pause = std::exchange(s.TargetPause, 0);
+    if (s.NodeIndex < s.NodeCount - 1) {
+        s.StartX = s.TargetX;
+        s.StartY = s.TargetY;
+        s.StartZoom = s.TargetZoom;
+        std::int32_t interval = 0;
+        if (Fault fault = IntervalOf(s.TargetSpeed, s.NodeIndex, interval))
+            return fault;
+        out.Interval = interval;
+        s.IntervalMs = interval;
+        if (Fault fault = BeginSegment(s, lines, mode, frame))
+            return fault;
+        out.What = PanTick::Outcome::NextSegment;
+    } else {
+        out.What = pause > 0 ? PanTick::Outcome::Held : PanTick::Outcome::Ended;
+    }
+    s.HoldLeftMs = pause;
+    out.HoldMs = pause;
+    return std::nullopt;
 }
 
 } // namespace
@@ -211,24 +317,7 @@ PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace 
     s.StartZoom = 1;
     s.TargetZoom = 1;
     s.HoldLeftMs = 0;
-    try {
-        s.NodeCount = Checked(Kind::TooManyLines, 0, Field::None, [&] { return NodeCount(lines); });
-        const NodeReading start = ReadNode(lines.Line(0));
-        s.StartX = start.X;
-        s.StartY = start.Y;
-        out.Interval = IntervalOf(start.Speed, 0);
-        s.IntervalMs = *out.Interval;
-        out.Place.Left = PlaceOf(s.StartX, 0, Field::X);
-        out.Place.Top = PlaceOf(s.StartY, 0, Field::Y);
-        s.StartZoom = ZoomOf(start.Zoom, 0);
-        out.Place.Zoom = s.StartZoom;
-        const std::int32_t pause = PauseOf(start.Pause, 0);
-        BeginSegment(s, lines, mode, frame);
-        s.HoldLeftMs = pause;
-        out.HoldMs = pause;
-    } catch (const Halt& halt) {
-        out.Fault = halt.Fault;
-    }
+    out.Fault = StartAt(s, lines, mode, frame, out);
     return out;
 }
 
@@ -241,32 +330,10 @@ PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace ho
         out.What = PanTick::Outcome::Held;
         return out;
     }
-    try {
-        if (Zooms(s) ? ZoomStep(s, mode, out) : PanStep(s, mode, holder, out))
-            return out;
-        out.Place.Left = PlaceOf(s.TargetX, s.NodeIndex, Field::X);
-        out.Place.Top = PlaceOf(s.TargetY, s.NodeIndex, Field::Y);
-        out.Place.Zoom = s.TargetZoom;
-        // The node's pause is used up as its hold begins, so that the
-        // arrival after a hold at the last node ends the pan.
-        const std::int32_t pause = std::exchange(s.TargetPause, 0);
-        if (s.NodeIndex < s.NodeCount - 1) {
-            s.StartX = s.TargetX;
-            s.StartY = s.TargetY;
-            s.StartZoom = s.TargetZoom;
-            out.Interval = IntervalOf(s.TargetSpeed, s.NodeIndex);
-            s.IntervalMs = *out.Interval;
-            BeginSegment(s, lines, mode, frame);
-            out.What = PanTick::Outcome::NextSegment;
-        } else {
-            out.What = pause > 0 ? PanTick::Outcome::Held : PanTick::Outcome::Ended;
-        }
-        s.HoldLeftMs = pause;
-        out.HoldMs = pause;
-    } catch (const Halt& halt) {
-        out.What = PanTick::Outcome::Stopped;
-        out.Fault = halt.Fault;
-    }
+    if (Zooms(s) ? ZoomStep(s, mode, out) : PanStep(s, mode, holder, out))
+        return out;
+    if (Fault fault = Arrive(s, lines, mode, frame, out))
+        EndAt(out, std::move(*fault));
     return out;
 }
 

@@ -69,7 +69,7 @@ void FillPicture(QImage source, PixelRect area, const Layout& layout, Picture& p
         }
         source.convertTo(QImage::Format_ARGB32_Premultiplied);
         if (source.isNull())
-            throw std::bad_alloc();
+            NoMemory();
     }
     // Each pixel of RGB32 is 0xFFRRGGBB: already premultiplied ARGB32.
     const StoredBlock block {
@@ -194,7 +194,7 @@ PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits)
     try {
         return DecodeFile(path, limits, nullptr);
     } catch (const std::bad_alloc&) {
-        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        NoMemory();
     }
 }
 
@@ -203,7 +203,7 @@ PictureHandle DecodePicture(const std::string& path, const ShownLimits& limits, 
     try {
         return DecodeFile(path, limits, &rule);
     } catch (const std::bad_alloc&) {
-        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        NoMemory();
     }
 }
 

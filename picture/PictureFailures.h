@@ -17,4 +17,11 @@ namespace lumivex {
     throw Failure(PictureRefusal::Damaged, "the picture's header is damaged");
 }
 
+// No memory for the picture or a part of it: a failed allocation of Qt's or
+// libpng's, or std::bad_alloc caught where a load begins.
+[[noreturn]] inline void NoMemory()
+{
+    throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+}
+
 } // namespace lumivex

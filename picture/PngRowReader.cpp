@@ -333,7 +333,7 @@ void KeepRow(const QImage& row, PixelRect area, std::uint32_t* out)
     QImage part = row.copy(area.X, 0, area.Width, 1);
     part.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (part.isNull())
-        throw std::bad_alloc();
+        NoMemory();
     std::memcpy(out, part.constScanLine(0), bytes);
 }
 
@@ -345,11 +345,11 @@ PngRowReader::PngRowReader(QIODevice& file)
     state_->File = &file;
     state_->Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (state_->Png == nullptr)
-        throw std::bad_alloc();
+        NoMemory();
     state_->Info = png_create_info_struct(state_->Png);
     state_->EndInfo = png_create_info_struct(state_->Png);
     if (state_->Info == nullptr || state_->EndInfo == nullptr)
-        throw std::bad_alloc();
+        NoMemory();
     png_set_read_fn(state_->Png, state_.get(), ReadPngBytes);
     if (!Guarded(state_->Png, state_->Info, ReadInfo, nullptr))
         Undecodable();
@@ -406,7 +406,7 @@ void PngRowReader::ReadRows(PixelRect area, const RowSink& sink)
         Undecodable();
     QImage row(width, 1, plan.Format);
     if (row.isNull())
-        throw std::bad_alloc();
+        NoMemory();
     // Colour of 16 bits with a transparent colour goes, as in Qt's reader,
     // into RGBA64 without an alpha channel added: libpng fills only three
     // quarters of each row. The rest stays 0 here, where Qt's reader leaves

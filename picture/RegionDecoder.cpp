@@ -118,7 +118,7 @@ void FeedWhole(const QImage& whole, AreaResampler& resampler)
         QImage part = whole.copy(x, y, width, rows);
         part.convertTo(QImage::Format_ARGB32_Premultiplied);
         if (part.isNull())
-            throw std::bad_alloc();
+            NoMemory();
         for (int i = 0; i < rows; ++i)
             resampler.AddRow(reinterpret_cast<const std::uint32_t*>(part.constScanLine(i)));
     }
@@ -197,7 +197,7 @@ PictureFacts ReadPictureFacts(const std::string& path)
         const PictureFile file(path);
         return FactsOf(file);
     } catch (const std::bad_alloc&) {
-        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        NoMemory();
     }
 }
 
@@ -222,7 +222,7 @@ PictureHandle DecodeRegion(const std::string& path, PixelRect uprightRegion, int
         PictureFile file(path);
         return DecodeOpenRegion(file, uprightRegion, outWidth, outHeight);
     } catch (const std::bad_alloc&) {
-        throw Failure(PictureRefusal::OutOfMemory, "not enough memory to load the picture");
+        NoMemory();
     }
 }
 

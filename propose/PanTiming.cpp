@@ -25,14 +25,19 @@ std::string ListOf(const ViewPlan& plan, const PlanArea& area, std::int16_t spee
 
 std::int64_t DurationOf(const std::string& text, const PlanArea& area)
 {
-    try {
-        const Timeline timeline = Timeline::Play(text, false, PanFrame {area.FrameWidth, area.FrameHeight});
-        if (timeline.EndedEarly())
-            throw Failure(FailureKind::Refused, "the proposed list ends early: " + timeline.EarlyEnd().Reason);
-        return timeline.DurationMs();
-    } catch (const TimelineError& error) {
-        throw Failure(FailureKind::Refused, "the proposed list gives no pan: " + error.Fault().Reason);
-    }
+    const Timeline timeline = [&] {
+        try {
+            return Timeline::Play(text, false, PanFrame {area.FrameWidth, area.FrameHeight});
+        } catch (const Failure& failure) {
+            const PanFault* fault = failure.Detail<PanFault>();
+            if (!fault)
+                throw;
+            throw Failure(FailureKind::Refused, "the proposed list gives no pan: " + fault->Reason);
+        }
+    }();
+    if (timeline.EndedEarly())
+        throw Failure(FailureKind::Refused, "the proposed list ends early: " + timeline.EarlyEnd().Reason);
+    return timeline.DurationMs();
 }
 
 // The speed whose interval lies nearest `intervalMs`; the slower of two as near.

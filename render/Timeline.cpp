@@ -35,6 +35,13 @@ double LastStepShare(const std::vector<TimelineTick>& ticks, std::int64_t legSta
     return std::clamp(Progress(ticks[n - 2], ticks[n - 1]) / step, 0.0, 1.0);
 }
 
+// A node list that gives no pan fails with its fault.
+[[noreturn]] void NoPan(PanFault fault)
+{
+    const std::string reason = "the node list gives no pan: " + fault.Reason;
+    throw Failure(FailureKind::NodeList, reason, std::move(fault));
+}
+
 } // namespace
 
 Timeline Timeline::Play(const std::string& nodeText, bool highMode, PanFrame frame)
@@ -49,18 +56,20 @@ Timeline Timeline::Play(const std::vector<std::string>& lines, bool highMode, Pa
 
 Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame frame)
 {
+    std::int16_t count = 0;
     try {
-        if (NodeCount(lines) < 2)
-            throw TimelineError({PanFault::Kind::TooFewNodes, 0, PanFault::Field::None, "fewer than two nodes"});
+        count = NodeCount(lines);
     } catch (const Failure& failure) {
-        throw TimelineError({PanFault::Kind::TooManyLines, 0, PanFault::Field::None, failure.what()});
+        NoPan({PanFault::Kind::TooManyLines, 0, PanFault::Field::None, failure.what()});
     }
+    if (count < 2)
+        NoPan({PanFault::Kind::TooFewNodes, 0, PanFault::Field::None, "fewer than two nodes"});
 
     const StepMode mode = highMode ? StepMode::High : StepMode::Normal;
     PanState state;
     const PanStart start = StartPan(state, lines, mode, PanPlace {}, frame);
     if (start.Fault)
-        throw TimelineError(*start.Fault);
+        NoPan(*start.Fault);
 
     Timeline timeline;
     // The zooming segment under way, an index into zoomPaths_; -1 on a pan segment.
@@ -90,8 +99,7 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
         if (pause <= 0)
             return;
         if (time + pause > MaxDurationMs)
-            throw TimelineError(
-                {PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
+            NoPan({PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
         TimelineTick end = timeline.ticks_.back();
         end.TimeMs = time + pause;
         timeline.ticks_.push_back(end);
@@ -109,8 +117,7 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
         const bool afterHold = std::exchange(held, false);
         time += interval;
         if (time > MaxDurationMs)
-            throw TimelineError(
-                {PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
+            NoPan({PanFault::Kind::TooLong, state.NodeIndex, PanFault::Field::None, "longer than the limit"});
         const PanTick tick = StepPan(state, lines, mode, holder, frame);
         if (tick.What == PanTick::Outcome::Ended && afterHold) {
             time -= interval;

@@ -13,7 +13,6 @@
 #include "path/ZoomPath.h"
 
 #include <cstdint>
-#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,20 +44,6 @@ struct HolderPlace {
 // The export's name for the fault that ends a pan (path/PanFault.h).
 using TimelineFault = PanFault;
 
-// Thrown when a node list gives no pan at all.
-class TimelineError : public std::exception {
-public:
-    explicit TimelineError(PanFault fault)
-        : fault_(std::move(fault))
-    {
-    }
-    const PanFault& Fault() const { return fault_; }
-    const char* what() const noexcept override { return "the node list gives no pan"; }
-
-private:
-    PanFault fault_;
-};
-
 class Timeline {
 public:
     // A pan longer than this is refused, which bounds memory and time.
@@ -67,8 +52,8 @@ public:
     // Runs the pan of the node list in normal or high step mode, in a frame
     // of the given size (pixels), until it ends: the text split at its line
     // breaks, or the lines as given (as the window's text box shows them).
-    // Throws TimelineError when it does not start, or when it runs longer
-    // than MaxDurationMs.
+    // Throws a Failure of kind NodeList, with the PanFault as its detail,
+    // when it does not start, or when it runs longer than MaxDurationMs.
     static Timeline Play(const std::string& nodeText, bool highMode, PanFrame frame);
     static Timeline Play(const std::vector<std::string>& lines, bool highMode, PanFrame frame);
 

@@ -50,6 +50,7 @@ QString ListFileMessage(const ListFileRefusal& refusal, const QString& file)
     switch (refusal.What) {
     case Kind::Unreadable:
         return texts::ListFileUnreadable.arg(file, QString::fromStdString(refusal.Reason));
+    case Kind::Folder:
     case Kind::NotAFile:
         return texts::ListFileNotAFile.arg(file);
     case Kind::TooLarge:

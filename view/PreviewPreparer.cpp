@@ -44,10 +44,16 @@ void PreviewPreparer::Start(ExportRequest request, QSize size)
         QString failure;
         try {
             preview = std::make_shared<VideoPreview>(PreparePreview(request, size, &running->Stop));
-        } catch (const ExportFailure& f) {
-            if (f.Problem().What != ExportProblem::Kind::Cancelled)
-                qCInfo(ViewLog) << "no preview:" << EnglishText(f.Problem()).c_str();
-            failure = Text(UserText(f.Problem()));
+        } catch (const Failure& f) {
+            if (Foreseen(f)) {
+                const ExportProblem problem = ProblemOf(f, {request.OutputPath, {}, false});
+                if (problem.What != ExportProblem::Kind::Cancelled)
+                    qCInfo(ViewLog) << "no preview:" << EnglishText(problem).c_str();
+                failure = Text(UserText(problem));
+            } else {
+                qCWarning(ViewLog) << "a preview was not prepared:" << f.what();
+                failure = texts::PreviewFailed.arg(QString::fromLocal8Bit(f.what()));
+            }
         } catch (const std::exception& e) {
             qCWarning(ViewLog) << "a preview was not prepared:" << e.what();
             failure = texts::PreviewFailed.arg(QString::fromLocal8Bit(e.what()));

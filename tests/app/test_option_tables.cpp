@@ -4,6 +4,7 @@
 // shared parser takes both spellings of a value and refuses what it must.
 #include "app/RenderOptions.h"
 #include "app/WindowOptions.h"
+#include "base/Failure.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -153,8 +154,9 @@ private slots:
         try {
             ParseRenderOptions(list);
             QFAIL("taken");
-        } catch (const std::invalid_argument& error) {
-            QCOMPARE(QString::fromStdString(error.what()), message);
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Kind(), FailureKind::Option);
+            QCOMPARE(QString::fromStdString(failure.what()), message);
         }
     }
 

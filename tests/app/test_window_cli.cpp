@@ -1,6 +1,7 @@
 // The window program's command line: what it reads, and that help, version
 // and a wrong command line are answered without any display.
 #include "app/WindowOptions.h"
+#include "base/Failure.h"
 
 #include <QProcess>
 #include <QTest>
@@ -91,8 +92,9 @@ private slots:
         try {
             ParseWindowOptions(list);
             QFAIL("accepted");
-        } catch (const std::invalid_argument& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), message);
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Kind(), FailureKind::Option);
+            QCOMPARE(QString::fromUtf8(failure.what()), message);
         }
     }
 

@@ -25,6 +25,7 @@ using namespace lumivex::testing;
 
 Q_DECLARE_METATYPE(OutputFormat)
 Q_DECLARE_METATYPE(ExportProblem::Kind)
+Q_DECLARE_METATYPE(FailureKind)
 
 namespace {
 
@@ -155,15 +156,15 @@ private slots:
         try {
             LoadExportPicture(f.Dir.filePath("absent.jpg").toStdString(), false);
             QFAIL("no error");
-        } catch (const ExportFailure& failure) {
-            QCOMPARE(failure.Problem().What, ExportProblem::Kind::PictureMissing);
+        } catch (const Failure& failure) {
+            QCOMPARE(ProblemOf(failure, {}).What, ExportProblem::Kind::PictureMissing);
         }
         QVERIFY(WriteText(f.Dir.filePath("text.jpg"), "not a picture"));
         try {
             LoadExportPicture(f.Dir.filePath("text.jpg").toStdString(), false);
             QFAIL("no error");
-        } catch (const ExportFailure& failure) {
-            QCOMPARE(failure.Problem().What, ExportProblem::Kind::PictureUnreadable);
+        } catch (const Failure& failure) {
+            QCOMPARE(ProblemOf(failure, {}).What, ExportProblem::Kind::PictureUnreadable);
         }
     }
 
@@ -493,8 +494,11 @@ private slots:
         try {
             Timeline::Play(nodes.toStdString(), false, {576, 432});
             QFAIL("no error");
-        } catch (const TimelineError& error) {
-            const QString text = QString::fromStdString(EnglishText(error.Fault()));
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Kind(), FailureKind::NodeList);
+            const PanFault* fault = failure.Detail<PanFault>();
+            QVERIFY(fault);
+            const QString text = QString::fromStdString(EnglishText(*fault));
             QVERIFY2(text.contains(message), qPrintable(text));
         }
     }
@@ -517,6 +521,92 @@ private slots:
         ExportRequest fast = job;
         fast.Fps = FrameRate(50100, 1001); // 50.05
         QCOMPARE(fast.Validate()->What, ExportProblem::Kind::FrameRateTooHigh);
+    }
+
+    // The one place a failure becomes the export's problem: the problem it
+    // carries, else what its kind and where it happened make of it.
+    void failuresToldAsProblems()
+    {
+        using K = ExportProblem::Kind;
+        const FailureSource output {"out.mp4", {}, false};
+        const FailureSource drawing {"out.mp4", "photo.jpg", false};
+        const FailureSource loading {{}, "photo.jpg", true};
+        struct Row {
+            const char* Name;
+            Failure Thrown;
+            FailureSource Source;
+            K What;
+            std::string Path;
+            std::string Detail;
+            bool Foreseen;
+        };
+        const std::vector<Row> rows {
+            {"a problem carried", FailureOf({K::DiskFull, "out.mp4", "No space left on device", {}}), drawing,
+                K::DiskFull, "out.mp4", "No space left on device", true},
+            {"a stop", Failure(FailureKind::Stopped, "asked to stop"), output, K::Cancelled, "out.mp4", "", true},
+            {"a stop at the load", Failure(FailureKind::Stopped, "asked to stop"), loading, K::Cancelled, "", "", true},
+            {"a picture gone while drawing", Failure(PictureRefusal::NotFound, "gone"), drawing, K::PictureMissing,
+                "photo.jpg", "", false},
+            {"a picture changed while drawing", Failure(FailureKind::Changed, "changed"), drawing, K::PictureChanged,
+                "photo.jpg", "", false},
+            {"a region too large while drawing", Failure(PictureRefusal::TooLarge, "region"), drawing,
+                K::PictureUnreadable, "photo.jpg", "", false},
+            {"a region refused while drawing", Failure(FailureKind::Refused, "outside"), drawing, K::PictureUnreadable,
+                "photo.jpg", "", false},
+            {"a picture too large at its load", Failure(PictureRefusal::TooLarge, "large"), loading, K::PictureTooLarge,
+                "photo.jpg", "", false},
+            {"a picture damaged at its load", Failure(PictureRefusal::Damaged, "damaged"), loading,
+                K::PictureUnreadable, "photo.jpg", "", false},
+            {"no memory", Failure(FailureKind::Memory, "std::bad_alloc"), output, K::EncoderFailed, "out.mp4",
+                "std::bad_alloc", false},
+            {"an overflow", Failure(FailureKind::Arithmetic, "integer overflow"), output, K::EncoderFailed, "out.mp4",
+                "integer overflow", false},
+        };
+        for (const Row& row : rows) {
+            const ExportProblem problem = ProblemOf(row.Thrown, row.Source);
+            QVERIFY2(problem.What == row.What, row.Name);
+            QVERIFY2(problem.Path == row.Path, row.Name);
+            QVERIFY2(problem.Detail == row.Detail, row.Name);
+            QVERIFY2(Foreseen(row.Thrown) == row.Foreseen, row.Name);
+        }
+
+        // A node list that gives no pan: its fault, wherever it is told.
+        const PanFault fault {PanFault::Kind::UnusableSpeed, 1, PanFault::Field::Speed, "speed 0"};
+        const Failure noPan(FailureKind::NodeList, "no pan", fault);
+        QVERIFY(Foreseen(noPan));
+        const ExportProblem problem = ProblemOf(noPan, drawing);
+        QCOMPARE(problem.What, K::NodeList);
+        QCOMPARE(problem.Fault.What, fault.What);
+        QCOMPARE(problem.Fault.Node, 1);
+        QCOMPARE(problem.Fault.Where, PanFault::Field::Speed);
+    }
+
+    // Thrown where it is found, an export's problem is sorted by its kind.
+    void problemsSortedIntoKinds_data()
+    {
+        QTest::addColumn<ExportProblem::Kind>("what");
+        QTest::addColumn<FailureKind>("kind");
+        using K = ExportProblem::Kind;
+        QTest::newRow("cancelled") << K::Cancelled << FailureKind::Stopped;
+        QTest::newRow("picture changed") << K::PictureChanged << FailureKind::Changed;
+        QTest::newRow("picture missing") << K::PictureMissing << FailureKind::Picture;
+        QTest::newRow("node list") << K::NodeList << FailureKind::NodeList;
+        QTest::newRow("disk full") << K::DiskFull << FailureKind::File;
+        QTest::newRow("folder in use") << K::FolderInUse << FailureKind::File;
+        QTest::newRow("encoder missing") << K::EncoderMissing << FailureKind::Encoder;
+        QTest::newRow("music unreadable") << K::AudioUnreadable << FailureKind::Music;
+        QTest::newRow("too large") << K::TooLarge << FailureKind::Memory;
+        QTest::newRow("unknown format") << K::UnknownFormat << FailureKind::Refused;
+    }
+    void problemsSortedIntoKinds()
+    {
+        QFETCH(ExportProblem::Kind, what);
+        QFETCH(FailureKind, kind);
+        const Failure failure = FailureOf({what, "out.mp4", {}, {}});
+        QCOMPARE(failure.Kind(), kind);
+        QVERIFY(failure.Detail<ExportProblem>());
+        QCOMPARE(failure.Detail<ExportProblem>()->What, what);
+        QCOMPARE(ProblemOf(failure, {"other.mp4", {}, false}).Path, std::string("out.mp4"));
     }
 };
 

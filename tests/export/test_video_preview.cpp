@@ -26,8 +26,8 @@ std::optional<ExportProblem> PreviewProblem(const ExportRequest& request, const 
 {
     try {
         VideoPreview preview = PreparePreview(request, {}, stop);
-    } catch (const ExportFailure& failure) {
-        return failure.Problem();
+    } catch (const Failure& failure) {
+        return ProblemOf(failure, {request.OutputPath, {}, false});
     }
     return std::nullopt;
 }

@@ -127,7 +127,7 @@ private slots:
         QTest::addColumn<QString>("make");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a folder") << "folder" << int(Kind::NotAFile) << "";
+        QTest::newRow("a folder") << "folder" << int(Kind::Folder) << "";
         QTest::newRow("a pipe") << "pipe" << int(Kind::NotAFile) << "";
         QTest::newRow("a device") << "device" << int(Kind::NotAFile) << "";
         QTest::newRow("missing") << "missing" << int(Kind::Unreadable) << "No such file or directory";

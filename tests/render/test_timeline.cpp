@@ -4,6 +4,7 @@
 // (tests/view/test_export_controller.cpp), the faults' words beside the
 // export's other texts (tests/export/test_export_errors.cpp).
 #include "path/FrameRate.h"
+#include "base/Failure.h"
 #include "render/Timeline.h"
 
 #include <QTest>
@@ -219,10 +220,13 @@ private slots:
         try {
             Timeline::Play(nodes.toStdString(), false, Frame);
             QFAIL("no error");
-        } catch (const TimelineError& error) {
-            QCOMPARE(error.Fault().What, kind);
-            QCOMPARE(error.Fault().Node, node);
-            QCOMPARE(error.Fault().Where, field);
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Kind(), FailureKind::NodeList);
+            const PanFault* fault = failure.Detail<PanFault>();
+            QVERIFY(fault);
+            QCOMPARE(fault->What, kind);
+            QCOMPARE(fault->Node, node);
+            QCOMPARE(fault->Where, field);
         }
     }
 
