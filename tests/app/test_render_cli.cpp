@@ -302,7 +302,8 @@ private slots:
             answer.OutputPath = f.Dir.filePath(c.Output).toStdString();
             c.Answer(answer);
             const auto problem
-                = ApplyChoice(ExportFixture::RequestFor(f.PicturePath, ExportFixture::ShortPan), answer).Validate();
+                = ApplyChoice(ExportFixture::RequestFor(f.PicturePath, ExportFixture::ShortPan, DefaultFrameSize), answer)
+                      .Validate();
             QVERIFY2(problem, c.Name);
             const QString words = QString::fromStdString(EnglishText(*problem));
             QVERIFY2(run.ExitCode == 2 && run.Err == "lumivex-render: " + words + "\n",
