@@ -20,15 +20,16 @@ namespace lumivex {
 
 // One option: its names, the name of its value (empty for a flag), its help
 // paragraph and what it sets. The help is a function so that every number in
-// it is read from the limits' own tables when it is shown.
+// it is read from the limits' own tables when it is shown. An export's
+// options come from their own rows (export/ExportOptions.h), wrapped.
 template <class Options> struct Option {
     std::string_view Long; // "--frame"
     std::string_view Short; // "-n", or empty
     std::string_view Value; // "WxH" in the help; empty for a flag
-    std::string (*Help)();
+    std::function<std::string()> Help;
     // Sets the option; `value` is empty for a flag. Throws
     // a Failure of kind Option with a message for the user on a value it refuses.
-    void (*Set)(Options& options, const std::string& value);
+    std::function<void(Options& options, const std::string& value)> Set;
     std::string_view FormerShort = {}; // still taken, no longer shown
 };
 

@@ -4,9 +4,10 @@
 #include "app/NodeListFile.h"
 #include "app/ProgressText.h"
 #include "app/RenderOptions.h"
+#include "base/Failure.h"
+#include "export/ExportChoice.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
-#include "base/Failure.h"
 #include "path/LineSource.h"
 #include "path/NodeLimits.h"
 #include "path/NodeLine.h"
@@ -125,8 +126,7 @@ void WarnOfFieldsWithoutNumber(const std::string& nodeText)
         const std::string shown = CutUtf8(line, 60) + (line.size() > 60 ? "..." : "");
         const std::string quoted = Quoted(shown);
         Say("line " + std::to_string(i + 1) + ": " + (quoted == shown ? "'" + shown + "'" : quoted)
-            + " holds no number; " + names
-            + (fields.size() == 1 ? " reads" : " read") + " as 0");
+            + " holds no number; " + names + (fields.size() == 1 ? " reads" : " read") + " as 0");
     }
     if (untold > 0)
         Say("and " + std::to_string(untold) + " more lines whose fields hold no number");
@@ -148,12 +148,11 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::FrameRateTooHigh:
     case ExportProblem::Kind::VideoSize:
     case ExportProblem::Kind::TooLarge:
-    case ExportProblem::Kind::CrfOutOfRange:
+    case ExportProblem::Kind::OptionOutOfRange:
     case ExportProblem::Kind::CrfNotForFormat:
     case ExportProblem::Kind::AudioNotForFormat:
     case ExportProblem::Kind::CodecNotForFormat:
     case ExportProblem::Kind::DepthNotForCodec:
-    case ExportProblem::Kind::ShutterOutOfRange:
         return ExitBadOptions;
     case ExportProblem::Kind::Cancelled:
         return ExitInterrupted;
@@ -207,12 +206,16 @@ private:
 // loads it, on standard output.
 int Propose(const RenderOptions& options)
 {
+    if (auto problem = SettingsProblem(options.Settings)) {
+        Tell(*problem);
+        return ExitCodeOf(*problem);
+    }
     try {
-        const PictureHandle copy = DecodeHolderPicture(
-            options.Picture, options.Fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
+        const PictureHandle copy
+            = DecodeHolderPicture(options.Picture, options.Fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
         const FrameSize& frame = FrameSizes[options.Preset];
         const Proposal proposal = ProposePath(*copy, frame.Width, frame.Height,
-            options.DurationSeconds.value_or(TimingRules::DefaultDurationMs / 1000) * 1000);
+            options.Settings.DurationSeconds.value_or(TimingRules::DefaultDurationMs / 1000) * 1000);
         std::string text = proposal.Path.Text;
         for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
             text.erase(at, 1);
@@ -289,23 +292,11 @@ int main(int argc, char* argv[])
     request.Fit = options.Fit;
     request.HighMode = options.High;
     request.SetFrameSize(options.Preset);
-    if (options.VideoWidth > 0)
-        request.VideoSize = QSize(options.VideoWidth, options.VideoHeight);
-    request.Fps = options.Fps;
-    request.OutputPath = options.Output;
-    request.Crf = options.Crf;
-    request.Codec = options.Codec;
-    request.Depth = options.Depth;
-    request.ShutterDegrees = options.Shutter;
-    request.AudioPath = options.Audio;
-    request.Ease = options.Ease;
-    request.DurationSeconds = options.DurationSeconds;
     const bool nodesFromInput = options.Nodes == StandardInputName;
     request.InputPaths = {options.Picture};
     if (!nodesFromInput)
         request.InputPaths.push_back(options.Nodes);
-    if (!options.Audio.empty())
-        request.InputPaths.push_back(options.Audio);
+    request = ApplyChoice(std::move(request), options.Settings);
     if (auto problem = request.Validate()) {
         Tell(*problem);
         return ExitCodeOf(*problem);

@@ -3,19 +3,13 @@
 #include "base/Failure.h"
 #include "encode/EncoderMemory.h"
 #include "encode/OutputFormat.h"
-#include "encode/VideoCodec.h"
-#include "encode/VideoQuality.h"
-#include "encode/VideoSize.h"
+#include "export/ExportOptions.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "propose/PanTiming.h"
-#include "render/MotionBlur.h"
-#include "render/TimeWarp.h"
 #include "scene/Holder.h"
 #include "scene/Scene.h"
 
-#include <charconv>
-#include <cmath>
 #include <sys/stat.h>
 
 namespace lumivex {
@@ -31,12 +25,6 @@ std::string SizeText(int width, int height)
 std::string FrameText(int preset)
 {
     return SizeText(FrameSizes[preset].Width, FrameSizes[preset].Height);
-}
-
-// "1 second", "0.5 seconds".
-std::string Seconds(double seconds)
-{
-    return RealText(seconds, 15) + (seconds == 1 ? " second" : " seconds");
 }
 
 // "256 MiB", "1 GiB".
@@ -63,277 +51,40 @@ int PresetOf(const std::string& size)
     throw Failure(FailureKind::Option, "--frame must be one of " + sizes + ", not '" + size + "'");
 }
 
-FrameRate FpsOf(const std::string& text)
-{
-    if (const auto rate = FrameRateOfText(text))
-        return *rate;
-    throw Failure(FailureKind::Option, "--fps must be a rate from " + std::to_string(MinFps) + " to " + std::to_string(MaxFps)
-        + ": a whole number, 23.976, 29.97, 59.94 or a fraction such as 24000/1001, not '" + text + "'");
-}
-
-int WholeOf(std::string_view text)
-{
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty() ? value : -1;
-}
-
-// A whole number; its range is the export request's to check.
-Easing EaseOf(const std::string& text)
-{
-    if (text == "ends")
-        return Easing::Ends;
-    if (text == "nodes")
-        return Easing::Nodes;
-    throw Failure(FailureKind::Option, "--ease must be 'ends' or 'nodes', not '" + text + "'");
-}
-
-double DurationOf(const std::string& text)
-{
-    double seconds = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !(seconds > 0)
-        || seconds > MaxDurationSeconds())
-        throw Failure(FailureKind::Option, "--duration must be a number of seconds above 0 and at most "
-            + RealText(MaxDurationSeconds(), 15) + ", not '" + text + "'");
-    return seconds;
-}
-
-int CrfOf(const std::string& text)
-{
-    int crf = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), crf);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        throw Failure(FailureKind::Option, "--crf must be a whole number from " + std::to_string(MinCrf) + " to "
-            + std::to_string(MaxCrf) + ", not '" + text + "'");
-    return crf;
-}
-
-VideoCodec CodecOf(const std::string& text)
-{
-    if (const auto codec = VideoCodecNamed(text))
-        return *codec;
-    std::string known;
-    for (VideoCodec codec : AllVideoCodecs())
-        known += (known.empty() ? "" : ", ") + NameOf(codec);
-    throw Failure(FailureKind::Option, "--codec must be one of " + known + ", not '" + text + "'");
-}
-
-int ShutterOf(const std::string& text)
-{
-    const int degrees = WholeOf(text);
-    if (degrees < 0 || degrees > MaxShutterDegrees)
-        throw Failure(FailureKind::Option, "--shutter must be a whole number of degrees from 0 to "
-            + std::to_string(MaxShutterDegrees) + ", not '" + text + "'");
-    return degrees;
-}
-
-int DepthOf(const std::string& text)
-{
-    if (text != "8" && text != "10")
-        throw Failure(FailureKind::Option, "--depth must be 8 or 10, not '" + text + "'");
-    return text == "8" ? 8 : 10;
-}
-
-// "WxH" (or "WXH"): the width and height, or -1 each when not two whole numbers.
-std::pair<int, int> SizeOf(const std::string& text)
-{
-    const auto cross = text.find_first_of("xX");
-    if (cross == std::string::npos)
-        return {-1, -1};
-    const std::string_view all(text);
-    return {WholeOf(all.substr(0, cross)), WholeOf(all.substr(cross + 1))};
-}
-
-// A height that gives `width` the frame's shape, even for MP4 when one fits.
-int ShapedHeight(QSize frame, int width, bool mp4)
-{
-    const double exact = static_cast<double>(width) * frame.height() / frame.width();
-    const int nearest = HeightForWidth(frame, width);
-    if (!mp4 || nearest % 2 == 0)
-        return nearest;
-    for (int height : {static_cast<int>(std::floor(exact)), static_cast<int>(std::ceil(exact))})
-        if (height % 2 == 0 && std::fabs(height - exact) < 1)
-            return height;
-    return nearest;
-}
-
-// The video size must suit the frame (and, for MP4, the encoder).
-void CheckSize(const RenderOptions& options, const std::string& text)
-{
-    const QSize frame(FrameSizes[options.Preset].Width, FrameSizes[options.Preset].Height);
-    const auto format = FormatOfPath(options.Output);
-    const bool mp4 = IsEncodedVideo(format.value_or(OutputFormat::Mp4));
-    const QSize size(options.VideoWidth, options.VideoHeight);
-    const std::string frameText = SizeText(frame.width(), frame.height());
-    switch (CheckVideoSize(frame, size, format.value_or(OutputFormat::Mp4))) {
-    case VideoSizeFault::None:
-        return;
-    case VideoSizeFault::Width:
-        throw Failure(FailureKind::Option, "--size must be " + std::to_string(MinVideoWidth) + " to "
-            + std::to_string(MaxVideoWidth) + " pixels wide, not '" + text + "'");
-    case VideoSizeFault::Shape: {
-        // The size may well be right and the frame not: name the frame too.
-        std::string other;
-        if (const auto shaped = FrameSizeWithShape(size, format.value_or(OutputFormat::Mp4)))
-            other = " (or --frame " + FrameText(*shaped) + " for " + text + ")";
-        throw Failure(FailureKind::Option, "--size " + text + " does not have the shape of the " + frameText
-            + " frame; at that width use " + SizeText(size.width(), ShapedHeight(frame, size.width(), mp4)) + other);
-    }
-    case VideoSizeFault::OddSide: {
-        const QSize even = NearestVideoSize(frame, size, OutputFormat::Mp4);
-        throw Failure(FailureKind::Option, "--size " + text + ": a video file (.mp4, .mkv, .webm, .mov) needs even sides; use "
-            + SizeText(even.width(), even.height()) + " (or a .gif or PNG frames at " + text + ")");
-    }
-    }
-}
-
-// The options of lumivex-render, one row each: parsing, the --help text
-// and the manual page's list (checked by tests/app/test_option_tables.cpp)
-// all come from here. To add an option: add a field to RenderOptions, a row
-// here with its names, the name of its value (none for a flag), a help
-// paragraph whose every number is read from the table that sets it, and what
-// it sets; then its entry in assets/man/lumivex-render.1's OPTIONS.
-constexpr Option<RenderOptions> RenderOptionTable[] = {
-    {"--frame", "", "WxH",
-        [] {
-            std::string sizes;
-            for (std::size_t i = 0; i < std::size(FrameSizes); ++i)
-                sizes += std::string(i == 0                       ? ""
-                                 : i + 1 == std::size(FrameSizes) ? " or "
-                                                                  : ", ")
-                    + FrameText(static_cast<int>(i)) + (static_cast<int>(i) == DefaultFrameSize ? " (default)" : "");
-            return "frame size: " + sizes;
-        },
-        [](RenderOptions& o, const std::string& v) { o.Preset = PresetOf(v); }},
-    {"--size", "", "WxH",
-        [] {
-            // The sizes offered for the wide frame, then for the 4:3 ones.
-            std::string wide, narrow, wideFrame;
-            for (std::size_t i = 0; i < std::size(FrameSizes); ++i) {
-                const QSize frame(FrameSizes[i].Width, FrameSizes[i].Height);
-                const auto offered = OfferedVideoSizes(frame);
-                std::string list;
-                for (std::size_t k = 1; k < offered.size(); ++k)
-                    list += (k == 1 ? "" : ", ") + SizeText(offered[k].width(), offered[k].height());
-                if (frame.width() * 3 == frame.height() * 4)
-                    narrow = list;
-                else if (frame.width() * 9 == frame.height() * 16) {
-                    wide = list;
-                    wideFrame = FrameText(static_cast<int>(i));
-                }
-            }
-            // And for each upright or square frame.
-            std::string others;
-            for (std::size_t i = OptionFrameSizes; i < std::size(FrameSizes); ++i) {
-                const auto offered = OfferedVideoSizes(QSize(FrameSizes[i].Width, FrameSizes[i].Height));
-                for (std::size_t k = 1; k < offered.size(); ++k)
-                    others += (k == 1 ? "" : ", ") + SizeText(offered[k].width(), offered[k].height());
-                others += " for " + FrameText(static_cast<int>(i)) + "; ";
-            }
-            return "video size (default: the frame's own). Offered with the frame's shape: " + wide + " for "
-                + wideFrame + "; " + narrow + " for the other landscape frames; " + others
-                + "any size of the frame's shape " + std::to_string(MinVideoWidth) + " to "
-                + std::to_string(MaxVideoWidth)
-                + " pixels wide is taken (even sides for a video file). A size of another shape is refused naming "
-                  "the frame that has it. The frame's view is scaled to it and drawn from the picture file's own "
-                  "pixels, not from the copy the holder shows.";
-        },
-        [](RenderOptions& o, const std::string& v) {
-            const auto [width, height] = SizeOf(v);
-            if (width <= 0 || height <= 0)
-                throw Failure(FailureKind::Option, "--size must be WIDTHxHEIGHT in pixels, e.g. 1920x1080, not '" + v + "'");
-            o.VideoWidth = width;
-            o.VideoHeight = height;
-            o.SizeArgument = v;
-        }},
-    {"--fit", "", "",
-        [] {
-            return "show a picture too large for the holder whole, scaled down to fit "
-                + SizeText(HolderShownLimits.WidthCut, HolderShownLimits.HeightCut)
-                + ", as the window does with \"缩小大图以显示全图\" checked: use it for a node list made with that "
-                  "box checked, so that it pans the same way";
-        },
-        [](RenderOptions& o, const std::string&) { o.Fit = true; }},
-    {"--fps", "", "N",
-        [] {
-            return "frames per second, " + std::to_string(MinFps) + " to " + std::to_string(MaxFps) + " (default "
-                + std::to_string(DefaultFps) + "; a GIF at most " + std::to_string(GifMaxFps)
-                + "): a whole number, 23.976, 29.97, 59.94 or a fraction such as 24000/1001, written exactly";
-        },
-        [](RenderOptions& o, const std::string& v) { o.Fps = FpsOf(v); }},
-    {"--crf", "", "N",
-        [] {
-            return "video quality on x264's constant rate factor scale from " + std::to_string(MinCrf)
-                + " (best, largest file) to " + std::to_string(MaxCrf) + "; default " + std::to_string(DefaultCrf)
-                + " (the window's 高); " + std::to_string(StandardCrf) + " is its 标准, " + std::to_string(HighestCrf)
-                + " its 最高. x265 takes it 5 higher, VP9 and AV1 on their 0-63 scale, ProRes as its profile "
-                  "(HQ up to 18, 422 up to 27, LT up to 35, Proxy above); FFV1 is lossless";
-        },
-        [](RenderOptions& o, const std::string& v) { o.Crf = CrfOf(v); }},
-    {"--audio", "", "FILE",
-        [] {
-            return "music for a video (any audio file FFmpeg reads): AAC in .mp4 and .mkv (FLAC beside FFV1; AAC "
-                   "is copied when it is AAC already and no longer than the video), Opus in .webm, PCM in .mov; music "
-                   "longer than the video is cut to its length and fades out "
-                   "over the last "
-                + Seconds(AudioFadeSeconds) + ", shorter music just ends. An unreadable file is refused (status "
-                + std::to_string(ExitBadInput) + ") before any frame is drawn";
-        },
-        [](RenderOptions& o, const std::string& v) {
-            if (v.empty())
-                throw Failure(FailureKind::Option, "--audio needs a file name");
-            o.Audio = v;
-        }},
-    {"--codec", "", "NAME",
-        [] {
-            std::string names;
-            for (VideoCodec codec : AllVideoCodecs())
-                names += (names.empty() ? "" : ", ") + NameOf(codec);
-            return "the video's codec, one of " + names
-                + ": h264 (x264, .mp4's and .mkv's default), hevc (x265, tagged hvc1), av1 (SVT-AV1) in .mp4, "
-                  ".mkv or .mov (h264, hevc); vp9 (.webm's default) or av1 in .webm; prores (422 HQ, .mov's "
-                  "default); ffv1 (lossless) in .mkv";
-        },
-        [](RenderOptions& o, const std::string& v) { o.Codec = CodecOf(v); }},
-    {"--depth", "", "8|10",
-        [] {
-            return std::string("bits per channel, 8 (default) or 10 for hevc (Main 10), av1, vp9 (profile 2) and "
-                               "ffv1; ProRes is always 10-bit");
-        },
-        [](RenderOptions& o, const std::string& v) { o.Depth = DepthOf(v); }},
-    {"--shutter", "", "DEG",
-        [] {
-            return "motion blur: each frame averages the view along its path while a film camera's shutter of DEG "
-                   "degrees (0 to "
-                + std::to_string(MaxShutterDegrees)
-                + ") would stay open, centred on the frame's time; 180 is film's usual, 360 the smoothest; 0 "
-                  "(default) draws sharp frames. A frame takes a drawing per half pixel of travel at its fastest "
-                  "point (at least 8 x sqrt(travel)), so a fast pan takes longer; a still view takes one";
-        },
-        [](RenderOptions& o, const std::string& v) { o.Shutter = ShutterOf(v); }},
-    {"--ease", "", "ends|nodes",
-        [] {
-            return "'ends': the motion starts from rest and comes to rest (at the ends and at each pause) over up "
-                   "to "
-                + Seconds(LongestEaseMs / 1000)
-                + ", its speed rising and falling smoothly; the video grows by that time. 'nodes' also blends each "
-                  "change of speed at a node. Without it the video moves exactly as playback in the window";
-        },
-        [](RenderOptions& o, const std::string& v) { o.Ease = EaseOf(v); }},
-    {"--duration", "", "SECONDS",
-        [] {
-            return "the video lasts this long (to the frame): its time is stretched or shrunk evenly, pauses and "
-                   "easing in proportion; at most "
-                + RealText(MaxDurationSeconds(), 15)
-                + " seconds. Without it the speeds decide. With --propose, the proposed pan's length (default "
-                + RealText(TimingRules::DefaultDurationMs / 1000, 15) + " seconds)";
-        },
-        [](RenderOptions& o, const std::string& v) { o.DurationSeconds = DurationOf(v); }},
+// The options of lumivex-render: the program's own rows here, the export's
+// from their own table (export/ExportOptions.h), in the order of the help.
+// Parsing, the --help text and the manual page's list (checked by
+// tests/app/test_option_tables.cpp) all come from them. To add an option of
+// the export: a row in export/ExportOptions.cpp. To add one of the program: a
+// field in RenderOptions and a row here with its names, the name of its value
+// (none for a flag), a help paragraph whose every number is read from the
+// table that sets it, and what it sets. Then its entry in
+// assets/man/lumivex-render.1's OPTIONS.
+const Option<RenderOptions> FrameOption {"--frame", "", "WxH",
+    [] {
+        std::string sizes;
+        for (std::size_t i = 0; i < std::size(FrameSizes); ++i)
+            sizes += std::string(i == 0                       ? ""
+                             : i + 1 == std::size(FrameSizes) ? " or "
+                                                              : ", ")
+                + FrameText(static_cast<int>(i)) + (static_cast<int>(i) == DefaultFrameSize ? " (default)" : "");
+        return "frame size: " + sizes;
+    },
+    [](RenderOptions& o, const std::string& v) { o.Preset = PresetOf(v); }};
+const Option<RenderOptions> FitOption {"--fit", "", "",
+    [] {
+        return "show a picture too large for the holder whole, scaled down to fit "
+            + SizeText(HolderShownLimits.WidthCut, HolderShownLimits.HeightCut)
+            + ", as the window does with \"缩小大图以显示全图\" checked: use it for a node list made with that "
+              "box checked, so that it pans the same way";
+    },
+    [](RenderOptions& o, const std::string&) { o.Fit = true; }};
+const Option<RenderOptions> ProgramOptions[] = {
     {"--propose", "", "",
         [] {
-            return std::string("print a node list proposed for PICTURE, the only file argument, on standard output "
-                               "instead of rendering (see above)");
+            return "print a node list proposed for PICTURE, the only file argument, on standard output instead of "
+                   "rendering (see above); --duration sets the proposed pan's length (default "
+                + RealText(TimingRules::DefaultDurationMs / 1000, 15) + " seconds)";
         },
         [](RenderOptions& o, const std::string&) { o.Propose = true; }},
     {"--high", "", "",
@@ -362,6 +113,31 @@ constexpr Option<RenderOptions> RenderOptionTable[] = {
         [](RenderOptions& o, const std::string&) { o.Version = true; }},
 };
 
+// An export's row as an option of the command line.
+Option<RenderOptions> CommandLineOption(const ExportOption& row)
+{
+    return {row.Name, "", row.Value, row.Help, [&row](RenderOptions& o, const std::string& v) {
+                if (auto refusal = ReadOption(row, o.Settings, v))
+                    throw Failure(FailureKind::Option, *refusal);
+            }};
+}
+
+// The frame first, the video's size, the fit; then the export's other
+// options and the program's own.
+const std::vector<Option<RenderOptions>>& RenderOptionTable()
+{
+    static const std::vector<Option<RenderOptions>> table = [] {
+        std::vector<Option<RenderOptions>> rows {
+            FrameOption, CommandLineOption(ExportOptionNamed("--size")), FitOption};
+        for (const ExportOption& row : ExportOptionRows())
+            if (row.Name != "--size")
+                rows.push_back(CommandLineOption(row));
+        rows.insert(rows.end(), std::begin(ProgramOptions), std::end(ProgramOptions));
+        return rows;
+    }();
+    return table;
+}
+
 constexpr Argument RenderArguments[] = {
     {"PICTURE", [] { return std::string("a JPEG, PNG, BMP, GIF, HEIC, AVIF, WebP, TIFF or JPEG XL picture"); }},
     {"NODES.txt",
@@ -388,40 +164,33 @@ constexpr Argument RenderArguments[] = {
 
 std::span<const Option<RenderOptions>> RenderOptionRows()
 {
-    return RenderOptionTable;
+    return RenderOptionTable();
 }
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
 {
     RenderOptions options;
-    const std::vector<std::string> files = ParseOptions<RenderOptions>(RenderOptionTable, args, options);
+    const std::vector<std::string> files = ParseOptions<RenderOptions>(RenderOptionTable(), args, options);
     if (options.Help || options.Version)
         return options;
     if (options.Propose) {
         if (files.size() != 1)
-            throw Failure(FailureKind::Option,
+            throw Failure(FailureKind::Option, 
                 "--propose expects one PICTURE, got " + std::to_string(files.size()) + " file argument(s)");
         options.Picture = files[0];
         return options;
     }
     if (files.size() != 3)
-        throw Failure(FailureKind::Option,
+        throw Failure(FailureKind::Option, 
             "expected PICTURE NODES.txt OUTPUT, got " + std::to_string(files.size()) + " file argument(s)");
     options.Picture = files[0];
     options.Nodes = files[1];
     options.Output = files[2];
     if (options.Output == "-")
-        throw Failure(FailureKind::Option,
-            "the output cannot be '-': videos are not written to standard output; "
-            "give a file name (or ./- for a folder of that name)");
-    if (options.VideoWidth > 0)
-        CheckSize(options, options.SizeArgument);
+        throw Failure(FailureKind::Option, "the output cannot be '-': videos are not written to standard output; "
+                                    "give a file name (or ./- for a folder of that name)");
+    options.Settings.OutputPath = options.Output;
     return options;
-}
-
-double MaxDurationSeconds()
-{
-    return static_cast<double>(NodeLimits::MaxDurationMs) / 1000;
 }
 
 std::string ExistingOutput(const std::string& output)
@@ -440,7 +209,7 @@ std::string ExistingOutput(const std::string& output)
 
 std::string RenderUsage()
 {
-    return OptionsSynopsis<RenderOptions>(RenderOptionTable, "usage: lumivex-render PICTURE NODES.txt OUTPUT")
+    return OptionsSynopsis<RenderOptions>(RenderOptionTable(), "usage: lumivex-render PICTURE NODES.txt OUTPUT")
         + "\n       lumivex-render --propose PICTURE [--frame WxH] [--fit] [--duration SECONDS]\n\n"
         + "Renders the pan that playback of the node list makes across the picture.\n"
         + Wrapped("With --propose, prints a node list proposed for the picture instead: a view of the whole "
@@ -451,7 +220,7 @@ std::string RenderUsage()
                   "Give the same --frame and --fit to the render:",
             0, 100)
         + "\n  lumivex-render --propose p.jpg --fit | lumivex-render p.jpg - out.mp4 --fit\n"
-        + ArgumentsHelp(RenderArguments) + OptionsHelp<RenderOptions>(RenderOptionTable)
+        + ArgumentsHelp(RenderArguments) + OptionsHelp<RenderOptions>(RenderOptionTable())
         + HelpEntry("--", "ends the options: a file named '-d.png' needs no './'") + "\n"
         + Wrapped("Exit status: " + std::to_string(ExitDone) + " done, " + std::to_string(ExitBadOptions)
                 + " bad options (also a --size at which the export would need more than its "

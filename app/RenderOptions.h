@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/CommandLine.h"
-#include "encode/VideoCodec.h"
-#include "render/Easing.h"
+#include "export/ExitStatus.h"
+#include "export/ExportSettings.h"
 
 #include <optional>
 #include <stdexcept>
@@ -11,47 +11,26 @@
 
 namespace lumivex {
 
-// Exit codes of lumivex-render.
-constexpr int ExitDone = 0;
-constexpr int ExitBadOptions = 2; // wrong command line
-constexpr int ExitBadInput = 3; // picture or node list unusable
-constexpr int ExitWriteFailed = 4; // output not written: it cannot be, or --no-clobber found one
-constexpr int ExitEndedEarly = 5; // written, but the list has a fault that ends the pan early
-constexpr int ExitInterrupted = 130;
-
 struct RenderOptions {
     std::string Picture;
     std::string Nodes;
     std::string Output;
     int Preset = 3; // index of the frame size (FrameSizes): 576x432
-    FrameRate Fps = 30; // whole, 1001-based (29.97) or any fraction from 1 to 120
     bool High = false;
     bool Help = false;
     bool Version = false;
     bool Quiet = false; // no progress and no closing summary; faults are still told
     bool Verbose = false; // the program's log lines on stderr too (as QT_LOGGING_RULES can ask)
-    // The video's size; 0 x 0 for the frame's own.
-    int VideoWidth = 0;
-    int VideoHeight = 0;
     bool Fit = false; // a picture too large for the holder is shown whole, scaled down
     bool NoClobber = false; // an existing output is refused instead of replaced
-    // A video's quality (on x264's CRF scale), checked by the export request; none for its default.
-    std::optional<int> Crf;
-    std::optional<VideoCodec> Codec; // --codec; none for the format's own
-    int Depth = 8; // --depth 8|10
-    int Shutter = 0; // --shutter DEG: motion blur, 0 (none) to 360
-    std::string Audio; // music for a video; empty for none
-    Easing Ease = Easing::Off; // --ease ends|nodes
-    std::string SizeArgument; // --size as given, for its messages
-    // --duration: the video (or, with --propose, the proposed pan) lasts
-    // this many seconds; none for as the speeds make it.
-    std::optional<double> DurationSeconds;
+    // What the export's option rows set (export/ExportOptions.h): the video's
+    // size, rate, codec, depth, quality, music, easing, length and motion
+    // blur, checked by the export request's Validate. With --propose, its
+    // DurationSeconds is the proposed pan's length.
+    ExportSettings Settings;
     // --propose: print a node list proposed for Picture instead of rendering.
     bool Propose = false;
 };
-
-// The longest --duration, in seconds: the longest pan.
-double MaxDurationSeconds();
 
 // The option table, for the check of the manual page.
 std::span<const Option<RenderOptions>> RenderOptionRows();
@@ -65,7 +44,8 @@ inline constexpr const char* StandardInputName = "-";
 std::string ExistingOutput(const std::string& output);
 
 // Arguments without the program's name. Throws a Failure of kind Option with a
-// message for the user, also for a video size the frame cannot have.
+// message for the user for an argument of no value of its option's type;
+// what the values ask of the export is the request's Validate to check.
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args);
 
 std::string RenderUsage();

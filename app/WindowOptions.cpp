@@ -50,7 +50,7 @@ std::size_t QtOption(const std::string& arg, std::span<const std::string> next)
 // here. To add an option: a field in WindowOptions, a row here (names, the
 // name of its value or none for a flag, help, what it sets), and its entry in
 // assets/man/lumivex.1's OPTIONS.
-constexpr Option<WindowOptions> WindowOptionTable[] = {
+const Option<WindowOptions> WindowOptionTable[] = {
     {"--help", "-h", "", [] { return std::string("show this help and exit"); },
         [](WindowOptions& o, const std::string&) { o.Help = true; }},
     // -V as lumivex-render has it; -v as earlier versions had it.

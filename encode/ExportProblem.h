@@ -30,12 +30,11 @@ struct ExportProblem {
         EncoderFailed, // the encoder refused (Detail: FFmpeg's reason)
         VideoSize, // Size is not one this frame can have (Detail: why, in English)
         TooLarge, // the export needs too much memory at Size (Size says what needs it)
-        CrfOutOfRange, // the quality asked is no CRF from MinCrf to MaxCrf (Detail: the value)
+        OptionOutOfRange, // the option named Option is out of its row's range (Detail: the value)
         CrfNotForFormat, // a quality asked for a GIF or PNG frames (Path: the output)
         AudioNotForFormat, // music asked for a GIF or PNG frames (Path: the output)
         CodecNotForFormat, // the codec asked (Detail: its name) does not go into Path's format
         DepthNotForCodec, // the codec (Detail: its name) cannot write the depth asked
-        ShutterOutOfRange, // the motion blur's shutter (Detail: degrees) is not 0 to MaxShutterDegrees
         AudioUnreadable, // the music file Path cannot be read (Detail: why, in English)
         Cancelled,
     };
@@ -43,6 +42,7 @@ struct ExportProblem {
     std::string Path;
     std::string Detail;
     PanFault Fault;
+    std::string Option {}; // an option's command-line name, "--crf"
     // For VideoSize and TooLarge: the size asked; for TooLarge the memory it
     // needs and the largest smaller size offered that works. NeededBytes is
     // what exceeds its share: the picture's part and the frames

@@ -16,20 +16,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <cstdlib>
 
 namespace lumivex {
 
 namespace {
-
-// At x264's and x265's default speed.
-constexpr const char* Preset = "medium";
-// SVT-AV1's presets run from 0 (slowest) to 13; 8 is its own default for
-// a file, fast enough for a long pan at 1080p.
-constexpr int SvtAv1Preset = 8;
-// libvpx's speed for its "good" deadline, 0 (slowest) to 5; 4 is the
-// usual choice for files that are not archived.
-constexpr int Vp9Speed = 4;
 
 // The music, when there is one, before the encoder that adds its stream.
 std::unique_ptr<AudioTrack> MusicOf(const VideoFileOptions& options, FrameRate fps)
@@ -95,54 +85,6 @@ private:
         return [this](AVPacket& packet) { encoder_.WritePacket(packet); };
     }
 
-    // Each encoder's own quality setting and speed, as the ffmpeg program
-    // sets them with the same options (the benchmark's peer does).
-    static void ConfigureCodec(AVCodecContext& c, VideoCodec codec, int crf, const EncoderPlan& plan)
-    {
-        const int quality = QualityOf(codec, crf);
-        switch (codec) {
-        case VideoCodec::H264:
-            // x264's own defaults, but with the threads and lookahead the
-            // export's memory plan gives this size (x264's own where they
-            // fit), never x264's choice: each frame thread and frame of
-            // lookahead holds whole frames.
-            av_opt_set_int(c.priv_data, "crf", quality, 0);
-            av_opt_set(c.priv_data, "preset", Preset, 0);
-            av_opt_set_int(c.priv_data, "rc-lookahead", plan.Lookahead, 0);
-            c.thread_count = plan.Threads; // frame threads, not sliced
-            break;
-        case VideoCodec::Hevc:
-            av_opt_set_int(c.priv_data, "crf", quality, 0);
-            av_opt_set(c.priv_data, "preset", Preset, 0);
-            av_opt_set(c.priv_data, "x265-params", "log-level=error", 0);
-            break;
-        case VideoCodec::Av1:
-            // SVT-AV1 tells its settings on standard error unless told
-            // to keep to errors; a level the user set stays.
-            ::setenv("SVT_LOG", "1", 0);
-            av_opt_set_int(c.priv_data, "crf", quality, 0);
-            av_opt_set_int(c.priv_data, "preset", SvtAv1Preset, 0);
-            break;
-        case VideoCodec::Vp9:
-            // Constant quality: a CRF with no bit rate to keep to.
-            c.bit_rate = 0;
-            av_opt_set_int(c.priv_data, "crf", quality, 0);
-            av_opt_set(c.priv_data, "deadline", "good", 0);
-            av_opt_set_int(c.priv_data, "cpu-used", Vp9Speed, 0);
-            av_opt_set_int(c.priv_data, "row-mt", 1, 0);
-            break;
-        case VideoCodec::ProRes:
-            av_opt_set_int(c.priv_data, "profile", quality, 0);
-            break;
-        case VideoCodec::Ffv1:
-            // Version 3 with slices checked by CRCs: the archival setting.
-            av_opt_set_int(c.priv_data, "slicecrc", 1, 0);
-            c.level = 3;
-            c.gop_size = 1;
-            break;
-        }
-    }
-
     static EncoderSettings Settings(
         QSize size, FrameRate fps, const VideoFileOptions& options, AVPixelFormat pixels, AudioTrack* music)
     {
@@ -157,16 +99,13 @@ private:
         const VideoCodec codec = options.Codec;
         const int crf = options.Crf;
         s.Configure = [plan, crf, hd, codec](AVCodecContext& c) {
-            ConfigureCodec(c, codec, crf, plan);
+            ConfigureEncoder(c, codec, crf, plan);
             c.color_range = AVCOL_RANGE_MPEG;
             c.colorspace = hd ? AVCOL_SPC_BT709 : AVCOL_SPC_SMPTE170M;
             c.color_primaries = hd ? AVCOL_PRI_BT709 : AVCOL_PRI_SMPTE170M;
             c.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
         };
-        // HEVC tagged hvc1 (parameter sets in the header only), which every
-        // player takes; the ISO muxers' own choice, hev1, some refuse.
-        if (codec == VideoCodec::Hevc && (options.Format == OutputFormat::Mp4 || options.Format == OutputFormat::Mov))
-            s.CodecTag = "hvc1";
+        s.CodecTag = CodecTagOf(options.Format, codec);
         if (options.Format == OutputFormat::Mp4 || options.Format == OutputFormat::Mov)
             s.MuxerOptions = {{"movflags", "+faststart+write_colr"}};
         if (music)

@@ -1,15 +1,19 @@
 #pragma once
 
 // Which codec an encoded video (MP4, Matroska, WebM, QuickTime) holds, and
-// how each codec's encoder is set up: one row per codec, named as FFmpeg's
+// how each codec's encoder is set up: one row per codec holds every fact of
+// it (encode/VideoCodec.cpp), and nothing else switches on the codec; named as FFmpeg's
 // codec descriptors name them ("h264", "hevc", "av1", "vp9", "prores",
 // "ffv1"); which codecs a container takes is asked of FFmpeg's muxer.
 
+#include "encode/EncoderMemory.h"
 #include "encode/OutputFormat.h"
 
 #include <optional>
 #include <string>
 #include <vector>
+
+struct AVCodecContext;
 
 namespace lumivex {
 
@@ -61,5 +65,14 @@ std::optional<std::string> MissingEncoder(OutputFormat format, VideoCodec codec,
 // their 0-63 scale; for ProRes the profile (3 HQ up to 18, 2 standard up to
 // 27, 1 LT up to 35, 0 proxy above); FFV1 is lossless and has none (-1).
 int QualityOf(VideoCodec codec, int crf);
+
+// Sets the codec's encoder up for a video: its quality for `crf` (QualityOf),
+// its speed, and the threads and lookahead of the memory plan where it takes
+// them.
+void ConfigureEncoder(AVCodecContext& context, VideoCodec codec, int crf, const EncoderPlan& plan);
+
+// The codec's tag in the format's file where the muxer's own will not do
+// (HEVC in MP4 and QuickTime: hvc1), or empty.
+std::string CodecTagOf(OutputFormat format, VideoCodec codec);
 
 } // namespace lumivex

@@ -103,4 +103,25 @@ QSize NearestVideoSize(QSize frame, QSize size, OutputFormat format)
     return {};
 }
 
+VideoSizeCheck EvaluateVideoSize(QSize frame, QSize size, OutputFormat format)
+{
+    VideoSizeCheck check;
+    check.Fault = CheckVideoSize(frame, size, format);
+    if (check.Fault == VideoSizeFault::Shape) {
+        const double exact = static_cast<double>(size.width()) * frame.height() / frame.width();
+        int height = HeightForWidth(frame, size.width());
+        if (IsEncodedVideo(format) && height % 2 != 0)
+            for (int even : {static_cast<int>(std::floor(exact)), static_cast<int>(std::ceil(exact))})
+                if (even % 2 == 0 && std::fabs(even - exact) < 1) {
+                    height = even;
+                    break;
+                }
+        check.Shaped = QSize(size.width(), height);
+        check.OtherFrame = FrameSizeWithShape(size, format);
+    } else if (check.Fault == VideoSizeFault::OddSide) {
+        check.Even = NearestVideoSize(frame, size, format);
+    }
+    return check;
+}
+
 } // namespace lumivex

@@ -28,6 +28,20 @@ enum class VideoSizeFault {
 };
 VideoSizeFault CheckVideoSize(QSize frame, QSize size, OutputFormat format);
 
+// A size asked of a frame, evaluated once for every caller: the fault, and
+// the sizes a refusal suggests (as FFmpeg's scalers evaluate theirs).
+struct VideoSizeCheck {
+    VideoSizeFault Fault = VideoSizeFault::None;
+    // Shape: the asked width with the frame's shape (even sides for an
+    // encoded video where such a height is within a pixel).
+    QSize Shaped;
+    // Shape: the largest frame (index into FrameSizes) whose shape the asked
+    // size has; OddSide: the even size nearest the asked one.
+    std::optional<int> OtherFrame;
+    QSize Even;
+};
+VideoSizeCheck EvaluateVideoSize(QSize frame, QSize size, OutputFormat format);
+
 // The size nearest `size` in width that is a video of the frame in this
 // format (for MP4: both sides even), for a message to suggest; empty when
 // none is.

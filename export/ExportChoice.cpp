@@ -2,24 +2,11 @@
 
 namespace lumivex {
 
-ExportRequest ApplyChoice(ExportRequest request, const ExportChoice& choice)
+ExportRequest ApplyChoice(ExportRequest request, const ExportSettings& choice)
 {
-    request.OutputPath = choice.OutputPath;
-    request.Format = choice.Format;
-    request.Fps = choice.Fps;
-    request.VideoSize = choice.Size;
-    request.Ease = choice.Ease;
-    request.DurationSeconds = choice.DurationSeconds;
-    request.DurationOfMusic = choice.DurationOfMusic;
-    request.ShutterDegrees = choice.ShutterDegrees;
-    if (IsEncodedVideo(choice.Format)) {
-        request.Codec = choice.Codec;
-        request.Depth = choice.Depth;
-        request.Crf = choice.Crf;
-        request.AudioPath = choice.AudioPath;
-        if (!request.AudioPath.empty())
-            request.InputPaths.push_back(request.AudioPath);
-    }
+    static_cast<ExportSettings&>(request) = choice;
+    if (!request.AudioPath.empty())
+        request.InputPaths.push_back(request.AudioPath);
     return request;
 }
 

@@ -2,7 +2,6 @@
 
 #include "export/ExportDrawing.h"
 #include "export/Exporter.h"
-#include "encode/VideoSize.h"
 
 #include "picture/DecodeStop.h"
 
@@ -11,27 +10,19 @@ namespace lumivex {
 namespace {
 
 // The request as the preview draws it: its picture loaded (RunExport's own
-// load, heard by `stop`), its video at `size`. Throws what the export would
-// find first about the picture, the rate and the size; the output, quality
-// and music are the export's to check.
+// load, heard by `stop`), its video at `size` (a pane's, of the video's
+// shape). Throws the first problem Validate finds before an output is
+// named; the output and the music are the export's to check.
 ExportRequest PreviewRequest(const ExportRequest& given, QSize size, OutputFormat format)
 {
     ExportRequest request = given;
-    ExportRequest beforeOutput = given;
-    beforeOutput.OutputPath.clear();
-    if (auto problem = beforeOutput.Validate())
+    request.OutputPath.clear();
+    request.Format = format;
+    if (auto problem = request.Validate())
         throw FailureOf(std::move(*problem));
-    if (!FpsFits(format, request.Fps))
-        throw FailureOf({ExportProblem::Kind::FrameRateTooHigh, request.OutputPath, FrameRateText(request.Fps), {}});
-    // The request's own size as the export checks it; a pane's, of any size
-    // of the frame's shape, need not have an MP4's even sides.
-    const OutputFormat sizeRules = size.isEmpty() ? format : OutputFormat::PngSequence;
+    request.OutputPath = given.OutputPath;
     if (!size.isEmpty())
         request.VideoSize = size;
-    const QSize video = request.VideoSize;
-    if (!video.isEmpty() && video != request.Frame)
-        if (auto problem = VideoSizeProblem(request.Frame, video, sizeRules, request.OutputPath))
-            throw FailureOf(std::move(*problem));
     if (!request.Picture)
         request.Picture = LoadExportPicture(request.PicturePath, request.Fit);
     return request;

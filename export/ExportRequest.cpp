@@ -5,8 +5,8 @@
 #include "encode/OutputGuard.h"
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
+#include "export/ExportOptions.h"
 #include "render/ExportLog.h"
-#include "render/MotionBlur.h"
 #include "resources/Resources.h"
 #include "scene/Holder.h"
 
@@ -35,18 +35,57 @@ std::optional<ExportProblem> PictureProblem(const ExportRequest& r)
 
 std::optional<ExportProblem> VideoSizeProblem(QSize frame, QSize video, OutputFormat format, const std::string& path)
 {
-    const VideoSizeFault fault = CheckVideoSize(frame, video, format);
-    if (fault == VideoSizeFault::None)
+    const VideoSizeCheck check = EvaluateVideoSize(frame, video, format);
+    if (check.Fault == VideoSizeFault::None)
         return std::nullopt;
-    ExportProblem problem {ExportProblem::Kind::VideoSize, path, "not the frame's shape", {}};
-    if (fault == VideoSizeFault::OddSide) {
-        const QSize even = NearestVideoSize(frame, video, format);
-        problem.Detail = "a video in this format needs even sides; use " + std::to_string(even.width()) + "x"
-            + std::to_string(even.height());
-    }
+    const auto text = [](QSize size) { return std::to_string(size.width()) + "x" + std::to_string(size.height()); };
+    const std::string asked = text(video);
+    ExportProblem problem {ExportProblem::Kind::VideoSize, path, {}, {}};
     problem.Size.Width = video.width();
     problem.Size.Height = video.height();
+    if (video == frame) {
+        // The frame's own size, asked by no one: an upright frame is 243
+        // pixels wide, which a video file cannot be.
+        problem.Detail = check.Fault == VideoSizeFault::OddSide
+            ? "a video in this format needs even sides; use " + text(check.Even)
+            : "not the frame's shape";
+        return problem;
+    }
+    switch (check.Fault) {
+    case VideoSizeFault::Width:
+        problem.Detail = "--size must be " + std::to_string(MinVideoWidth) + " to " + std::to_string(MaxVideoWidth)
+            + " pixels wide, not '" + asked + "'";
+        break;
+    case VideoSizeFault::Shape:
+        // The size may well be right and the frame not: name the frame too.
+        problem.Detail = "--size " + asked + " does not have the shape of the " + text(frame)
+            + " frame; at that width use " + text(check.Shaped);
+        if (check.OtherFrame)
+            problem.Detail += " (or --frame "
+                + text(QSize(FrameSizes[*check.OtherFrame].Width, FrameSizes[*check.OtherFrame].Height)) + " for "
+                + asked + ")";
+        break;
+    case VideoSizeFault::OddSide:
+        problem.Detail = "--size " + asked + ": a video file (.mp4, .mkv, .webm, .mov) needs even sides; use "
+            + text(check.Even) + " (or a .gif or PNG frames at " + asked + ")";
+        problem.Size.WorksWidth = check.Even.width();
+        problem.Size.WorksHeight = check.Even.height();
+        break;
+    case VideoSizeFault::None:
+        break;
+    }
     return problem;
+}
+
+std::optional<ExportProblem> SettingsProblem(const ExportSettings& settings)
+{
+    for (const ExportOption& row : ExportOptionRows())
+        if (auto value = OutOfRangeValue(row, settings)) {
+            ExportProblem problem {ExportProblem::Kind::OptionOutOfRange, settings.OutputPath, *value, {}};
+            problem.Option = row.Name;
+            return problem;
+        }
+    return std::nullopt;
 }
 
 void ExportRequest::SetFrameSize(int index)
@@ -62,19 +101,22 @@ std::optional<OutputFormat> ExportRequest::FormatOf() const
 
 std::optional<ExportProblem> ExportRequest::Validate() const
 {
+    if (auto problem = SettingsProblem(*this))
+        return problem;
     if (auto problem = PictureProblem(*this))
         return problem;
-    if (OutputPath.empty())
+    // Before an output is chosen, the format asked (the dialog's filter)
+    // still tells what the video can be.
+    if (OutputPath.empty() && !Format)
         return std::nullopt;
     const std::optional<OutputFormat> format = FormatOf();
     if (!format)
         return ExportProblem {ExportProblem::Kind::UnknownFormat, OutputPath, {}, {}};
-    if (auto problem = OutputFolderProblem(OutputPath, *format))
-        return problem;
+    if (!OutputPath.empty())
+        if (auto problem = OutputFolderProblem(OutputPath, *format))
+            return problem;
     if (!FpsFits(*format, Fps))
         return ExportProblem {ExportProblem::Kind::FrameRateTooHigh, OutputPath, FrameRateText(Fps), {}};
-    if (ShutterDegrees < 0 || ShutterDegrees > MaxShutterDegrees)
-        return ExportProblem {ExportProblem::Kind::ShutterOutOfRange, OutputPath, std::to_string(ShutterDegrees), {}};
     // The frame's own size too: an upright frame is 243 pixels wide, which
     // an encoded video in 4:2:0 cannot be.
     if (auto problem = VideoSizeProblem(Frame, VideoSize.isEmpty() ? Frame : VideoSize, *format, OutputPath))
@@ -93,12 +135,13 @@ std::optional<ExportProblem> ExportRequest::Validate() const
     } else if (Depth != 8) {
         return ExportProblem {ExportProblem::Kind::DepthNotForCodec, OutputPath, SuffixOf(*format), {}};
     }
-    if (Crf && (*Crf < MinCrf || *Crf > MaxCrf))
-        return ExportProblem {ExportProblem::Kind::CrfOutOfRange, OutputPath, std::to_string(*Crf), {}};
     if (Crf && !encoded)
         return ExportProblem {ExportProblem::Kind::CrfNotForFormat, OutputPath, {}, {}};
     if (!AudioPath.empty() && !encoded)
         return ExportProblem {ExportProblem::Kind::AudioNotForFormat, OutputPath, {}, {}};
+    // What needs the output's name, and the music, which is read.
+    if (OutputPath.empty())
+        return std::nullopt;
     if (auto problem = OutputOverwritesInput(OutputPath, *format, InputPaths))
         return problem;
     if (!AudioPath.empty())

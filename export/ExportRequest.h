@@ -2,6 +2,7 @@
 
 #include "base/Picture.h"
 #include "encode/ExportProblem.h"
+#include "export/ExportSettings.h"
 #include "encode/OutputFormat.h"
 #include "encode/VideoCodec.h"
 #include "path/FrameRate.h"
@@ -16,10 +17,11 @@
 
 namespace lumivex {
 
-// Everything an export needs, given once by the window or by lumivex-render,
+// Everything an export needs, given once by the window or by lumivex-render
+// (what the user chose of it, ExportSettings, beside what it shows),
 // so that a worker thread never touches the window. The picture handle is
 // shared, read-only.
-struct ExportRequest {
+struct ExportRequest : ExportSettings {
     // The holder's copy of the picture. When none, the export loads the file
     // at PicturePath as the window loads a picture (Fit: large pictures shown
     // whole, as with "缩小大图以显示全图" checked).
@@ -29,39 +31,6 @@ struct ExportRequest {
     std::string NodeText; // the node list, one shown line per line
     bool HighMode = false;
     QSize Frame {FrameSizes[DefaultFrameSize].Width, FrameSizes[DefaultFrameSize].Height}; // pixels
-    QSize VideoSize; // empty for the frame's own
-    // None: told by the output's name (FormatOfPath).
-    std::optional<OutputFormat> Format;
-    FrameRate Fps = DefaultFps;
-    // Empty while the output is not chosen yet: Validate then checks only
-    // what comes before it.
-    std::string OutputPath;
-    // An encoded video's codec (encode/VideoCodec.h); none for the format's
-    // default (DefaultCodecOf).
-    std::optional<VideoCodec> Codec;
-    // Bits per channel of an encoded video: 8, or 10 for a codec that takes
-    // it (CodecTakesDepth); ProRes writes 10 whatever is asked.
-    int Depth = 8;
-    // An encoded video's quality on x264's constant rate factor scale, from
-    // MinCrf to MaxCrf (encode/VideoQuality.h), which each codec maps to its
-    // own (QualityOf); none for DefaultCrf.
-    std::optional<int> Crf;
-    // An audio file whose sound becomes an encoded video's music (see
-    // AudioTrack); empty for none.
-    std::string AudioPath;
-    // How the video's motion starts and stops (render/Easing.h); Off gives
-    // the frames playback gives.
-    Easing Ease = Easing::Off;
-    // How long the video lasts: none for as the speeds make it; else its
-    // time is stretched or shrunk evenly (holds and easing in proportion)
-    // so that it lasts this many seconds, to the frame. With DurationOfMusic
-    // it lasts as long as the music instead (as the speeds make it when
-    // there is no music).
-    std::optional<double> DurationSeconds;
-    bool DurationOfMusic = false;
-    // Motion blur: the shutter's share of each frame interval in degrees,
-    // 0 (sharp frames, as without it) to MaxShutterDegrees (render/MotionBlur.h).
-    int ShutterDegrees = 0;
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.
     std::vector<std::string> InputPaths;
@@ -73,21 +42,28 @@ struct ExportRequest {
     // The codec asked for, or the default of `format`.
     VideoCodec CodecOf(OutputFormat format) const { return Codec.value_or(DefaultCodecOf(format)); }
 
-    // The first thing that keeps this request from being exported, in this
-    // order: no picture (none held and no file at PicturePath, or a folder
-    // there); then, once an output is chosen: no format, a frame rate the
-    // format cannot run, a shutter out of range, a video size without the
-    // frame's shape, a codec the
-    // format does not take, a depth the codec cannot write, an encoder this
-    // FFmpeg lacks, a quality out of range or for a GIF or PNG frames, music
-    // for those, an output that would replace one of InputPaths, and music
-    // that cannot be read (the audio file is opened and its first sound
-    // decoded). None when it can go on.
-    // What only the export itself finds (a node list that gives no pan, a
-    // picture file that cannot be decoded, a disk that fills up) is told by
-    // RunExport.
+    // The one check of a request, which the command line, the dialog's
+    // answer, the preview and the export all ask: the first thing that keeps
+    // it from being exported, in this order: a setting out of its option's
+    // range (SettingsProblem); no picture (none held and no file at
+    // PicturePath, or a folder there); then, once a format is known (asked,
+    // or told by the output's name): no format, an output folder in use, a
+    // frame rate the format cannot run, a video size that is not one of the
+    // frame (VideoSizeProblem), a codec the format does not take, a depth
+    // the codec cannot write, an encoder this FFmpeg lacks, a quality or
+    // music for a GIF or PNG frames; then, once an output is named, an
+    // output that would replace one of InputPaths, and music that cannot be
+    // read (the audio file is opened and its first sound decoded). None when
+    // it can go on. What only the export itself finds (a node list that
+    // gives no pan, a picture file that cannot be decoded, a disk that fills
+    // up) is told by RunExport.
     std::optional<ExportProblem> Validate() const;
 };
+
+// The first of the settings that is out of its option's range
+// (export/ExportOptions.h), or none: what Validate checks first, and what
+// lumivex-render asks of the options of a proposal.
+std::optional<ExportProblem> SettingsProblem(const ExportSettings& settings);
 
 // Why a video of `video` pixels cannot be made of the frame in this format
 // (VideoSize, with the size and, for an odd side, the even size to use), or none.

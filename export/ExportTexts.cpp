@@ -2,11 +2,11 @@
 
 #include "encode/OutputFormat.h"
 #include "encode/VideoQuality.h"
+#include "export/ExportOptions.h"
 #include "export/ExportMemory.h"
 #include "path/NodeLimits.h"
 #include "path/NumericText.h"
 #include "picture/PictureDecoder.h"
-#include "render/MotionBlur.h"
 #include "resources/Translation.h"
 
 #include <QtGlobal>
@@ -195,9 +195,10 @@ std::string ProblemText(Translate t, const ExportProblem& p)
             {SizeText(t, p.Size.Width, p.Size.Height), p.Detail});
     case K::TooLarge:
         return MemoryText(t, p.Size);
-    case K::CrfOutOfRange:
-        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "视频质量（CRF）应为%1到%2的整数，而不是%3。"),
-            {std::to_string(MinCrf), std::to_string(MaxCrf), p.Detail});
+    case K::OptionOutOfRange: {
+        const ExportOption& row = ExportOptionNamed(p.Option);
+        return Say(t, row.OutOfRange, {OptionNumberText(row.Min), OptionNumberText(row.Max), p.Detail});
+    }
     case K::CrfNotForFormat:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有视频文件（MP4、MKV、WebM、MOV）可以选择质量。"), {p.Path});
     case K::AudioNotForFormat:
@@ -206,9 +207,6 @@ std::string ProblemText(Translate t, const ExportProblem& p)
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%2”不能存放%1编码的视频。"), {p.Detail, p.Path});
     case K::DepthNotForCodec:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "%1编码不能以此位深导出。"), {p.Detail});
-    case K::ShutterOutOfRange:
-        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "动态模糊的快门角度应为0到%1度，而不是%2。"),
-            {std::to_string(MaxShutterDegrees), p.Detail});
     case K::AudioUnreadable:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法读取配乐文件：%1（%2）"), {p.Path, p.Detail});
     case K::Cancelled:

@@ -101,13 +101,13 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
         const VideoFileOptions video {format, request.CodecOf(format), request.Depth, request.Crf.value_or(DefaultCrf),
             request.AudioPath, outcome.Frames};
         auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps, video);
-        if (!drawing.Shutter.empty()) {
+        if (!drawing.BlurViews.empty()) {
             // Each frame is several drawings averaged, drawn here in turn.
             FrameBlender blender;
             for (std::int64_t frame = 0; frame < outcome.Frames; ++frame) {
                 if (progress && !progress(frame, outcome.Frames))
                     throw FailureOf({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
-                writer->Write(blender.Blend(renderer, drawing.Shutter[static_cast<std::size_t>(frame)]));
+                writer->Write(blender.Blend(renderer, drawing.BlurViews[static_cast<std::size_t>(frame)]));
             }
         } else if (drawing.Zooms) {
             // Drawn on worker threads, ahead of the writer.

@@ -32,9 +32,9 @@ struct VideoDrawing {
     // (LevelResampler), and the export draws on worker threads.
     bool Zooms = false;
     FrameRenderer Renderer;
-    // With motion blur: the views each frame averages (ShutterPlaces,
-    // render/MotionBlur.h); empty without.
-    std::vector<std::vector<HolderPlace>> Shutter {};
+    // With motion blur: the views each frame averages (render/MotionBlur.h);
+    // empty without.
+    std::vector<std::vector<HolderPlace>> BlurViews {};
 };
 
 // The facts of the picture file the holder's copy was loaded from. Throws

@@ -45,8 +45,8 @@ const QImage& VideoPreview::Frame(std::int64_t frame)
 {
     // A slider's position out of range shows the nearest end.
     const std::int64_t at = std::clamp<std::int64_t>(frame, 0, FrameCount() - 1);
-    if (!drawing_.Shutter.empty())
-        return blender_.Blend(drawing_.Renderer, drawing_.Shutter[static_cast<std::size_t>(at)]);
+    if (!drawing_.BlurViews.empty())
+        return blender_.Blend(drawing_.Renderer, drawing_.BlurViews[static_cast<std::size_t>(at)]);
     return drawing_.Renderer.Render(drawing_.Places[static_cast<std::size_t>(at)]);
 }
 

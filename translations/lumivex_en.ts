@@ -539,10 +539,6 @@ Playback ends early here: </translation>
         <translation>a %1 video cannot be written at that depth (--depth 10 takes hevc, av1, vp9, ffv1 or prores)</translation>
     </message>
     <message>
-        <source>动态模糊的快门角度应为0到%1度，而不是%2。</source>
-        <translation>the shutter (--shutter) must be 0 to %1 degrees, not %2</translation>
-    </message>
-    <message>
         <source>%1 × %2 需要画面尺寸 %3</source>
         <translation>%1 × %2 needs the frame %3</translation>
     </message>
@@ -594,6 +590,22 @@ Playback ends early here: </translation>
         <source>MKV (H.264) (*.mkv)</source>
         <translation>MKV (H.264) (*.mkv)</translation>
     </message>
+    <message>
+        <source>帧率应为每秒%1到%2帧，而不是%3。</source>
+        <translation>--fps must be a rate from %1 to %2 frames a second, not '%3'</translation>
+    </message>
+    <message>
+        <source>动态模糊的快门角度应为%1到%2度，而不是%3。</source>
+        <translation>--shutter must be a whole number of degrees from %1 to %2, not '%3'</translation>
+    </message>
+    <message>
+        <source>时长：</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>视频时长应为大于%1、至多%2的秒数，而不是%3。</source>
+        <translation>--duration must be a number of seconds above %1 and at most %2, not '%3'</translation>
+    </message>
 </context>
 <context>
     <name>NodeListFiles</name>
@@ -627,10 +639,6 @@ Playback ends early here: </translation>
     <message>
         <source> 秒</source>
         <translation> s</translation>
-    </message>
-    <message>
-        <source>时长：</source>
-        <translation>Length:</translation>
     </message>
 </context>
 <context>

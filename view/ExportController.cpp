@@ -145,7 +145,7 @@ void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, 
     // The loaded picture is never offered for replacing.
     if (auto problem = request.Validate())
         return Refuse(*problem);
-    if (choice.Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
+    if (request.Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
         && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice.Path)))
         return;
     Begin(std::move(request));
@@ -153,13 +153,9 @@ void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, 
 
 ExportRequest ExportController::WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder)
 {
-    return ApplyChoice(std::move(request), ChoiceBytes(choice, folder.Bytes(choice.Path)));
-}
-
-ExportChoice ExportController::ChoiceBytes(const Choice& choice, std::string outputPath)
-{
-    return {std::move(outputPath), choice.Format, choice.Fps, choice.Size, choice.Crf, NameBytes(choice.Audio),
-        choice.Ease, choice.DurationSeconds, choice.DurationOfMusic, choice.Shutter, choice.Codec, choice.Depth};
+    ExportSettings settings = choice.Settings;
+    settings.OutputPath = folder.Bytes(choice.Path);
+    return ApplyChoice(std::move(request), settings);
 }
 
 void ExportController::Refuse(const ExportProblem& problem)

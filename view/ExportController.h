@@ -3,8 +3,6 @@
 #include "controls/ExportControls.h"
 #include "export/ExportChoice.h"
 #include "export/Exporter.h"
-#include "encode/VideoQuality.h"
-#include "export/Exporter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,20 +41,12 @@ ExportRequest RequestOfWindow(const Form1& form);
 class ExportController : public QObject {
     Q_OBJECT
 public:
+    // The export dialog's answer: the output as the dialog names it (with
+    // its format's ending) and what the user chose, whole. The name travels
+    // as text too, so that the dialog's folder can give its bytes.
     struct Choice {
         QString Path;
-        OutputFormat Format = OutputFormat::Mp4;
-        FrameRate Fps = 30;
-        QSize Size {}; // the video's; empty for the frame's own
-        int Crf = DefaultCrf; // a video file's quality
-        QString Audio {}; // a video file's music; empty for none
-        Easing Ease = Easing::Off;
-        // "时长": none for as the speeds make it; a number of seconds; or the music's length.
-        std::optional<double> DurationSeconds {};
-        bool DurationOfMusic = false;
-        int Shutter = 0; // motion blur's shutter in degrees; 0 for none
-        std::optional<VideoCodec> Codec {}; // none: the format's own
-        int Depth = 8; // a video file's bits per channel
+        ExportSettings Settings;
     };
     // What the export dialog is given.
     struct Question {
@@ -101,13 +91,9 @@ public:
     void Command6Click();
     void Cancel() { cancel_ = true; }
 
-    // The export of `request` as `choice` makes it: the output (its bytes
-    // through `folder`), format, rate, size and easing, and for an MP4 its
-    // quality and music, which the export then reads too.
+    // The export of `request` as `choice` makes it (ApplyChoice), the
+    // output's name as the file system's bytes through `folder`.
     static ExportRequest WithChoice(ExportRequest request, const Choice& choice, const DialogFolder& folder);
-    // The choice with its file names as the file system's bytes, the output's
-    // given (`outputPath`), for ApplyChoice (export/ExportChoice.h).
-    static ExportChoice ChoiceBytes(const Choice& choice, std::string outputPath);
 
 signals:
     // The export has ended; `text` is what the user was told (empty when

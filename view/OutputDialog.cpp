@@ -4,9 +4,9 @@
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
 #include "export/ExportMemory.h"
-#include "base/Machine.h"
-#include "path/NodeLimits.h"
+#include "export/ExportOptions.h"
 #include "export/ExportTexts.h"
+#include "path/NodeLimits.h"
 #include "path/PathMap.h"
 #include "render/VideoPreview.h"
 #include "scene/Holder.h"
@@ -23,12 +23,12 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
@@ -37,23 +37,24 @@ namespace lumivex {
 
 namespace {
 
+// The dialog's file types: a format and, where it is not the format's own,
+// a codec; the ending is the format's (SuffixOf).
 struct FilterFormat {
     texts::ViewText Filter;
     OutputFormat Format;
-    const char* Suffix;
     std::optional<VideoCodec> Codec; // none: the format's own
 };
 const FilterFormat Filters[] = {
-    {texts::Mp4Filter, OutputFormat::Mp4, "mp4", {}},
-    {texts::GifFilter, OutputFormat::Gif, "gif", {}},
-    {texts::PngFramesFilter, OutputFormat::PngSequence, "", {}},
-    {texts::Mp4HevcFilter, OutputFormat::Mp4, "mp4", VideoCodec::Hevc},
-    {texts::Mp4Av1Filter, OutputFormat::Mp4, "mp4", VideoCodec::Av1},
-    {texts::WebmFilter, OutputFormat::WebM, "webm", {}},
-    {texts::WebmAv1Filter, OutputFormat::WebM, "webm", VideoCodec::Av1},
-    {texts::MovProResFilter, OutputFormat::Mov, "mov", {}},
-    {texts::MkvFilter, OutputFormat::Mkv, "mkv", {}},
-    {texts::MkvFfv1Filter, OutputFormat::Mkv, "mkv", VideoCodec::Ffv1},
+    {texts::Mp4Filter, OutputFormat::Mp4, {}},
+    {texts::GifFilter, OutputFormat::Gif, {}},
+    {texts::PngFramesFilter, OutputFormat::PngSequence, {}},
+    {texts::Mp4HevcFilter, OutputFormat::Mp4, VideoCodec::Hevc},
+    {texts::Mp4Av1Filter, OutputFormat::Mp4, VideoCodec::Av1},
+    {texts::WebmFilter, OutputFormat::WebM, {}},
+    {texts::WebmAv1Filter, OutputFormat::WebM, VideoCodec::Av1},
+    {texts::MovProResFilter, OutputFormat::Mov, {}},
+    {texts::MkvFilter, OutputFormat::Mkv, {}},
+    {texts::MkvFfv1Filter, OutputFormat::Mkv, VideoCodec::Ffv1},
 };
 constexpr int FilterCount = static_cast<int>(std::size(Filters));
 // Film, PAL and NTSC television, and the screen's rates.
@@ -88,25 +89,34 @@ QStringList FilterNames()
     return names;
 }
 
-// What a dialog answer stands for. A video name keeps an ending of either
-// video format, which then gives the format; any other name gets the
-// filter's ending. A folder for PNG frames is taken as typed.
+// What a dialog answer names: its path, format and codec. A video name
+// keeps an ending of either video format, which then gives the format; any
+// other name gets the filter's ending. A folder for PNG frames is taken as
+// typed.
 ExportController::Choice ChoiceFor(const QString& typed, int filter)
 {
     ExportController::Choice choice;
     choice.Path = typed;
-    choice.Format = Filters[filter].Format;
-    if (choice.Format == OutputFormat::PngSequence)
+    OutputFormat format = Filters[filter].Format;
+    choice.Settings.Format = format;
+    if (format == OutputFormat::PngSequence)
         return choice;
     const auto named = FormatOfPath(NameBytes(typed));
     if (named && *named != OutputFormat::PngSequence)
-        choice.Format = *named;
+        format = *named;
     else
-        choice.Path += QLatin1Char('.') + QString::fromUtf8(Filters[filter].Suffix);
+        choice.Path += QLatin1Char('.') + QString::fromStdString(SuffixOf(Filters[filter].Format));
+    choice.Settings.Format = format;
     // The filter's codec where the format the name gives takes it.
-    if (const auto codec = Filters[filter].Codec; codec && ContainerTakes(choice.Format, *codec))
-        choice.Codec = codec;
+    if (const auto codec = Filters[filter].Codec; codec && ContainerTakes(format, *codec))
+        choice.Settings.Codec = codec;
     return choice;
+}
+
+// The caption of an export option's control (export/ExportOptions.h).
+QString CaptionOf(std::string_view option)
+{
+    return Tr(ExportOptionNamed(option).Caption);
 }
 
 class OutputFileDialog : public QFileDialog {
@@ -125,7 +135,7 @@ public:
         setDefaultSuffix(QStringLiteral("mp4"));
         selectFile(question_.Suggested);
         connect(this, &QFileDialog::filterSelected, this, [this](const QString&) {
-            setDefaultSuffix(QString::fromUtf8(Filters[Filter()].Suffix));
+            setDefaultSuffix(QString::fromStdString(SuffixOf(Filters[Filter()].Format)));
             OfferRates();
             OfferSizes();
             ShowMp4Choices();
@@ -146,11 +156,11 @@ public:
         quality_->setObjectName(QStringLiteral("Quality"));
         for (const QualityStep& step : QualitySteps)
             quality_->addItem(step.Name, step.Crf);
-        quality_->setCurrentIndex(quality_->findData(DefaultCrf));
+        quality_->setCurrentIndex(quality_->findData(static_cast<int>(ExportOptionNamed("--crf").Default)));
         depth_ = new QComboBox(this);
         depth_->setObjectName(QStringLiteral("Depth"));
         OfferDepths();
-        music_ = new QPushButton(texts::MusicButton, this);
+        music_ = new QPushButton(CaptionOf("--audio"), this);
         music_->setObjectName(QStringLiteral("Music"));
         noMusic_ = new QPushButton(texts::NoMusicButton, this);
         noMusic_->setObjectName(QStringLiteral("NoMusic"));
@@ -171,8 +181,10 @@ public:
         seconds_ = new QDoubleSpinBox(this);
         seconds_->setObjectName(QStringLiteral("DurationSeconds"));
         seconds_->setDecimals(1);
-        seconds_->setRange(0.1, static_cast<double>(NodeLimits::MaxDurationMs) / 1000);
-        seconds_->setValue(12);
+        // Above the row's least length by the box's one decimal.
+        const ExportOption& duration = ExportOptionNamed("--duration");
+        seconds_->setRange(duration.Min + 0.1, duration.Max);
+        seconds_->setValue(duration.Default);
         seconds_->setSuffix(QCoreApplication::translate("OutputDialog", " 秒"));
         seconds_->setKeyboardTracking(false);
         connect(length_, &QComboBox::currentIndexChanged, this, [this] {
@@ -184,7 +196,9 @@ public:
         blur_ = new QComboBox(this);
         blur_->setObjectName(QStringLiteral("MotionBlur"));
         blur_->addItem(QString(texts::BlurOff), 0);
-        for (int degrees : {180, 360})
+        // Film's usual half turn and the whole turn, the row's most.
+        const int turn = static_cast<int>(ExportOptionNamed("--shutter").Max);
+        for (int degrees : {turn / 2, turn})
             blur_->addItem(QString(texts::BlurDegrees).arg(degrees), degrees);
         refresh_ = new QPushButton(texts::RefreshButton, this);
         refresh_->setObjectName(QStringLiteral("Refresh"));
@@ -222,14 +236,14 @@ public:
 
         if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
             const int row = grid->rowCount();
-            grid->addWidget(new QLabel(texts::FrameRateLabel, this), row, 0);
+            grid->addWidget(new QLabel(CaptionOf("--fps"), this), row, 0);
             grid->addWidget(rate_, row, 1);
-            grid->addWidget(new QLabel(texts::VideoSizeLabel, this), row + 1, 0);
+            grid->addWidget(new QLabel(CaptionOf("--size"), this), row + 1, 0);
             grid->addWidget(size_, row + 1, 1);
             grid->addWidget(sizeNote_, row + 1, 2);
-            grid->addWidget(new QLabel(texts::QualityLabel, this), row + 2, 0);
+            grid->addWidget(new QLabel(CaptionOf("--crf"), this), row + 2, 0);
             grid->addWidget(quality_, row + 2, 1);
-            auto* depthLabel = new QLabel(QString(texts::DepthLabel), this);
+            auto* depthLabel = new QLabel(CaptionOf("--depth"), this);
             depthLabel->setBuddy(depth_);
             auto* depthRow = new QHBoxLayout;
             depthRow->addWidget(depthLabel);
@@ -238,13 +252,13 @@ public:
             grid->addWidget(music_, row + 3, 0);
             grid->addWidget(musicName_, row + 3, 1);
             grid->addWidget(noMusic_, row + 3, 2);
-            grid->addWidget(new QLabel(texts::EasingLabel, this), row + 4, 0);
+            grid->addWidget(new QLabel(CaptionOf("--ease"), this), row + 4, 0);
             grid->addWidget(ease_, row + 4, 1);
             grid->addWidget(refresh_, row + 4, 2);
-            grid->addWidget(new QLabel(QCoreApplication::translate("OutputDialog", "时长："), this), row + 5, 0);
+            grid->addWidget(new QLabel(CaptionOf("--duration"), this), row + 5, 0);
             grid->addWidget(length_, row + 5, 1);
             grid->addWidget(seconds_, row + 5, 2);
-            auto* blurLabel = new QLabel(QString(texts::BlurLabel), this);
+            auto* blurLabel = new QLabel(CaptionOf("--shutter"), this);
             blurLabel->setBuddy(blur_);
             grid->addWidget(blurLabel, row + 6, 0);
             grid->addWidget(blur_, row + 6, 1);
@@ -291,35 +305,29 @@ public:
     // The window's export with the options chosen so far (no output yet).
     ExportRequest Current() const
     {
-        ExportRequest current = request_;
-        current.Format = Filters[Filter()].Format;
-        current.Codec = Filters[Filter()].Codec;
-        current.Depth = Encoded() ? Depth() : 8;
-        current.Fps = Fps();
-        current.VideoSize = Size();
-        current.Ease = Ease();
-        current.DurationSeconds = DurationSeconds();
-        current.DurationOfMusic = DurationOfMusic();
-        if (current.DurationOfMusic)
-            current.AudioPath = NameBytes(Music());
-        current.ShutterDegrees = Shutter();
-        return current;
+        ExportController::Choice filter;
+        filter.Settings.Format = Filters[Filter()].Format;
+        filter.Settings.Codec = Filters[Filter()].Codec;
+        return ApplyChoice(request_, Answer(filter).Settings);
     }
     const QString& Music() const { return musicPath_; }
-    // The answer `typed` with the options chosen in the dialog.
-    ExportController::Choice ChoiceOf(const QString& typed) const
+    // The answer `typed` with the options chosen in the dialog: the one
+    // place where the dialog's controls are read into settings.
+    ExportController::Choice ChoiceOf(const QString& typed) const { return Answer(ChoiceFor(typed, Filter())); }
+    ExportController::Choice Answer(ExportController::Choice choice) const
     {
-        ExportController::Choice choice = ChoiceFor(typed, Filter());
-        choice.Fps = Fps();
-        choice.Size = Size();
-        choice.Ease = Ease();
-        choice.DurationSeconds = DurationSeconds();
-        choice.DurationOfMusic = DurationOfMusic();
-        choice.Shutter = Shutter();
-        if (IsEncodedVideo(choice.Format)) {
-            choice.Crf = Crf();
-            choice.Depth = Depth();
-            choice.Audio = Music();
+        ExportSettings& s = choice.Settings;
+        s.OutputPath = choice.Path.isEmpty() ? std::string() : NameBytes(choice.Path);
+        s.Fps = Fps();
+        s.VideoSize = Size();
+        s.Ease = Ease();
+        s.DurationSeconds = DurationSeconds();
+        s.DurationOfMusic = DurationOfMusic();
+        s.ShutterDegrees = Shutter();
+        if (IsEncodedVideo(*s.Format)) {
+            s.Crf = Crf();
+            s.Depth = Depth();
+            s.AudioPath = NameBytes(Music());
         }
         return choice;
     }
@@ -333,8 +341,7 @@ public:
         const QString typed = files.front();
         // Before any question about replacing: the loaded picture is not
         // to be replaced at all.
-        const ExportController::Choice choice = ChoiceOf(typed);
-        const ExportRequest asked = ApplyChoice(request_, ExportController::ChoiceBytes(choice, NameBytes(choice.Path)));
+        const ExportRequest asked = ApplyChoice(request_, ChoiceOf(typed).Settings);
         if (auto refusal = asked.Validate()) {
             QMessageBox::warning(this, windowTitle(), Text(UserText(*refusal)));
             return;
@@ -453,7 +460,8 @@ private:
     // rate picked stays where it still can, else the nearest one does.
     void OfferRates()
     {
-        const QSize picked = rate_->count() > 0 ? rate_->currentData().toSize() : QSize(30, 1);
+        const QSize picked = rate_->count() > 0 ? rate_->currentData().toSize()
+                                                : QSize(static_cast<int>(ExportOptionNamed("--fps").Default), 1);
         const QSignalBlocker blocker(rate_);
         rate_->clear();
         for (FrameRate fps : OfferedRates)

@@ -29,25 +29,21 @@ inline constexpr ViewText ExportProgress {QT_TRANSLATE_NOOP("Lumivex", "正在�
 inline constexpr ViewText ExportDone {
     QT_TRANSLATE_NOOP("Lumivex", "视频已导出：%1（%2帧，每秒%3帧）")}; // path, frames, fps
 inline constexpr ViewText EndedEarlyNote {QT_TRANSLATE_NOOP("Lumivex", "\n播放在此提前结束：")};
-inline constexpr ViewText FrameRateLabel {QT_TRANSLATE_NOOP("Lumivex", "帧率：")};
 inline constexpr ViewText FrameRateItem {QT_TRANSLATE_NOOP("Lumivex", "%1 帧/秒")}; // frames per second
-inline constexpr ViewText VideoSizeLabel {QT_TRANSLATE_NOOP("Lumivex", "视频尺寸：")};
 inline constexpr ViewText VideoSizeItem {QT_TRANSLATE_NOOP("Lumivex", "%1 × %2")}; // width, height
 inline constexpr ViewText PercentSuffix {QT_TRANSLATE_NOOP("Lumivex", " %")}; // after the zoom box's number
 inline constexpr ViewText FrameOwnSizeNote {QT_TRANSLATE_NOOP("Lumivex", "（画面尺寸）")};
-// An MP4's quality and music.
-inline constexpr ViewText QualityLabel {QT_TRANSLATE_NOOP("Lumivex", "质量：")};
+// An encoded video's quality steps and music (the captions of the export's
+// controls are its option rows', export/ExportOptions.h).
 inline constexpr ViewText StandardQuality {QT_TRANSLATE_NOOP("Lumivex", "标准")};
 inline constexpr ViewText HighQuality {QT_TRANSLATE_NOOP("Lumivex", "高")};
 inline constexpr ViewText HighestQuality {QT_TRANSLATE_NOOP("Lumivex", "最高")};
-inline constexpr ViewText MusicButton {QT_TRANSLATE_NOOP("Lumivex", "配乐…")};
 inline constexpr ViewText NoMusicButton {QT_TRANSLATE_NOOP("Lumivex", "不要配乐")};
 inline constexpr ViewText NoMusic {QT_TRANSLATE_NOOP("Lumivex", "无配乐")};
 inline constexpr ViewText MusicTitle {QT_TRANSLATE_NOOP("Lumivex", "选择配乐")};
 inline constexpr ViewText MusicFilter {
     QT_TRANSLATE_NOOP("Lumivex", "音频文件 (*.mp3 *.m4a *.aac *.wav *.flac *.ogg *.oga *.opus);;所有文件 (*)")};
 // The export dialog's easing, map and preview.
-inline constexpr ViewText EasingLabel {QT_TRANSLATE_NOOP("Lumivex", "缓入缓出：")};
 inline constexpr ViewText EasingOff {QT_TRANSLATE_NOOP("Lumivex", "无")};
 inline constexpr ViewText EasingEnds {QT_TRANSLATE_NOOP("Lumivex", "首尾")};
 inline constexpr ViewText EasingNodes {QT_TRANSLATE_NOOP("Lumivex", "节点处")};
@@ -61,13 +57,11 @@ inline constexpr ViewText PreviewFailed {QT_TRANSLATE_NOOP("Lumivex", "无法准
 // Below the sizes when the frame's shape cannot give a common video size:
 // the frame that would (width, height, frame caption).
 inline constexpr ViewText OtherFrameForSize {QT_TRANSLATE_NOOP("Lumivex", "%1 × %2 需要画面尺寸 %3")};
-// The depth of a video whose codec can be written at 10 bits.
-inline constexpr ViewText DepthLabel {QT_TRANSLATE_NOOP("Lumivex", "位深：")};
+// A depth of a video whose codec can be written at 10 bits.
 inline constexpr ViewText DepthItem {QT_TRANSLATE_NOOP("Lumivex", "%1 位")}; // bits per channel
-// Motion blur: none, or a shutter open for half or all of each frame's time.
-inline constexpr ViewText BlurLabel {QT_TRANSLATE_NOOP("Lumivex", "动态模糊：")};
+// Motion blur: none, or blurred over half or all of each frame's time.
 inline constexpr ViewText BlurOff {QT_TRANSLATE_NOOP("Lumivex", "无")};
-inline constexpr ViewText BlurDegrees {QT_TRANSLATE_NOOP("Lumivex", "%1°")}; // shutter degrees
+inline constexpr ViewText BlurDegrees {QT_TRANSLATE_NOOP("Lumivex", "%1°")}; // degrees of a turn
 
 // The node list refuses an insertion that would make a line or the whole
 // text longer than it can take.

@@ -140,14 +140,14 @@ int main(int argc, char* argv[])
     VideoDrawing blurred = PrepareDrawing(fast, OutputFormat::Mp4, fastTimeline);
     FrameBlender blender;
     std::size_t drawings = 0;
-    for (const auto& views : blurred.Shutter)
+    for (const auto& views : blurred.BlurViews)
         drawings += views.size();
     const double sharpSeconds = Seconds([&] {
         for (const HolderPlace& place : sharp.Places)
             sharp.Renderer.Render(place);
     });
     const double blurSeconds = Seconds([&] {
-        for (const auto& views : blurred.Shutter)
+        for (const auto& views : blurred.BlurViews)
             blender.Blend(blurred.Renderer, views);
     });
     const auto fastFrames = static_cast<double>(sharp.Places.size());

@@ -123,8 +123,8 @@ private slots:
             list.push_back(arg.toStdString());
         const RenderOptions options = ParseRenderOptions(list);
         QCOMPARE(options.Preset, preset);
-        QCOMPARE(options.Fps, fps);
-        QCOMPARE(QString::fromStdString(options.Audio), audio);
+        QCOMPARE(options.Settings.Fps, fps);
+        QCOMPARE(QString::fromStdString(options.Settings.AudioPath), audio);
         QCOMPARE((QStringList {QString::fromStdString(options.Picture), QString::fromStdString(options.Nodes),
                      QString::fromStdString(options.Output)}),
             files);

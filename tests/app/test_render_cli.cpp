@@ -2,7 +2,9 @@
 // bad command lines and inputs, a full disk, and an interruption; none of the
 // failures leaves a partial output.
 #include "app/ProgressText.h"
+#include "export/ExportChoice.h"
 #include "export/ExportFixture.h"
+#include "export/ExportTexts.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,9 +19,10 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+using namespace lumivex;
 using namespace lumivex::testing;
 
 namespace {
@@ -100,8 +103,7 @@ struct CliFixture : ExportFixture {
                 "89504e470d0a1a0a0000000d49484452000186a0000186a00802000000000000000000000049454e44ae426082"));
         // "0,0,3" and "-150,0,3" in UTF-16, little-endian with its mark.
         const QString list = QStringLiteral("\uFEFF0,0,3\r\n-150,0,3\r\n");
-        WriteText(Dir.filePath("utf16.txt"),
-            QByteArray(reinterpret_cast<const char*>(list.utf16()), list.size() * 2));
+        WriteText(Dir.filePath("utf16.txt"), QByteArray(reinterpret_cast<const char*>(list.utf16()), list.size() * 2));
         ::mkfifo(QFile::encodeName(Dir.filePath("pipe.mp3")).constData(), 0600);
         // One byte more than any node list can usefully hold.
         WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
@@ -229,16 +231,14 @@ private slots:
             << QStringList {"held/frame-00001.png", "nodes.txt", "held"} << 4 << "would overwrite held/frame-00001.png";
         QTest::newRow("node list in UTF-16")
             << QStringList {"picture.png", "utf16.txt", pan} << 3 << "the node list utf16.txt is UTF-16 text";
-        QTest::newRow("music that is a pipe")
-            << QStringList {"picture.png", "nodes.txt", pan, "--audio", "pipe.mp3"} << 3
-            << "cannot use the music file pipe.mp3: it is not a regular file";
-        QTest::newRow("music named with a line break")
-            << QStringList {"picture.png", "nodes.txt", pan, "--audio", "a\nb.mp3"} << 3
-            << "cannot use the music file $'a\\nb.mp3'";
+        QTest::newRow("music that is a pipe") << QStringList {"picture.png", "nodes.txt", pan, "--audio", "pipe.mp3"}
+                                              << 3 << "cannot use the music file pipe.mp3: it is not a regular file";
+        QTest::newRow("music named with a line break") << QStringList {"picture.png", "nodes.txt", pan, "--audio",
+            "a\nb.mp3"} << 3 << "cannot use the music file $'a\\nb.mp3'";
         QTest::newRow("output to standard output")
             << QStringList {"picture.png", "nodes.txt", "-"} << 2 << "the output cannot be '-'";
-        QTest::newRow("duration of 0 s")
-            << QStringList {"picture.png", "nodes.txt", pan, "--duration", "0"} << 2 << "--duration must be";
+        QTest::newRow("duration of 0 s") << QStringList {"picture.png", "nodes.txt", pan, "--duration", "0"} << 2
+                                         << "--duration must be";
         QTest::newRow("duration not a number")
             << QStringList {"picture.png", "nodes.txt", pan, "--duration=12s"} << 2 << "--duration must be";
         QTest::newRow("duration beyond the longest pan")
@@ -247,8 +247,7 @@ private slots:
             << QStringList {"--propose", "picture.png", "nodes.txt"} << 2 << "--propose expects one PICTURE";
         QTest::newRow("a proposal for a missing picture")
             << QStringList {"--propose", "absent.jpg"} << 3 << "absent.jpg";
-        QTest::newRow("a proposal for what is no picture")
-            << QStringList {"--propose", "text.jpg"} << 3 << "text.jpg";
+        QTest::newRow("a proposal for what is no picture") << QStringList {"--propose", "text.jpg"} << 3 << "text.jpg";
     }
     void refusals()
     {
@@ -266,6 +265,50 @@ private slots:
         QVERIFY(run.Out.isEmpty());
         QCOMPARE(f.Outputs(), QStringList {});
         QVERIFY(f.Contents() == before);
+    }
+
+    // The dialog's answer meets the one check the command line does: a bad
+    // value gets the same words from both (the command line with status 2),
+    // whichever front end it comes from.
+    void theDialogsAnswerGetsTheSameWords()
+    {
+        struct Case {
+            const char* Name;
+            QStringList Options;
+            const char* Output;
+            std::function<void(ExportSettings&)> Answer; // the same value, as the dialog gives it
+        };
+        const Case cases[] = {
+            {"a size of another shape", {"--size", "1920x1080"}, "pan.mp4",
+                [](ExportSettings& s) { s.VideoSize = QSize(1920, 1080); }},
+            {"an odd size for a video file", {"--size", "1001x751"}, "pan.mp4",
+                [](ExportSettings& s) { s.VideoSize = QSize(1001, 751); }},
+            {"a size too wide", {"--size", "8000x6000"}, "pan.mp4",
+                [](ExportSettings& s) { s.VideoSize = QSize(8000, 6000); }},
+            {"a shutter beyond a turn", {"--shutter", "361"}, "pan.mp4",
+                [](ExportSettings& s) { s.ShutterDegrees = 361; }},
+            {"a duration beyond the longest pan", {"--duration", "3601"}, "pan.mp4",
+                [](ExportSettings& s) { s.DurationSeconds = 3601; }},
+            {"a quality beyond 51", {"--crf", "52"}, "pan.mp4", [](ExportSettings& s) { s.Crf = 52; }},
+            {"10 bits of H.264", {"--depth", "10"}, "pan.mp4", [](ExportSettings& s) { s.Depth = 10; }},
+            {"H.264 in WebM", {"--codec", "h264"}, "pan.webm", [](ExportSettings& s) { s.Codec = VideoCodec::H264; }},
+            {"a GIF faster than 50 fps", {"--fps", "60"}, "pan.gif", [](ExportSettings& s) { s.Fps = 60; }},
+            {"a quality for a GIF", {"--crf", "18"}, "pan.gif", [](ExportSettings& s) { s.Crf = 18; }},
+        };
+        CliFixture f;
+        for (const Case& c : cases) {
+            const Run run = Render(f.Dir.path(), QStringList {"picture.png", "nodes.txt", c.Output} + c.Options);
+            ExportSettings answer;
+            answer.OutputPath = f.Dir.filePath(c.Output).toStdString();
+            c.Answer(answer);
+            const auto problem
+                = ApplyChoice(ExportFixture::RequestFor(f.PicturePath, ExportFixture::ShortPan, DefaultFrameSize), answer)
+                      .Validate();
+            QVERIFY2(problem, c.Name);
+            const QString words = QString::fromStdString(EnglishText(*problem));
+            QVERIFY2(run.ExitCode == 2 && run.Err == "lumivex-render: " + words + "\n",
+                qPrintable(QString(c.Name) + ": " + run.Err + " / " + words));
+        }
     }
 
     // The options a user of ffmpeg expects: help and version, the node list
@@ -435,8 +478,8 @@ private slots:
         // 47 steps and 0.42 of one at 20 ms (playback's last tick takes a
         // whole interval for it: 960 ms), 948.5 ms at one pace, eased over
         // 474 ms at each end: 1422.7 ms, 44 frames.
-        QTest::newRow("mp4 eased at both ends") << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 44
-                                                << QSize(320, 240);
+        QTest::newRow("mp4 eased at both ends")
+            << QStringList {"--frame", "320x240", "--ease", "ends"} << "pan.mp4" << 44 << QSize(320, 240);
         QTest::newRow("png sequence of an odd size")
             << QStringList {"--size=1001x751", "--high"} << "frames/" << 11 << QSize(1001, 751);
         // 960 ms of pan made to last 3 s, or 0.5 s, eased or not: the frames of that time.

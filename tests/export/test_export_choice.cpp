@@ -5,6 +5,7 @@
 #include "export/ExportChoice.h"
 
 #include <QFile>
+#include <QMetaType>
 #include <QTest>
 
 #include <algorithm>
@@ -12,35 +13,44 @@
 using namespace lumivex;
 using lumivex::testing::ExportFixture;
 
+Q_DECLARE_METATYPE(std::optional<ExportProblem::Kind>)
+
 class ExportChoiceTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The choice is taken whole; what the format cannot do (a quality or
+    // music for a GIF or PNG frames) is Validate's to refuse, as the command
+    // line's options are.
     void choiceBecomesRequest_data()
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<bool>("music");
-        QTest::addColumn<bool>("keepsQualityAndMusic");
-        QTest::newRow("mp4 with music") << static_cast<int>(OutputFormat::Mp4) << true << true;
-        QTest::newRow("mp4 without music") << static_cast<int>(OutputFormat::Mp4) << false << true;
-        QTest::newRow("gif drops quality and music") << static_cast<int>(OutputFormat::Gif) << true << false;
-        QTest::newRow("png frames drop quality and music")
-            << static_cast<int>(OutputFormat::PngSequence) << true << false;
+        QTest::addColumn<std::optional<ExportProblem::Kind>>("problem");
+        using K = ExportProblem::Kind;
+        // No such music file: an MP4's music is read when it is checked.
+        QTest::newRow("mp4 with music") << static_cast<int>(OutputFormat::Mp4) << true
+                                        << std::optional<K>(K::AudioUnreadable);
+        QTest::newRow("mp4 without music") << static_cast<int>(OutputFormat::Mp4) << false << std::optional<K>();
+        QTest::newRow("gif with a quality")
+            << static_cast<int>(OutputFormat::Gif) << false << std::optional<K>(K::CrfNotForFormat);
+        QTest::newRow("png frames with a quality")
+            << static_cast<int>(OutputFormat::PngSequence) << false << std::optional<K>(K::CrfNotForFormat);
     }
     void choiceBecomesRequest()
     {
         QFETCH(int, format);
         QFETCH(bool, music);
-        QFETCH(bool, keepsQualityAndMusic);
+        QFETCH(std::optional<ExportProblem::Kind>, problem);
         ExportFixture fixture;
         const ExportRequest before = ExportFixture::RequestFor(fixture.PicturePath, ExportFixture::ShortPan);
-        ExportChoice choice;
+        ExportSettings choice;
         choice.OutputPath = fixture.Dir.filePath("out").toStdString();
         choice.Format = static_cast<OutputFormat>(format);
         choice.Fps = 25;
-        choice.Size = QSize(640, 480);
+        choice.VideoSize = QSize(640, 480);
         choice.Crf = 30;
-        choice.AudioPath = music ? fixture.Dir.filePath("music.m4a").toStdString() : std::string();
+        choice.AudioPath = music ? fixture.Dir.filePath("music.wav").toStdString() : std::string();
         choice.Ease = Easing::Ends;
 
         const ExportRequest request = ApplyChoice(before, choice);
@@ -49,16 +59,15 @@ private slots:
         QCOMPARE(request.Fps, 25);
         QCOMPARE(request.VideoSize, QSize(640, 480));
         QVERIFY(request.Ease == Easing::Ends);
-        QCOMPARE(request.Crf.has_value(), keepsQualityAndMusic);
-        if (keepsQualityAndMusic)
-            QCOMPARE(*request.Crf, 30);
-        const bool withMusic = keepsQualityAndMusic && music;
-        QCOMPARE(request.AudioPath, withMusic ? choice.AudioPath : std::string());
+        QCOMPARE(request.Crf, std::optional<int>(30));
+        QCOMPARE(request.AudioPath, choice.AudioPath);
         // The music is read by the export, so it joins the files never replaced.
         std::vector<std::string> inputs = before.InputPaths;
-        if (withMusic)
+        if (music)
             inputs.push_back(choice.AudioPath);
         QCOMPARE(request.InputPaths, inputs);
+        const auto found = request.Validate();
+        QCOMPARE(found ? std::optional(found->What) : std::nullopt, problem);
     }
 
     // An output named as the music file is refused as replacing an input,
@@ -71,7 +80,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("not a sound");
         file.close();
-        ExportChoice choice;
+        ExportSettings choice;
         choice.OutputPath = music;
         choice.AudioPath = music;
         const ExportRequest request

@@ -89,7 +89,11 @@ private slots:
         const QSize own;
         QTest::newRow("all good") << "held" << "pan.mp4" << -1 << 30 << own << K::Cancelled;
         QTest::newRow("a picture file not loaded yet") << "picture.png" << "pan.gif" << -1 << 50 << own << K::Cancelled;
-        QTest::newRow("no output chosen yet") << "held" << "" << -1 << 500 << own << K::Cancelled;
+        // Without an output (and no format asked) nothing of the format is
+        // checked: 60 fps is too fast for a GIF, not for a video.
+        QTest::newRow("no output chosen yet") << "held" << "" << -1 << 60 << own << K::Cancelled;
+        // A setting's range is checked whatever else is chosen.
+        QTest::newRow("a rate beyond the option's range") << "held" << "" << -1 << 500 << own << K::OptionOutOfRange;
         QTest::newRow("larger video of the frame's shape")
             << "held" << "pan.mp4" << -1 << 30 << QSize(1280, 960) << K::Cancelled;
         QTest::newRow("no picture") << "" << "pan.mp4" << -1 << 30 << own << K::NoPicture;

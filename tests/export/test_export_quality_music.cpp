@@ -135,9 +135,9 @@ private slots:
         QTest::newRow("mp4, crf 0") << OutputFormat::Mp4 << std::optional<int>(0) << false << none;
         QTest::newRow("mp4, crf 51") << OutputFormat::Mp4 << std::optional<int>(51) << false << none;
         QTest::newRow("mp4, crf 52") << OutputFormat::Mp4 << std::optional<int>(52) << false
-                                     << std::optional<K>(K::CrfOutOfRange);
+                                     << std::optional<K>(K::OptionOutOfRange);
         QTest::newRow("mp4, crf -1") << OutputFormat::Mp4 << std::optional<int>(-1) << false
-                                     << std::optional<K>(K::CrfOutOfRange);
+                                     << std::optional<K>(K::OptionOutOfRange);
         QTest::newRow("gif with a crf") << OutputFormat::Gif << std::optional<int>(18) << false
                                         << std::optional<K>(K::CrfNotForFormat);
         QTest::newRow("png frames with a crf")

@@ -83,7 +83,10 @@ struct ControllerFixture : ExportFixture {
     void SetNodes(const std::string& nodes) { Form.Form.Text1Change(nodes); }
     ExportController::Choice Output(const QString& name, OutputFormat format, int fps = 30) const
     {
-        return {Dir.filePath(name), format, fps};
+        ExportController::Choice choice {Dir.filePath(name), {}};
+        choice.Settings.Format = format;
+        choice.Settings.Fps = fps;
+        return choice;
     }
     // Waits for the export's end, which the worker reports through the event
     // loop; the limit only guards against a hang.
@@ -305,9 +308,9 @@ private slots:
         if (!choice)
             return;
         QCOMPARE(choice->Path, QDir(dir.path()).filePath(name));
-        QCOMPARE(choice->Format, format);
-        QCOMPARE(QSize(choice->Fps.Num, choice->Fps.Den), fps);
-        QCOMPARE(choice->Size, size);
+        QCOMPARE(choice->Settings.Format, std::optional(format));
+        QCOMPARE(QSize(choice->Settings.Fps.Num, choice->Settings.Fps.Den), fps);
+        QCOMPARE(choice->Settings.VideoSize, size);
     }
 
     // The export runs in its own thread: the click returns at once with the
@@ -345,7 +348,7 @@ private slots:
         f.LoadPicture();
         f.SetNodes(ExportFixture::ShortPan);
         f.Dialogs.Answer = f.Output("pan.mp4", OutputFormat::Mp4);
-        f.Dialogs.Answer->Size = QSize(960, 720);
+        f.Dialogs.Answer->Settings.VideoSize = QSize(960, 720);
         ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
         QSignalSpy finished(&controller, &ExportController::Finished);
         controller.Command6Click();
@@ -496,7 +499,7 @@ private slots:
             QVERIFY(::utimensat(AT_FDCWD, path.constData(), times, 0) == 0);
         }
         f.Dialogs.Answer = f.Output("pan.mp4", OutputFormat::Mp4);
-        f.Dialogs.Answer->Size = QSize(960, 720);
+        f.Dialogs.Answer->Settings.VideoSize = QSize(960, 720);
         ExportController controller(f.Window, f.Form.Form, f.Dialogs.Make());
         QSignalSpy finished(&controller, &ExportController::Finished);
         controller.Command6Click();
@@ -553,7 +556,9 @@ private slots:
             suggested = proposed;
             reachable = QFileInfo(proposed).isAbsolute() && QFileInfo(proposed).dir().exists();
             if (!windowsDialog) {
-                question.Chosen({proposed, OutputFormat::Mp4, 30}, question.Request);
+                ExportController::Choice mp4 {proposed, {}};
+                mp4.Settings.Format = OutputFormat::Mp4;
+                question.Chosen(mp4, question.Request);
                 return nullptr;
             }
             // The user saves under the name proposed.
@@ -652,8 +657,10 @@ private slots:
         QVERIFY(!scene.MarkerVisible);
     }
 
-    // What the dialog chose becomes the export's: quality and music only
-    // for an MP4, easing and the length ("时长") for every format.
+    // What the dialog chose becomes the export's, whole: the dialog gives
+    // quality and music only for an MP4 (test_export_dialog_music), easing
+    // and the length ("时长") for every format; the music joins the files the
+    // export never replaces.
     void choiceReachesTheRequest_data()
     {
         QTest::addColumn<OutputFormat>("format");
@@ -667,10 +674,20 @@ private slots:
         QFETCH(OutputFormat, format);
         QFETCH(Easing, ease);
         QTemporaryDir dir;
-        ExportController::Choice choice {
-            dir.filePath("clip"), format, 50, QSize(960, 720), 14, dir.filePath("music.wav"), ease};
-        choice.DurationSeconds = 7.5;
-        choice.DurationOfMusic = format == OutputFormat::Gif;
+        const bool mp4 = format == OutputFormat::Mp4;
+        ExportController::Choice choice {dir.filePath("clip"), {}};
+        ExportSettings& s = choice.Settings;
+        s.Format = format;
+        s.Fps = 50;
+        s.VideoSize = QSize(960, 720);
+        s.Ease = ease;
+        s.DurationSeconds = 7.5;
+        s.DurationOfMusic = format == OutputFormat::Gif;
+        s.ShutterDegrees = 180;
+        if (mp4) {
+            s.Crf = 14;
+            s.AudioPath = dir.filePath("music.wav").toStdString();
+        }
         const ExportRequest request = ExportController::WithChoice(
             HeldRequest({"/pictures/loaded.png"}), choice, DialogFolder(dir.path().toStdString()));
         QCOMPARE(request.OutputPath, dir.filePath("clip").toStdString());
@@ -680,10 +697,10 @@ private slots:
         QCOMPARE(request.Ease, ease);
         QCOMPARE(request.DurationSeconds, std::optional(7.5));
         QCOMPARE(request.DurationOfMusic, format == OutputFormat::Gif);
-        // Music counts only for an MP4: a GIF as long as its music has none and lasts the seconds.
+        QCOMPARE(request.ShutterDegrees, 180);
+        // A GIF as long as its music has none and lasts the seconds.
         if (format == OutputFormat::Gif)
             QCOMPARE(VideoSecondsOf(request), std::optional(7.5));
-        const bool mp4 = format == OutputFormat::Mp4;
         QCOMPARE(request.Crf, mp4 ? std::optional(14) : std::nullopt);
         QCOMPARE(request.AudioPath, mp4 ? dir.filePath("music.wav").toStdString() : std::string());
         QCOMPARE(request.InputPaths.size(), std::size_t(mp4 ? 2 : 1));

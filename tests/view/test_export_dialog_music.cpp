@@ -130,8 +130,9 @@ private slots:
         QCOMPARE(choice.has_value(), chosen);
         if (!choice)
             return;
-        QCOMPARE(choice->Crf, crf);
-        QCOMPARE(choice->Audio, music.isEmpty() ? QString() : dir.filePath(music));
+        // A GIF has no quality: the answer carries none.
+        QCOMPARE(choice->Settings.Crf, filter == 0 ? std::optional<int>(crf) : std::nullopt);
+        QCOMPARE(QString::fromStdString(choice->Settings.AudioPath), music.isEmpty() ? QString() : dir.filePath(music));
     }
 
     // What the dialog gives reaches the video: x264's CRF and an AAC stream.
@@ -142,9 +143,10 @@ private slots:
         form.Form.File1Click("picture.png");
         form.Form.Text1Change(ExportFixture::ShortPan);
         QVERIFY(MakeMusic(f.Dir.filePath("music.wav")));
-        ExportController::Choice answer {f.Dir.filePath("pan.mp4"), OutputFormat::Mp4, 30};
-        answer.Crf = 14;
-        answer.Audio = f.Dir.filePath("music.wav");
+        ExportController::Choice answer {f.Dir.filePath("pan.mp4"), {}};
+        answer.Settings.Format = OutputFormat::Mp4;
+        answer.Settings.Crf = 14;
+        answer.Settings.AudioPath = f.Dir.filePath("music.wav").toStdString();
         ExportController::Dialogs dialogs;
         dialogs.ChooseOutput = [&](QWidget&, ExportController::Question question) -> QWidget* {
             question.Chosen(answer, question.Request);
@@ -163,8 +165,8 @@ private slots:
         QVERIFY(video.open(QIODevice::ReadOnly));
         QVERIFY(video.readAll().contains(" crf=14.0 "));
         const QString codec = QString::fromUtf8(RunTool("ffprobe",
-            {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of",
-                "default=nw=1:nk=1", f.Dir.filePath("pan.mp4")}));
+            {"-v", "error", "-select_streams", "a:0", "-show_entries", "stream=codec_name", "-of", "default=nw=1:nk=1",
+                f.Dir.filePath("pan.mp4")}));
         QCOMPARE(codec.trimmed(), QString("aac"));
     }
 };

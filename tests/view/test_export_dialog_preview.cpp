@@ -231,8 +231,8 @@ private slots:
         const auto choice = AnswerExportDialog(window, f.Dir.filePath("picture.mp4"), request, drive);
         QVERIFY(followed);
         QVERIFY(choice);
-        QCOMPARE(choice->Fps, 60);
-        QCOMPARE(choice->Ease, Easing::Nodes);
+        QCOMPARE(choice->Settings.Fps, 60);
+        QCOMPARE(choice->Settings.Ease, Easing::Nodes);
         QCOMPARE(choice->Path, f.Dir.filePath("clip.mp4"));
     }
 
