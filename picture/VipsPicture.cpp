@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "picture/DecodeStop.h"
 #include "picture/PictureFailures.h"
+#include "picture/TiffDirectories.h"
 #include "picture/VipsLibrary.h"
 
 #include <QByteArray>
@@ -232,32 +233,41 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
     }
 
     if (kind == PictureKind::Tiff) {
-        // Reduced copies: further pages or reduced images (subifds), each
-        // half of the one before, as a pyramid holds them.
-        const auto fits = [&](VipsImage* image, int reduction) {
-            const auto near = [](int side, int full, int r) {
+        // Reduced copies: further pages or reduced images (subifds) that
+        // their writer marked reduced copies (NewSubfileType), each half of
+        // the one before, as a pyramid holds them. A page of its own (a
+        // document's next page, another picture) is never taken as a level,
+        // whatever its size.
+        const auto fits = [&](std::int64_t width, std::int64_t height, int reduction) {
+            const auto near = [](std::int64_t side, int full, int r) {
                 return side == full / r || side == (full + r - 1) / r;
             };
-            return near(image->Xsize, width_, reduction) && near(image->Ysize, height_, reduction);
+            return near(width, width_, reduction) && near(height, height_, reduction);
         };
-        int subIfds = 0;
-        if (vips_image_get_typeof(header, "n-subifds"))
-            vips_image_get_int(header, "n-subifds", &subIfds);
-        const int pages = vips_image_get_n_pages(header);
-        const bool bySubIfd = subIfds > 0;
-        const int count = std::min(bySubIfd ? subIfds : pages - 1, 16);
-        for (int i = 0; i < count; ++i) {
+        const std::vector<TiffPage> pages = ReadTiffDirectories(descriptor);
+        const bool bySubIfd = !pages.empty() && !pages.front().SubIfds.empty();
+        std::vector<TiffDirectory> candidates;
+        if (bySubIfd)
+            candidates = pages.front().SubIfds;
+        else
+            for (std::size_t i = 1; i < pages.size(); ++i)
+                candidates.push_back(pages[i].Image);
+        for (std::size_t i = 0; i < std::min<std::size_t>(candidates.size(), 16); ++i) {
             const int reduction = state_->Levels.back().Reduction * 2;
+            if (!candidates[i].Reduced || !fits(candidates[i].Width, candidates[i].Height, reduction))
+                break;
+            const int page = bySubIfd ? 0 : static_cast<int>(i) + 1;
+            const int subIfd = bySubIfd ? static_cast<int>(i) : -1;
+            // libvips must read it as the same picture, of that size.
             VipsImage* out = nullptr;
-            const int page = bySubIfd ? 0 : i + 1;
-            const int subIfd = bySubIfd ? i : -1;
             const int result = vips_tiffload_source(state_->Source.get(), &out, "page", page, "subifd", subIfd, nullptr);
             const ImageRef level(out);
             if (result != 0 || !level) {
                 TakeVipsError();
                 break;
             }
-            if (!fits(level.get(), reduction))
+            if (!fits(level->Xsize, level->Ysize, reduction) || level->Bands != header->Bands
+                || level->BandFmt != header->BandFmt)
                 break;
             state_->Levels.push_back({reduction, page, subIfd});
         }
@@ -281,12 +291,33 @@ int VipsPicture::ReductionFor(PixelRect stored, int outWidth, int outHeight) con
 
 namespace {
 
+// A picture of floating-point samples as 16-bit ones. Its samples run from
+// 0 to 1 in the file's own colours, alpha too, as TIFF writers store them
+// (the same numbers as an 8-bit picture's over 255): libvips's reading of
+// them as linear light (scRGB) would brighten the colours and cut every
+// alpha below 1 to 0. CMYK stays CMYK for its profile.
+ImageRef FromFloats(ImageRef image)
+{
+    const bool cmyk = IsCmyk(image.get());
+    image = Made([&](VipsImage** out) { return vips_linear1(image.get(), out, 65535.0, 0.5, nullptr); },
+        "the picture's samples");
+    image = Made([&](VipsImage** out) { return vips_cast(image.get(), out, VIPS_FORMAT_USHORT, nullptr); },
+        "the picture's samples");
+    const VipsInterpretation as = cmyk ? VIPS_INTERPRETATION_CMYK
+        : image->Bands <= 2              ? VIPS_INTERPRETATION_GREY16
+                                         : VIPS_INTERPRETATION_RGB16;
+    return Made([&](VipsImage** out) { return vips_copy(image.get(), out, "interpretation", as, nullptr); },
+        "the picture's samples");
+}
+
 // The picture as 8- or 16-bit sRGB channels (grey, grey and alpha, RGB,
 // RGB and alpha); a profile other than one Qt applies later is applied
 // here through lcms2, and so is every profile when `allProfiles`.
 ImageRef ToSrgbChannels(ImageRef image, const QByteArray& icc, bool allProfiles, bool deep)
 {
     const int depth = deep ? 16 : 8;
+    if (vips_band_format_isfloat(image->BandFmt))
+        image = FromFloats(std::move(image));
     const bool cmyk = IsCmyk(image.get());
     if (cmyk || (!icc.isEmpty() && (allProfiles || !QtConverts(icc)))) {
         if (!vips_icc_present())

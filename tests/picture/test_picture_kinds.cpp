@@ -411,6 +411,92 @@ private slots:
             QVERIFY2(difference < 1.0, qPrintable(QString::number(difference)));
         }
     }
+
+    // A TIFF's further page is a reduced copy only when its writer marked it
+    // one: a half-size page of another picture never stands in for the first
+    // (as a fitted picture or a zoomed-out region), and a directory chain
+    // that loops back still reads its first page.
+    void tiffPagesOfTheirOwnAreNoLevels_data()
+    {
+        QTest::addColumn<quint32>("secondType");
+        QTest::addColumn<bool>("loops");
+        QTest::newRow("a page of its own, half the size") << 2u << false;
+        QTest::newRow("a page without a type, half the size") << 0u << false;
+        QTest::newRow("the second directory names itself next") << 2u << true;
+    }
+
+    void tiffPagesOfTheirOwnAreNoLevels()
+    {
+        QFETCH(quint32, secondType);
+        QFETCH(bool, loops);
+        const QImage first = Photo(256, 160);
+        QImage other = Photo(128, 80);
+        other.invertPixels();
+        const QString single = dir_.filePath("single.tif");
+        const QString pages = dir_.filePath("pages.tif");
+        QVERIFY(Write(single, pictures::TiffPages({first}, {0})));
+        QVERIFY(Write(pages, pictures::TiffPages({first, other}, {0, secondType}, loops)));
+        for (const PixelRect region : {PixelRect {0, 0, 256, 160}, PixelRect {32, 16, 192, 128}}) {
+            const PictureHandle expected = DecodeRegion(single.toStdString(), region, region.Width / 8, region.Height / 8);
+            PictureHandle got;
+            try {
+                got = DecodeRegion(pages.toStdString(), region, region.Width / 8, region.Height / 8);
+            } catch (const Failure& failure) {
+                QFAIL(failure.what());
+            }
+            QCOMPARE(got->Width, expected->Width);
+            QVERIFY(got->Pixels == expected->Pixels);
+        }
+        const PictureHandle whole = DecodePicture(pages.toStdString(), Unlimited);
+        QCOMPARE(MeanDifference(*whole, first), 0.0);
+    }
+
+    // A TIFF of floating-point samples (0 to 1, alpha too, as its writers
+    // store them) shows as its 8-bit PNG twin does: the colours as they are,
+    // a semi-transparent band semi-transparent.
+    void floatTiffsShowAsTheirTwin_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("rgb and alpha") << "rgba";
+        QTest::newRow("grey and alpha") << "grey";
+        QTest::newRow("rgb") << "rgb";
+    }
+
+    void floatTiffsShowAsTheirTwin()
+    {
+        QFETCH(QString, layout);
+        QImage twin(64, 32, QImage::Format_ARGB32);
+        const QImage photo = Photo(64, 32);
+        for (int y = 0; y < twin.height(); ++y)
+            for (int x = 0; x < twin.width(); ++x) {
+                const int alpha = layout == "rgb" ? 255 : x < 16 ? 255 : x < 32 ? 160 : x < 48 ? 40 : 0;
+                const QRgb p = photo.pixel(x, y);
+                twin.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), alpha));
+            }
+        if (layout == "rgb")
+            twin = twin.convertToFormat(QImage::Format_RGB32);
+        const QString png = dir_.filePath("twin.png");
+        QVERIFY(twin.save(png, "png"));
+        // The 8-bit twin: the PNG, or a grey TIFF made from it.
+        QString eight = png;
+        if (layout == "grey") {
+            eight = dir_.filePath("grey8.tif");
+            QVERIFY(pictures::RunVips({"colourspace", png, eight, "b-w"}));
+        }
+        const QString tiff = dir_.filePath("float.tif");
+        QVERIFY(pictures::RunVips({"cast", eight, dir_.filePath("float.v"), "float"}));
+        QVERIFY(pictures::RunVips({"linear", dir_.filePath("float.v"), tiff, QString::number(1.0 / 255, 'g', 17), "0"}));
+        const PictureHandle reference = DecodePicture(eight.toStdString(), Unlimited);
+        const PictureHandle got = DecodePicture(tiff.toStdString(), Unlimited);
+        QCOMPARE(got->Width, reference->Width);
+        for (std::size_t i = 0; i < got->Pixels.size(); ++i) {
+            const QRgb a = got->Pixels[i];
+            const QRgb b = reference->Pixels[i];
+            if (std::abs(qAlpha(a) - qAlpha(b)) > 1 || std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
+                || std::abs(qBlue(a) - qBlue(b)) > 1)
+                QFAIL(qPrintable(QString("at %1: %2 for %3").arg(i).arg(a, 8, 16).arg(b, 8, 16)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(PictureKindsTest)
