@@ -5,6 +5,7 @@
 #include "encode/OutputGuard.h"
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
+#include "export/ExportTexts.h"
 #include "render/ExportLog.h"
 #include "render/MotionBlur.h"
 #include "resources/Resources.h"
@@ -121,9 +122,13 @@ PictureHandle LoadExportPicture(const std::string& path, bool fit)
         if (failure.Kind() == FailureKind::Stopped)
             throw ExportFailure({ExportProblem::Kind::Cancelled, {}, {}, {}});
         qCInfo(ExportLog) << "cannot load" << path.c_str() << ":" << failure.what();
-        const bool tooLarge = failure.Kind() == FailureKind::Picture && failure.Refusal() == PictureRefusal::TooLarge;
-        throw ExportFailure(
-            {tooLarge ? ExportProblem::Kind::PictureTooLarge : ExportProblem::Kind::PictureUnreadable, path, {}, {}});
+        // Too large for its sides, or for the memory its decode would take
+        // (its Detail says so: its sides may be within the limit).
+        const bool picture = failure.Kind() == FailureKind::Picture;
+        const bool tooLarge = picture && failure.Refusal() == PictureRefusal::TooLarge;
+        const bool memory = picture && failure.Refusal() == PictureRefusal::OutOfMemory;
+        throw ExportFailure({tooLarge || memory ? ExportProblem::Kind::PictureTooLarge : ExportProblem::Kind::PictureUnreadable,
+            path, memory ? PictureMemoryDetail : std::string(), {}});
     }
 }
 

@@ -7,6 +7,10 @@
 
 namespace lumivex {
 
+// ExportProblem::Kind::PictureTooLarge's Detail when the picture's sides are
+// within the limit but its decode would take more memory than a load may.
+inline constexpr const char* PictureMemoryDetail = "memory";
+
 // What stops an export, and a fault that ends playback early (a note after
 // a finished export). Each is written once, in Chinese, with its English
 // translation in the program's catalogue (resources/Translation.h).

@@ -11,11 +11,15 @@
 #include <QLoggingCategory>
 #include <QRgba64>
 
+#include <jxl/decode.h>
 #include <vips/vips.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -144,6 +148,36 @@ bool ReadAsItIs(VipsImage* image)
     return (image->BandFmt == VIPS_FORMAT_UCHAR || image->BandFmt == VIPS_FORMAT_USHORT) && image->Bands <= 4;
 }
 
+// Whether a JPEG XL file keeps its colours as they are rather than in its
+// XYB colours (a lossless picture, or a JPEG carried over): its decoder then
+// keeps a plane of 32-bit samples for each channel. Read from the basic
+// information at the start of the codestream; a file whose basic
+// information is not within its first MiB counts as one that does.
+bool JxlKeepsItsColours(int descriptor)
+{
+    const std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> decoder(JxlDecoderCreate(nullptr), JxlDecoderDestroy);
+    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS)
+        return true;
+    std::vector<std::uint8_t> start(std::size_t {1} << 20);
+    std::size_t length = 0;
+    while (length < start.size()) {
+        const ssize_t got = ::pread(descriptor, start.data() + length, start.size() - length, static_cast<off_t>(length));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        length += static_cast<std::size_t>(got);
+    }
+    if (JxlDecoderSetInput(decoder.get(), start.data(), length) != JXL_DEC_SUCCESS)
+        return true;
+    JxlDecoderCloseInput(decoder.get());
+    JxlBasicInfo info {};
+    if (JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO
+        || JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
+        return true;
+    return info.uses_original_profile != JXL_FALSE;
+}
+
 } // namespace
 
 struct VipsPicture::State {
@@ -212,6 +246,8 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
 
     const std::int64_t pixels = static_cast<std::int64_t>(width_) * height_;
     const std::int64_t pixelBytes = static_cast<std::int64_t>(header->Bands) * sample;
+    // Peaks measured (resident memory less the process's own) while
+    // libvips decoded whole pictures of each kind, rounded up.
     switch (kind) {
     case PictureKind::Tiff:
         // A band of tiles or strips across the picture, twice: the one read
@@ -219,16 +255,18 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
         workingBytes_ = static_cast<std::int64_t>(width_) * 512 * pixelBytes * 2;
         break;
     case PictureKind::Heif:
-        // The decoder's planes (three of up to 2 bytes a sample) and the
-        // interleaved picture libvips reads from.
-        workingBytes_ = pixels * (3 * sample + pixelBytes);
+        // libheif's planes and the interleaved picture libvips reads from:
+        // 6.3 to 7.1 bytes a pixel for 8-bit HEIC of 12 and 48 million pixels.
+        workingBytes_ = pixels * (4 * sample + pixelBytes);
         break;
     case PictureKind::WebP:
         workingBytes_ = pixels * 4 * 2;
         break;
     default:
-        // libjxl keeps the picture as floats besides its output.
-        workingBytes_ = pixels * (3 * 4 + pixelBytes);
+        // libjxl's own planes besides its output: 5.8 to 6.2 bytes a pixel
+        // for pictures kept in its XYB colours (lossy), 15 for one kept in
+        // its own colours (lossless: a 32-bit plane a channel).
+        workingBytes_ = pixels * ((JxlKeepsItsColours(descriptor) ? 12 : 4) + pixelBytes);
         break;
     }
 

@@ -594,6 +594,10 @@ Playback ends early here: </translation>
         <source>MKV (H.264) (*.mkv)</source>
         <translation>MKV (H.264) (*.mkv)</translation>
     </message>
+    <message>
+        <source>解码图像所需的内存超过每次解码可用的%2：%1</source>
+        <translation>the picture %1 needs more memory to decode than the %2 a decode may take</translation>
+    </message>
 </context>
 <context>
     <name>NodeListFiles</name>

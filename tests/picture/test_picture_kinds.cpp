@@ -266,9 +266,10 @@ private slots:
             damaged = Declaring(bytes, key, 2 * photo_.width(), 2 * photo_.height());
             expected = {PictureRefusal::CutShort, PictureRefusal::Damaged};
         } else {
-            // WebP's largest; a TIFF or HEIF larger than any limit here.
+            // WebP's largest, within the sides that load but not within the
+            // memory a decode may take; a TIFF or HEIF larger than any limit.
             damaged = key == "webp" ? Declaring(bytes, key, 16000, 16000) : Declaring(bytes, key, 60000, 60000);
-            expected = {PictureRefusal::TooLarge};
+            expected = {key == "webp" ? PictureRefusal::OutOfMemory : PictureRefusal::TooLarge};
             // libheif's own limit, or libtiff's check of a tiled file's tile
             // count against its size, may refuse it first.
             if (key == "heic" || key == "avif" || QString(k.Target).contains("tile"))
@@ -495,6 +496,55 @@ private slots:
             if (std::abs(qAlpha(a) - qAlpha(b)) > 1 || std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
                 || std::abs(qBlue(a) - qBlue(b)) > 1)
                 QFAIL(qPrintable(QString("at %1: %2 for %3").arg(i).arg(a, 8, 16).arg(b, 8, 16)));
+        }
+    }
+
+    // A JPEG XL photo of 6000 x 4000 kept in its XYB colours (lossy) is
+    // within the memory a decode may take; the same size kept in its own
+    // colours (lossless) needs more and is refused for the memory, not for
+    // its sides. A small file's header declares the size: its codestream
+    // keeps the height in 13 bits and the width by its 3:2 ratio.
+    void jpegXlMemoryFollowsHowItKeepsItsColours_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("lossy") << "xyb.jxl[Q=90]" << true;
+        QTest::newRow("lossless") << "own.jxl[lossless]" << false;
+    }
+
+    void jpegXlMemoryFollowsHowItKeepsItsColours()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, loads);
+        QImage plain(900, 600, QImage::Format_RGB32);
+        plain.fill(qRgb(90, 120, 150));
+        const QString made = pictures::ConvertedByVips(plain, dir_.path(), target);
+        QVERIFY(!made.isEmpty());
+        QByteArray bytes = Read(made);
+        QVERIFY(bytes.startsWith("\xFF\x0A"));
+        // Not small (bit 0), the second of four sizes of field (bits 1 and 2),
+        // then the height less one in 13 bits.
+        quint32 bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<quint32>(static_cast<quint8>(bytes[2 + i])) << (8 * i);
+        QCOMPARE(bits & 7u, 2u);
+        QCOMPARE((bits >> 3 & 0x1FFFu) + 1, 600u);
+        bits = (bits & ~(0x1FFFu << 3)) | (4000u - 1) << 3;
+        for (int i = 0; i < 4; ++i)
+            bytes[2 + i] = static_cast<char>(bits >> (8 * i) & 0xFF);
+        const QString path = dir_.filePath("declared.jxl");
+        QVERIFY(Write(path, bytes));
+        try {
+            const PictureFacts facts = ReadPictureFacts(path.toStdString());
+            QVERIFY(loads);
+            QCOMPARE(facts.UprightWidth, 6000);
+            QCOMPARE(facts.UprightHeight, 4000);
+            QVERIFY(DecodeRegionBytes(facts, {0, 0, 6000, 4000}, 1500, 1000) <= DecodeWorkingLimit);
+        } catch (const Failure& failure) {
+            QVERIFY2(!loads, failure.what());
+            QCOMPARE(failure.Refusal(), PictureRefusal::OutOfMemory);
+            QVERIFY2(QString(failure.what()).contains("6000 x 4000") && QString(failure.what()).contains("MiB"),
+                failure.what());
         }
     }
 };
