@@ -21,6 +21,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace lumivex {
@@ -148,34 +149,123 @@ bool ReadAsItIs(VipsImage* image)
     return (image->BandFmt == VIPS_FORMAT_UCHAR || image->BandFmt == VIPS_FORMAT_USHORT) && image->Bands <= 4;
 }
 
-// Whether a JPEG XL file keeps its colours as they are rather than in its
-// XYB colours (a lossless picture, or a JPEG carried over): its decoder then
-// keeps a plane of 32-bit samples for each channel. Read from the basic
-// information at the start of the codestream; a file whose basic
-// information is not within its first MiB counts as one that does.
-bool JxlKeepsItsColours(int descriptor)
+// A JPEG XL file as libjxl reads it from the start of `descriptor`: the
+// size it shows (turned upright as its orientation says), its channels,
+// whether it keeps its colours as they are rather than in its XYB colours
+// (a lossless picture, or a JPEG carried over: its decoder then keeps a
+// plane of 32-bit samples a channel), the profile of the decoded pixels,
+// and with `pixels` the first frame shown (an animation's first), 8 or 16
+// bits a channel. Read in pieces of a MiB, asking DecodeStop between them.
+struct JxlFrame {
+    int Width = 0;
+    int Height = 0;
+    int Bands = 0;
+    bool Deep = false;
+    bool KeepsItsColours = true;
+    QByteArray Icc;
+};
+
+JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
 {
-    const std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> decoder(JxlDecoderCreate(nullptr), JxlDecoderDestroy);
-    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS)
-        return true;
-    std::vector<std::uint8_t> start(std::size_t {1} << 20);
-    std::size_t length = 0;
-    while (length < start.size()) {
-        const ssize_t got = ::pread(descriptor, start.data() + length, start.size() - length, static_cast<off_t>(length));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
+    const std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> owned(JxlDecoderCreate(nullptr), JxlDecoderDestroy);
+    JxlDecoder* decoder = owned.get();
+    if (!decoder)
+        throw std::bad_alloc();
+    const int events = JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | (pixels ? JXL_DEC_FULL_IMAGE : 0);
+    if (JxlDecoderSubscribeEvents(decoder, events) != JXL_DEC_SUCCESS)
+        Undecodable();
+    constexpr std::size_t Piece = std::size_t {1} << 20;
+    std::vector<std::uint8_t> input;
+    std::int64_t read = 0;
+    bool ended = false;
+    JxlPixelFormat format {3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    JxlFrame frame;
+    for (;;) {
+        switch (JxlDecoderProcessInput(decoder)) {
+        case JXL_DEC_NEED_MORE_INPUT: {
+            StopDecodeIfAsked();
+            if (ended)
+                throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
+            const std::size_t unused = JxlDecoderReleaseInput(decoder);
+            input.erase(input.begin(), input.end() - static_cast<std::ptrdiff_t>(unused));
+            const std::size_t kept = input.size();
+            input.resize(kept + Piece);
+            std::size_t got = 0;
+            while (got < Piece) {
+                const ssize_t n = ::pread(descriptor, input.data() + kept + got, Piece - got, static_cast<off_t>(read));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw Failure(PictureRefusal::Unreadable, "the picture file cannot be read");
+                if (n == 0)
+                    break;
+                got += static_cast<std::size_t>(n);
+                read += n;
+            }
+            input.resize(kept + got);
+            ended = got < Piece;
+            JxlDecoderSetInput(decoder, input.data(), input.size());
+            if (ended)
+                JxlDecoderCloseInput(decoder);
             break;
-        length += static_cast<std::size_t>(got);
+        }
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info {};
+            if (JxlDecoderGetBasicInfo(decoder, &info) != JXL_DEC_SUCCESS)
+                Damaged();
+            const bool across = info.orientation > JXL_ORIENT_ROTATE_180;
+            const std::uint64_t width = across ? info.ysize : info.xsize;
+            const std::uint64_t height = across ? info.xsize : info.ysize;
+            if (width == 0 || height == 0 || width > (1u << 30) || height > (1u << 30))
+                Damaged();
+            frame.Width = static_cast<int>(width);
+            frame.Height = static_cast<int>(height);
+            frame.Bands = (info.num_color_channels == 1 ? 1 : 3) + (info.alpha_bits > 0 ? 1 : 0);
+            frame.Deep = info.bits_per_sample > 8;
+            frame.KeepsItsColours = info.uses_original_profile != JXL_FALSE;
+            format = {static_cast<std::uint32_t>(frame.Bands), frame.Deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8,
+                JXL_NATIVE_ENDIAN, 0};
+            break;
+        }
+        case JXL_DEC_COLOR_ENCODING: {
+            std::size_t size = 0;
+            if (JxlDecoderGetICCProfileSize(decoder, &format, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS
+                && size > 0) {
+                frame.Icc.resize(static_cast<qsizetype>(size));
+                if (JxlDecoderGetColorAsICCProfile(decoder, &format, JXL_COLOR_PROFILE_TARGET_DATA,
+                        reinterpret_cast<std::uint8_t*>(frame.Icc.data()), size)
+                    != JXL_DEC_SUCCESS)
+                    frame.Icc.clear();
+            }
+            if (!pixels)
+                return frame;
+            break;
+        }
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+            std::size_t size = 0;
+            if (JxlDecoderImageOutBufferSize(decoder, &format, &size) != JXL_DEC_SUCCESS
+                || size != static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height)
+                        * static_cast<std::size_t>(frame.Bands) * (frame.Deep ? 2 : 1))
+                Undecodable();
+            pixels->assign(size, 0);
+            if (JxlDecoderSetImageOutBuffer(decoder, &format, pixels->data(), size) != JXL_DEC_SUCCESS)
+                Undecodable();
+            break;
+        }
+        case JXL_DEC_FULL_IMAGE:
+            // The first frame shown; the frames after it are never decoded.
+            return frame;
+        case JXL_DEC_SUCCESS:
+            if (!pixels && frame.Width > 0)
+                return frame;
+            Undecodable();
+        default:
+            qCInfo(VipsPictureLog) << "libjxl refused the picture";
+            if (ended)
+                throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
+            Undecodable();
+        }
     }
-    if (JxlDecoderSetInput(decoder.get(), start.data(), length) != JXL_DEC_SUCCESS)
-        return true;
-    JxlDecoderCloseInput(decoder.get());
-    JxlBasicInfo info {};
-    if (JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO
-        || JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS)
-        return true;
-    return info.uses_original_profile != JXL_FALSE;
 }
 
 } // namespace
@@ -193,9 +283,17 @@ struct VipsPicture::State {
         int SubIfd = -1;
     };
     std::vector<Level> Levels;
+    // A JPEG XL file is read by libjxl itself, from its descriptor: libvips's
+    // loader of this version decodes an animation to its last frame, and
+    // whole, without a pause to stop at.
+    int Descriptor = -1;
+    JxlFrame Jxl;
+    mutable std::vector<std::uint8_t> JxlPixels;
 
     ImageRef Load(int reduction) const
     {
+        if (Kind == PictureKind::JpegXl)
+            return LoadJxl();
         const int fail = VIPS_FAIL_ON_ERROR;
         const int access = VIPS_ACCESS_SEQUENTIAL;
         return Made(
@@ -214,10 +312,31 @@ struct VipsPicture::State {
                 case PictureKind::Heif:
                     return vips_heifload_source(Source.get(), out, "access", access, "fail_on", fail, nullptr);
                 default:
-                    return vips_jxlload_source(Source.get(), out, "access", access, "fail_on", fail, nullptr);
+                    return -1;
                 }
             },
             "the picture's header");
+    }
+
+    // The first frame, decoded by libjxl, as a libvips image of its pixels
+    // (kept until the next load) with their profile.
+    ImageRef LoadJxl() const
+    {
+        JxlPixels.clear();
+        JxlPixels.shrink_to_fit();
+        const JxlFrame frame = ReadJxl(Descriptor, &JxlPixels);
+        if (frame.Width != Jxl.Width || frame.Height != Jxl.Height || frame.Bands != Jxl.Bands)
+            Undecodable();
+        ImageRef image(vips_image_new_from_memory(JxlPixels.data(), JxlPixels.size(), frame.Width, frame.Height,
+            frame.Bands, frame.Deep ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR));
+        if (!image)
+            Refuse("the picture's pixels");
+        image->Type = frame.Bands <= 2 ? (frame.Deep ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_B_W)
+                                       : (frame.Deep ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB);
+        if (!frame.Icc.isEmpty())
+            vips_image_set_blob_copy(image.get(), VIPS_META_ICC_NAME, frame.Icc.constData(),
+                static_cast<size_t>(frame.Icc.size()));
+        return image;
     }
 };
 
@@ -230,6 +349,24 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
     if (!state_->Source)
         Refuse("the picture file");
     state_->Levels.push_back({});
+    state_->Descriptor = descriptor;
+    if (kind == PictureKind::JpegXl) {
+        // Its header only: the basic information and the profile.
+        state_->Jxl = ReadJxl(descriptor, nullptr);
+        const JxlFrame& jxl = state_->Jxl;
+        width_ = jxl.Width;
+        height_ = jxl.Height;
+        deep_ = jxl.Deep;
+        state_->Icc = jxl.Icc;
+        if (QtConverts(state_->Icc) && jxl.Bands >= 3)
+            colour_ = ToSrgb::OfProfile(state_->Icc);
+        // libjxl's own planes besides its output: measured 5.8 to 6.2 bytes
+        // a pixel in all for pictures kept in its XYB colours (lossy), 15 for
+        // one kept in its own colours (lossless).
+        const std::int64_t pixels = static_cast<std::int64_t>(width_) * height_;
+        workingBytes_ = pixels * ((jxl.KeepsItsColours ? 12 : 4) + jxl.Bands * (jxl.Deep ? 2 : 1));
+        return;
+    }
     state_->Header = state_->Load(1);
     VipsImage* header = state_->Header.get();
     width_ = header->Xsize;
@@ -259,14 +396,8 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
         // 6.3 to 7.1 bytes a pixel for 8-bit HEIC of 12 and 48 million pixels.
         workingBytes_ = pixels * (4 * sample + pixelBytes);
         break;
-    case PictureKind::WebP:
+    default: // WebP
         workingBytes_ = pixels * 4 * 2;
-        break;
-    default:
-        // libjxl's own planes besides its output: 5.8 to 6.2 bytes a pixel
-        // for pictures kept in its XYB colours (lossy), 15 for one kept in
-        // its own colours (lossless: a 32-bit plane a channel).
-        workingBytes_ = pixels * ((JxlKeepsItsColours(descriptor) ? 12 : 4) + pixelBytes);
         break;
     }
 

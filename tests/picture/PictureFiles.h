@@ -71,6 +71,11 @@ namespace pictures {
 // itself as the next one.
 QByteArray TiffPages(const QList<QImage>& pages, const QList<quint32>& subfileTypes, bool lastLoops = false);
 
+// A lossless animated JPEG XL of these frames (all of the first one's size),
+// written by libjxl's encoder (libvips's writes no animation). Empty when it
+// fails.
+QByteArray AnimatedJxl(const QList<QImage>& frames);
+
 // Runs libvips's command `vips` with these arguments (its tools make the
 // kinds Qt has no writer for); false when it fails.
 bool RunVips(const QStringList& arguments);

@@ -5,6 +5,7 @@
 // 16-bit pictures keep smooth ramps; reduced copies of a pyramid serve
 // regions at lower detail with the pixels the full picture gives.
 #include "base/Failure.h"
+#include "picture/DecodeStop.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureFiles.h"
@@ -546,6 +547,82 @@ private slots:
             QVERIFY2(QString(failure.what()).contains("6000 x 4000") && QString(failure.what()).contains("MiB"),
                 failure.what());
         }
+    }
+
+    // An animation shows its first frame, whatever its kind.
+    void animationsShowTheirFirstFrame_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("jpeg xl") << "jxl";
+        QTest::newRow("webp") << "webp";
+        QTest::newRow("gif") << "gif";
+    }
+
+    void animationsShowTheirFirstFrame()
+    {
+        QFETCH(QString, kind);
+        const QImage first = pictures::IndexedPattern(48, 32);
+        const QImage second = pictures::IndexedPattern(48, 32, 97);
+        const QString path = dir_.filePath("animation." + kind);
+        if (kind == "gif") {
+            QVERIFY(Write(path, pictures::Gif({first, second})));
+        } else if (kind == "jxl") {
+            const QByteArray bytes = pictures::AnimatedJxl({first, second});
+            QVERIFY(!bytes.isEmpty());
+            QVERIFY(Write(path, bytes));
+        } else {
+            // The frames one above the other, as libvips writes an animation.
+            QImage strip(48, 64, QImage::Format_RGB32);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 48; ++x)
+                    strip.setPixel(x, y, (y < 32 ? first : second).pixel(x, y % 32));
+            const QString png = dir_.filePath("strip.png");
+            QVERIFY(strip.save(png, "png"));
+            QVERIFY(pictures::RunVips({"webpsave", png, path, "--page-height", "32", "--lossless"}));
+        }
+        const PictureHandle picture = DecodePicture(path.toStdString(), Unlimited);
+        QCOMPARE(picture->Width, 48);
+        QCOMPARE(picture->Height, 32);
+        const double toFirst = MeanDifference(*picture, first.convertToFormat(QImage::Format_RGB32));
+        QVERIFY2(toFirst <= 0.5, qPrintable(QString::number(toFirst)));
+        QVERIFY(MeanDifference(*picture, second.convertToFormat(QImage::Format_RGB32)) > 10);
+    }
+
+    // A JPEG XL is decoded in pieces of the file and asks between them
+    // whether to stop: told at its header or after its first piece of
+    // pixels, the decode stops there, before it has read the rest of the
+    // file (here garbled, which a whole decode refuses).
+    void jpegXlStopsBetweenPiecesWhenAsked()
+    {
+        QImage noise(800, 800, QImage::Format_RGB32);
+        quint32 state = 12345;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.setPixel(x, y, 0xFF000000u | (state >> 8));
+            }
+        const QByteArray bytes = pictures::AnimatedJxl({noise});
+        QVERIFY(bytes.size() > (1 << 20) + (1 << 19));
+        QByteArray garbled = bytes;
+        for (qsizetype i = (1 << 20) + (1 << 18); i < garbled.size(); ++i)
+            garbled[i] = static_cast<char>(garbled[i] ^ 0x5A);
+        const QString path = dir_.filePath("noise.jxl");
+        QVERIFY(Write(path, garbled));
+        QVERIFY_THROWS_EXCEPTION(Failure, DecodePicture(path.toStdString(), Unlimited));
+        for (const int stopAt : {1, 3}) {
+            int asked = 0;
+            const DecodeStopScope scope([&] { return ++asked >= stopAt; });
+            try {
+                DecodePicture(path.toStdString(), Unlimited);
+                QFAIL("decoded although told to stop");
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.Kind(), FailureKind::Stopped);
+            }
+            QCOMPARE(asked, stopAt);
+        }
+        QVERIFY(Write(path, bytes));
+        const PictureHandle picture = DecodePicture(path.toStdString(), Unlimited);
+        QCOMPARE(MeanDifference(*picture, noise), 0.0);
     }
 };
 
