@@ -155,7 +155,9 @@ bool ReadAsItIs(VipsImage* image)
 // (a lossless picture, or a JPEG carried over: its decoder then keeps a
 // plane of 32-bit samples a channel), the profile of the decoded pixels,
 // and with `pixels` the first frame shown (an animation's first), 8 or 16
-// bits a channel. Read in pieces of a MiB, asking DecodeStop between them.
+// bits a channel. Read in pieces of 64 KiB, asking DecodeStop between them:
+// libjxl decodes what each piece completes, about 0.1 s of work at most for
+// a lossy 6000 x 4000 photo (0.5 to 0.8 s for pieces of a MiB).
 struct JxlFrame {
     int Width = 0;
     int Height = 0;
@@ -174,7 +176,7 @@ JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
     const int events = JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | (pixels ? JXL_DEC_FULL_IMAGE : 0);
     if (JxlDecoderSubscribeEvents(decoder, events) != JXL_DEC_SUCCESS)
         Undecodable();
-    constexpr std::size_t Piece = std::size_t {1} << 20;
+    constexpr std::size_t Piece = std::size_t {64} << 10;
     std::vector<std::uint8_t> input;
     std::int64_t read = 0;
     bool ended = false;

@@ -14,7 +14,7 @@ namespace lumivex {
 // A HEIF/AVIF, WebP, TIFF or JPEG XL picture read through libvips, by the
 // loader of the kind its content was told to be, never by libvips's own
 // guess; a JPEG XL's first frame is decoded by libjxl itself, in pieces of
-// the file, and handed to libvips. Opening reads the header only (no pixel
+// the file (64 KiB), and handed to libvips. Opening reads the header only (no pixel
 // is decoded), so that the declared size is checked against the limits
 // first. Rows are read top down over a rectangle, reduced by a power of two
 // where the file holds reduced copies (a TIFF's pyramid: pages or SubIFDs
