@@ -89,10 +89,14 @@ ExportProblem ProblemOf(const Failure& failure, const FailureSource& source)
         return {K::NodeList, {}, {}, *fault};
     if (!source.Picture.empty()) {
         const bool picture = failure.Kind() == FailureKind::Picture;
-        if (source.Loading)
-            return {
-                picture && failure.Refusal() == PictureRefusal::TooLarge ? K::PictureTooLarge : K::PictureUnreadable,
-                source.Picture, {}, {}};
+        if (source.Loading) {
+            // Too large for its sides, or for the memory its decode would
+            // take (its sides may be within the limit: the Detail says so).
+            const bool memory = picture && failure.Refusal() == PictureRefusal::OutOfMemory;
+            const bool tooLarge = picture && failure.Refusal() == PictureRefusal::TooLarge;
+            return {tooLarge || memory ? K::PictureTooLarge : K::PictureUnreadable, source.Picture,
+                memory ? PictureMemoryDetail : std::string(), {}};
+        }
         if (failure.Kind() == FailureKind::Changed)
             return {K::PictureChanged, source.Picture, {}, {}};
         if (picture && failure.Refusal() == PictureRefusal::NotFound)

@@ -10,6 +10,10 @@ namespace lumivex {
 
 // What stops an export, with what each front end needs to say so in its own
 // words (export/ExportTexts.h): the window in the user's language, lumivex-render in English.
+// ExportProblem::Kind::PictureTooLarge's Detail when the picture's sides are
+// within the limit but its decode would take more memory than a load may.
+inline constexpr const char* PictureMemoryDetail = "memory";
+
 struct ExportProblem {
     enum class Kind {
         NoPicture, // nothing loaded

@@ -161,6 +161,9 @@ std::string ProblemText(Translate t, const ExportProblem& p)
     case K::PictureChanged:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像文件在装载后被修改，请重新装载：%1"), {p.Path});
     case K::PictureTooLarge:
+        if (p.Detail == PictureMemoryDetail)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "解码图像所需的内存超过每次解码可用的%2：%1"),
+                {p.Path, MiB(DecodeWorkingLimit)});
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像过大（最大%2像素）：%1"),
             {p.Path,
                 Say(t, QT_TRANSLATE_NOOP3("Lumivex", "%1 × %2", "the largest picture"),

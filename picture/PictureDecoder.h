@@ -10,7 +10,9 @@
 
 namespace lumivex {
 
-// Most memory a load may take besides the shown region: the whole picture of
+// Most memory a load may take besides the shown region (a picture or region
+// whose decode would take more is refused as PictureRefusal::OutOfMemory,
+// its sides within PictureSideLimit or not): the whole picture of
 // a BMP, GIF or interlaced PNG, which are decoded whole, or the coefficients
 // of a JPEG sent in several scans. Enough for an 8000 x 6000 interlaced PNG or
 // progressive JPEG; the decoder raises the image reader's own allocation

@@ -19,9 +19,16 @@ namespace {
 void CheckLimits(const PictureSourceFacts& facts)
 {
     const std::int64_t pixelLimit = facts.Kind == PictureKind::Tiff ? ScanPixelLimit : PicturePixelLimit;
-    if (SaturatingProduct(facts.Width, facts.Height) > pixelLimit || facts.WorkingBytes > DecodeWorkingLimit)
-        throw Failure(PictureRefusal::TooLarge,
-            "the picture is too large to load: " + std::to_string(facts.Width) + " x " + std::to_string(facts.Height));
+    const std::string size = std::to_string(facts.Width) + " x " + std::to_string(facts.Height);
+    if (SaturatingProduct(facts.Width, facts.Height) > pixelLimit)
+        throw Failure(PictureRefusal::TooLarge, "the picture is too large to load: " + size);
+    // Sides within the limit, but more memory than a decode may take: the
+    // reason is the memory, not the size (see PictureDecoder.h).
+    if (facts.WorkingBytes > DecodeWorkingLimit)
+        throw Failure(PictureRefusal::OutOfMemory,
+            "the picture of " + size + " is too large to decode in memory: it needs about "
+                + std::to_string((facts.WorkingBytes + (1 << 20) - 1) >> 20) + " MiB, more than the "
+                + std::to_string(DecodeWorkingLimit >> 20) + " MiB a decode may take");
     if (!facts.Complete)
         throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
     if (facts.Width <= 0 || facts.Height <= 0)

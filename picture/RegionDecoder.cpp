@@ -53,7 +53,7 @@ void CheckRequest(const PictureFacts& facts, PixelRect region, int outWidth, int
             + SizeText(outWidth, outHeight) + ": each side must be between 1 and the region's");
     const std::int64_t bytes = DecodeRegionBytes(facts, region, outWidth, outHeight);
     if (bytes > DecodeWorkingLimit)
-        throw Failure(PictureRefusal::TooLarge,
+        throw Failure(PictureRefusal::OutOfMemory,
             "the picture region of " + SizeText(region.Width, region.Height) + " at " + SizeText(outWidth, outHeight)
                 + " needs about " + std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB, more than the "
                 + std::to_string(DecodeWorkingLimit >> 20) + " MiB a decode may take");

@@ -17,11 +17,14 @@ Q_LOGGING_CATEGORY(VipsLog, "lumivex.picture.vips")
 
 thread_local int warningsHere = 0;
 
-// Warnings that say what libvips leaves out, not that the data is wrong.
+// Warnings that say what libvips leaves out, not that the data is wrong: a
+// TIFF's directory chain that loops back is cut where it loops, the pages
+// before it read as they are.
 bool SaysLeftOut(const gchar* message)
 {
     const std::string text = message ? message : "";
-    return text.find("ignoring") != std::string::npos || text.find("nknown field") != std::string::npos;
+    return text.find("ignoring") != std::string::npos || text.find("nknown field") != std::string::npos
+        || text.find("IFD looping") != std::string::npos;
 }
 
 void ToPictureLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer)

@@ -3,6 +3,7 @@
 #include "base/Failure.h"
 #include "picture/DecodeStop.h"
 #include "picture/PictureFailures.h"
+#include "picture/TiffDirectories.h"
 #include "picture/VipsLibrary.h"
 
 #include <QByteArray>
@@ -10,12 +11,17 @@
 #include <QLoggingCategory>
 #include <QRgba64>
 
+#include <jxl/decode.h>
 #include <vips/vips.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 
 namespace lumivex {
@@ -143,6 +149,127 @@ bool ReadAsItIs(VipsImage* image)
     return (image->BandFmt == VIPS_FORMAT_UCHAR || image->BandFmt == VIPS_FORMAT_USHORT) && image->Bands <= 4;
 }
 
+// A JPEG XL file as libjxl reads it from the start of `descriptor`: the
+// size it shows (turned upright as its orientation says), its channels,
+// whether it keeps its colours as they are rather than in its XYB colours
+// (a lossless picture, or a JPEG carried over: its decoder then keeps a
+// plane of 32-bit samples a channel), the profile of the decoded pixels,
+// and with `pixels` the first frame shown (an animation's first), 8 or 16
+// bits a channel. Read in pieces of 64 KiB, asking DecodeStop between them:
+// libjxl decodes what each piece completes, about 0.1 s of work at most for
+// a lossy 6000 x 4000 photo (0.5 to 0.8 s for pieces of a MiB).
+struct JxlFrame {
+    int Width = 0;
+    int Height = 0;
+    int Bands = 0;
+    bool Deep = false;
+    bool KeepsItsColours = true;
+    QByteArray Icc;
+};
+
+JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
+{
+    const std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> owned(JxlDecoderCreate(nullptr), JxlDecoderDestroy);
+    JxlDecoder* decoder = owned.get();
+    if (!decoder)
+        throw std::bad_alloc();
+    const int events = JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | (pixels ? JXL_DEC_FULL_IMAGE : 0);
+    if (JxlDecoderSubscribeEvents(decoder, events) != JXL_DEC_SUCCESS)
+        Undecodable();
+    constexpr std::size_t Piece = std::size_t {64} << 10;
+    std::vector<std::uint8_t> input;
+    std::int64_t read = 0;
+    bool ended = false;
+    JxlPixelFormat format {3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    JxlFrame frame;
+    for (;;) {
+        switch (JxlDecoderProcessInput(decoder)) {
+        case JXL_DEC_NEED_MORE_INPUT: {
+            StopDecodeIfAsked();
+            if (ended)
+                throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
+            const std::size_t unused = JxlDecoderReleaseInput(decoder);
+            input.erase(input.begin(), input.end() - static_cast<std::ptrdiff_t>(unused));
+            const std::size_t kept = input.size();
+            input.resize(kept + Piece);
+            std::size_t got = 0;
+            while (got < Piece) {
+                const ssize_t n = ::pread(descriptor, input.data() + kept + got, Piece - got, static_cast<off_t>(read));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    throw Failure(PictureRefusal::Unreadable, "the picture file cannot be read");
+                if (n == 0)
+                    break;
+                got += static_cast<std::size_t>(n);
+                read += n;
+            }
+            input.resize(kept + got);
+            ended = got < Piece;
+            JxlDecoderSetInput(decoder, input.data(), input.size());
+            if (ended)
+                JxlDecoderCloseInput(decoder);
+            break;
+        }
+        case JXL_DEC_BASIC_INFO: {
+            JxlBasicInfo info {};
+            if (JxlDecoderGetBasicInfo(decoder, &info) != JXL_DEC_SUCCESS)
+                Damaged();
+            const bool across = info.orientation > JXL_ORIENT_ROTATE_180;
+            const std::uint64_t width = across ? info.ysize : info.xsize;
+            const std::uint64_t height = across ? info.xsize : info.ysize;
+            if (width == 0 || height == 0 || width > (1u << 30) || height > (1u << 30))
+                Damaged();
+            frame.Width = static_cast<int>(width);
+            frame.Height = static_cast<int>(height);
+            frame.Bands = (info.num_color_channels == 1 ? 1 : 3) + (info.alpha_bits > 0 ? 1 : 0);
+            frame.Deep = info.bits_per_sample > 8;
+            frame.KeepsItsColours = info.uses_original_profile != JXL_FALSE;
+            format = {static_cast<std::uint32_t>(frame.Bands), frame.Deep ? JXL_TYPE_UINT16 : JXL_TYPE_UINT8,
+                JXL_NATIVE_ENDIAN, 0};
+            break;
+        }
+        case JXL_DEC_COLOR_ENCODING: {
+            std::size_t size = 0;
+            if (JxlDecoderGetICCProfileSize(decoder, &format, JXL_COLOR_PROFILE_TARGET_DATA, &size) == JXL_DEC_SUCCESS
+                && size > 0) {
+                frame.Icc.resize(static_cast<qsizetype>(size));
+                if (JxlDecoderGetColorAsICCProfile(decoder, &format, JXL_COLOR_PROFILE_TARGET_DATA,
+                        reinterpret_cast<std::uint8_t*>(frame.Icc.data()), size)
+                    != JXL_DEC_SUCCESS)
+                    frame.Icc.clear();
+            }
+            if (!pixels)
+                return frame;
+            break;
+        }
+        case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
+            std::size_t size = 0;
+            if (JxlDecoderImageOutBufferSize(decoder, &format, &size) != JXL_DEC_SUCCESS
+                || size != static_cast<std::size_t>(frame.Width) * static_cast<std::size_t>(frame.Height)
+                        * static_cast<std::size_t>(frame.Bands) * (frame.Deep ? 2 : 1))
+                Undecodable();
+            pixels->assign(size, 0);
+            if (JxlDecoderSetImageOutBuffer(decoder, &format, pixels->data(), size) != JXL_DEC_SUCCESS)
+                Undecodable();
+            break;
+        }
+        case JXL_DEC_FULL_IMAGE:
+            // The first frame shown; the frames after it are never decoded.
+            return frame;
+        case JXL_DEC_SUCCESS:
+            if (!pixels && frame.Width > 0)
+                return frame;
+            Undecodable();
+        default:
+            qCInfo(VipsPictureLog) << "libjxl refused the picture";
+            if (ended)
+                throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
+            Undecodable();
+        }
+    }
+}
+
 } // namespace
 
 struct VipsPicture::State {
@@ -158,9 +285,17 @@ struct VipsPicture::State {
         int SubIfd = -1;
     };
     std::vector<Level> Levels;
+    // A JPEG XL file is read by libjxl itself, from its descriptor: libvips's
+    // loader of this version decodes an animation to its last frame, and
+    // whole, without a pause to stop at.
+    int Descriptor = -1;
+    JxlFrame Jxl;
+    mutable std::vector<std::uint8_t> JxlPixels;
 
     ImageRef Load(int reduction) const
     {
+        if (Kind == PictureKind::JpegXl)
+            return LoadJxl();
         const int fail = VIPS_FAIL_ON_ERROR;
         const int access = VIPS_ACCESS_SEQUENTIAL;
         return Made(
@@ -179,10 +314,31 @@ struct VipsPicture::State {
                 case PictureKind::Heif:
                     return vips_heifload_source(Source.get(), out, "access", access, "fail_on", fail, nullptr);
                 default:
-                    return vips_jxlload_source(Source.get(), out, "access", access, "fail_on", fail, nullptr);
+                    return -1;
                 }
             },
             "the picture's header");
+    }
+
+    // The first frame, decoded by libjxl, as a libvips image of its pixels
+    // (kept until the next load) with their profile.
+    ImageRef LoadJxl() const
+    {
+        JxlPixels.clear();
+        JxlPixels.shrink_to_fit();
+        const JxlFrame frame = ReadJxl(Descriptor, &JxlPixels);
+        if (frame.Width != Jxl.Width || frame.Height != Jxl.Height || frame.Bands != Jxl.Bands)
+            Undecodable();
+        ImageRef image(vips_image_new_from_memory(JxlPixels.data(), JxlPixels.size(), frame.Width, frame.Height,
+            frame.Bands, frame.Deep ? VIPS_FORMAT_USHORT : VIPS_FORMAT_UCHAR));
+        if (!image)
+            Refuse("the picture's pixels");
+        image->Type = frame.Bands <= 2 ? (frame.Deep ? VIPS_INTERPRETATION_GREY16 : VIPS_INTERPRETATION_B_W)
+                                       : (frame.Deep ? VIPS_INTERPRETATION_RGB16 : VIPS_INTERPRETATION_sRGB);
+        if (!frame.Icc.isEmpty())
+            vips_image_set_blob_copy(image.get(), VIPS_META_ICC_NAME, frame.Icc.constData(),
+                static_cast<size_t>(frame.Icc.size()));
+        return image;
     }
 };
 
@@ -195,6 +351,24 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
     if (!state_->Source)
         Refuse("the picture file");
     state_->Levels.push_back({});
+    state_->Descriptor = descriptor;
+    if (kind == PictureKind::JpegXl) {
+        // Its header only: the basic information and the profile.
+        state_->Jxl = ReadJxl(descriptor, nullptr);
+        const JxlFrame& jxl = state_->Jxl;
+        width_ = jxl.Width;
+        height_ = jxl.Height;
+        deep_ = jxl.Deep;
+        state_->Icc = jxl.Icc;
+        if (QtConverts(state_->Icc) && jxl.Bands >= 3)
+            colour_ = ToSrgb::OfProfile(state_->Icc);
+        // libjxl's own planes besides its output: measured 5.8 to 6.2 bytes
+        // a pixel in all for pictures kept in its XYB colours (lossy), 15 for
+        // one kept in its own colours (lossless).
+        const std::int64_t pixels = static_cast<std::int64_t>(width_) * height_;
+        workingBytes_ = pixels * ((jxl.KeepsItsColours ? 12 : 4) + jxl.Bands * (jxl.Deep ? 2 : 1));
+        return;
+    }
     state_->Header = state_->Load(1);
     VipsImage* header = state_->Header.get();
     width_ = header->Xsize;
@@ -211,6 +385,8 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
 
     const std::int64_t pixels = static_cast<std::int64_t>(width_) * height_;
     const std::int64_t pixelBytes = static_cast<std::int64_t>(header->Bands) * sample;
+    // Peaks measured (resident memory less the process's own) while
+    // libvips decoded whole pictures of each kind, rounded up.
     switch (kind) {
     case PictureKind::Tiff:
         // A band of tiles or strips across the picture, twice: the one read
@@ -218,46 +394,51 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
         workingBytes_ = static_cast<std::int64_t>(width_) * 512 * pixelBytes * 2;
         break;
     case PictureKind::Heif:
-        // The decoder's planes (three of up to 2 bytes a sample) and the
-        // interleaved picture libvips reads from.
-        workingBytes_ = pixels * (3 * sample + pixelBytes);
+        // libheif's planes and the interleaved picture libvips reads from:
+        // 6.3 to 7.1 bytes a pixel for 8-bit HEIC of 12 and 48 million pixels.
+        workingBytes_ = pixels * (4 * sample + pixelBytes);
         break;
-    case PictureKind::WebP:
+    default: // WebP
         workingBytes_ = pixels * 4 * 2;
-        break;
-    default:
-        // libjxl keeps the picture as floats besides its output.
-        workingBytes_ = pixels * (3 * 4 + pixelBytes);
         break;
     }
 
     if (kind == PictureKind::Tiff) {
-        // Reduced copies: further pages or reduced images (subifds), each
-        // half of the one before, as a pyramid holds them.
-        const auto fits = [&](VipsImage* image, int reduction) {
-            const auto near = [](int side, int full, int r) {
+        // Reduced copies: further pages or reduced images (subifds) that
+        // their writer marked reduced copies (NewSubfileType), each half of
+        // the one before, as a pyramid holds them. A page of its own (a
+        // document's next page, another picture) is never taken as a level,
+        // whatever its size.
+        const auto fits = [&](std::int64_t width, std::int64_t height, int reduction) {
+            const auto near = [](std::int64_t side, int full, int r) {
                 return side == full / r || side == (full + r - 1) / r;
             };
-            return near(image->Xsize, width_, reduction) && near(image->Ysize, height_, reduction);
+            return near(width, width_, reduction) && near(height, height_, reduction);
         };
-        int subIfds = 0;
-        if (vips_image_get_typeof(header, "n-subifds"))
-            vips_image_get_int(header, "n-subifds", &subIfds);
-        const int pages = vips_image_get_n_pages(header);
-        const bool bySubIfd = subIfds > 0;
-        const int count = std::min(bySubIfd ? subIfds : pages - 1, 16);
-        for (int i = 0; i < count; ++i) {
+        const std::vector<TiffPage> pages = ReadTiffDirectories(descriptor);
+        const bool bySubIfd = !pages.empty() && !pages.front().SubIfds.empty();
+        std::vector<TiffDirectory> candidates;
+        if (bySubIfd)
+            candidates = pages.front().SubIfds;
+        else
+            for (std::size_t i = 1; i < pages.size(); ++i)
+                candidates.push_back(pages[i].Image);
+        for (std::size_t i = 0; i < std::min<std::size_t>(candidates.size(), 16); ++i) {
             const int reduction = state_->Levels.back().Reduction * 2;
+            if (!candidates[i].Reduced || !fits(candidates[i].Width, candidates[i].Height, reduction))
+                break;
+            const int page = bySubIfd ? 0 : static_cast<int>(i) + 1;
+            const int subIfd = bySubIfd ? static_cast<int>(i) : -1;
+            // libvips must read it as the same picture, of that size.
             VipsImage* out = nullptr;
-            const int page = bySubIfd ? 0 : i + 1;
-            const int subIfd = bySubIfd ? i : -1;
             const int result = vips_tiffload_source(state_->Source.get(), &out, "page", page, "subifd", subIfd, nullptr);
             const ImageRef level(out);
             if (result != 0 || !level) {
                 TakeVipsError();
                 break;
             }
-            if (!fits(level.get(), reduction))
+            if (!fits(level->Xsize, level->Ysize, reduction) || level->Bands != header->Bands
+                || level->BandFmt != header->BandFmt)
                 break;
             state_->Levels.push_back({reduction, page, subIfd});
         }
@@ -281,12 +462,33 @@ int VipsPicture::ReductionFor(PixelRect stored, int outWidth, int outHeight) con
 
 namespace {
 
+// A picture of floating-point samples as 16-bit ones. Its samples run from
+// 0 to 1 in the file's own colours, alpha too, as TIFF writers store them
+// (the same numbers as an 8-bit picture's over 255): libvips's reading of
+// them as linear light (scRGB) would brighten the colours and cut every
+// alpha below 1 to 0. CMYK stays CMYK for its profile.
+ImageRef FromFloats(ImageRef image)
+{
+    const bool cmyk = IsCmyk(image.get());
+    image = Made([&](VipsImage** out) { return vips_linear1(image.get(), out, 65535.0, 0.5, nullptr); },
+        "the picture's samples");
+    image = Made([&](VipsImage** out) { return vips_cast(image.get(), out, VIPS_FORMAT_USHORT, nullptr); },
+        "the picture's samples");
+    const VipsInterpretation as = cmyk ? VIPS_INTERPRETATION_CMYK
+        : image->Bands <= 2              ? VIPS_INTERPRETATION_GREY16
+                                         : VIPS_INTERPRETATION_RGB16;
+    return Made([&](VipsImage** out) { return vips_copy(image.get(), out, "interpretation", as, nullptr); },
+        "the picture's samples");
+}
+
 // The picture as 8- or 16-bit sRGB channels (grey, grey and alpha, RGB,
 // RGB and alpha); a profile other than one Qt applies later is applied
 // here through lcms2, and so is every profile when `allProfiles`.
 ImageRef ToSrgbChannels(ImageRef image, const QByteArray& icc, bool allProfiles, bool deep)
 {
     const int depth = deep ? 16 : 8;
+    if (vips_band_format_isfloat(image->BandFmt))
+        image = FromFloats(std::move(image));
     const bool cmyk = IsCmyk(image.get());
     if (cmyk || (!icc.isEmpty() && (allProfiles || !QtConverts(icc)))) {
         if (!vips_icc_present())

@@ -13,10 +13,13 @@ namespace lumivex {
 
 // A HEIF/AVIF, WebP, TIFF or JPEG XL picture read through libvips, by the
 // loader of the kind its content was told to be, never by libvips's own
-// guess. Opening reads the header only (no pixel is decoded), so that the
-// declared size is checked against the limits first. Rows are read top down
-// over a rectangle, reduced by a power of two where the file holds reduced
-// copies (a TIFF's pyramid) or its decoder scales while it decodes (WebP),
+// guess; a JPEG XL's first frame is decoded by libjxl itself, in pieces of
+// the file (64 KiB), and handed to libvips. Opening reads the header only (no pixel
+// is decoded), so that the declared size is checked against the limits
+// first. Rows are read top down over a rectangle, reduced by a power of two
+// where the file holds reduced copies (a TIFF's pyramid: pages or SubIFDs
+// that its writer marked reduced) or its decoder scales while it decodes
+// (WebP), floating-point samples read as 0 to 1,
 // turned into sRGB (CMYK, grey and profiles Qt cannot use through lcms2,
 // a CMYK file without a profile through a default CMYK profile) and handed
 // over as premultiplied ARGB32, 16-bit channels rounded to 8 bits. A file cut

@@ -606,6 +606,10 @@ Playback ends early here: </translation>
         <source>视频时长应为大于%1、至多%2的秒数，而不是%3。</source>
         <translation>--duration must be a number of seconds above %1 and at most %2, not '%3'</translation>
     </message>
+    <message>
+        <source>解码图像所需的内存超过每次解码可用的%2：%1</source>
+        <translation>the picture %1 needs more memory to decode than the %2 a decode may take</translation>
+    </message>
 </context>
 <context>
     <name>NodeListFiles</name>

@@ -355,6 +355,58 @@ QByteArray BmpDeclaring(qint32 width, qint32 height)
 
 namespace pictures {
 
+QByteArray TiffPages(const QList<QImage>& pages, const QList<quint32>& subfileTypes, bool lastLoops)
+{
+    QByteArray b("II*\0\0\0\0\0", 8);
+    const auto put16 = [&](quint32 v) { b.append(static_cast<char>(v & 0xFF)).append(static_cast<char>(v >> 8 & 0xFF)); };
+    const auto put32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i, v >>= 8)
+            b.append(static_cast<char>(v & 0xFF));
+    };
+    const auto set32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i, v >>= 8)
+            b[at + i] = static_cast<char>(v & 0xFF);
+    };
+    qsizetype link = 4; // where the offset of the next directory goes
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        const QImage page = pages[p].convertToFormat(QImage::Format_RGB888);
+        // The pixels, then the three bits-per-sample values, then the directory.
+        const auto pixels = static_cast<quint32>(b.size());
+        for (int y = 0; y < page.height(); ++y)
+            b.append(reinterpret_cast<const char*>(page.constScanLine(y)), page.width() * 3);
+        if (b.size() % 2)
+            b.append('\0');
+        const auto bits = static_cast<quint32>(b.size());
+        put16(8);
+        put16(8);
+        put16(8);
+        const auto directory = static_cast<quint32>(b.size());
+        set32(link, directory);
+        const quint32 w = page.width();
+        const quint32 h = page.height();
+        const quint32 entries[][4] = {{254, 4, 1, subfileTypes.value(p, 0)}, {256, 4, 1, w}, {257, 4, 1, h},
+            {258, 3, 3, bits}, {259, 3, 1, 1}, {262, 3, 1, 2}, {273, 4, 1, pixels}, {277, 3, 1, 3}, {278, 4, 1, h},
+            {279, 4, 1, w * h * 3}};
+        put16(static_cast<quint32>(std::size(entries)));
+        for (const auto& e : entries) {
+            put16(e[0]);
+            put16(e[1]);
+            put32(e[2]);
+            if (e[1] == 3 && e[2] == 1) {
+                put16(e[3]);
+                put16(0);
+            } else {
+                put32(e[3]);
+            }
+        }
+        link = b.size();
+        put32(0);
+        if (lastLoops && p == pages.size() - 1)
+            set32(link, directory);
+    }
+    return b;
+}
+
 bool RunVips(const QStringList& arguments)
 {
     QProcess vips;

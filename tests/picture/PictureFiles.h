@@ -65,6 +65,17 @@ QByteArray BmpDeclaring(qint32 width, qint32 height);
 
 namespace pictures {
 
+// A classic little-endian TIFF of these pages (RGB, 8 bits, one strip each,
+// uncompressed), page i with NewSubfileType subfileTypes[i] (1: a reduced
+// copy, 2: a page of its own). When `lastLoops`, the last directory names
+// itself as the next one.
+QByteArray TiffPages(const QList<QImage>& pages, const QList<quint32>& subfileTypes, bool lastLoops = false);
+
+// A lossless animated JPEG XL of these frames (all of the first one's size),
+// written by libjxl's encoder (libvips's writes no animation). Empty when it
+// fails.
+QByteArray AnimatedJxl(const QList<QImage>& frames);
+
 // Runs libvips's command `vips` with these arguments (its tools make the
 // kinds Qt has no writer for); false when it fails.
 bool RunVips(const QStringList& arguments);

@@ -5,6 +5,7 @@
 // 16-bit pictures keep smooth ramps; reduced copies of a pyramid serve
 // regions at lower detail with the pixels the full picture gives.
 #include "base/Failure.h"
+#include "picture/DecodeStop.h"
 #include "picture/PictureDecoder.h"
 #include "picture/PictureFile.h"
 #include "picture/PictureFiles.h"
@@ -266,9 +267,10 @@ private slots:
             damaged = Declaring(bytes, key, 2 * photo_.width(), 2 * photo_.height());
             expected = {PictureRefusal::CutShort, PictureRefusal::Damaged};
         } else {
-            // WebP's largest; a TIFF or HEIF larger than any limit here.
+            // WebP's largest, within the sides that load but not within the
+            // memory a decode may take; a TIFF or HEIF larger than any limit.
             damaged = key == "webp" ? Declaring(bytes, key, 16000, 16000) : Declaring(bytes, key, 60000, 60000);
-            expected = {PictureRefusal::TooLarge};
+            expected = {key == "webp" ? PictureRefusal::OutOfMemory : PictureRefusal::TooLarge};
             // libheif's own limit, or libtiff's check of a tiled file's tile
             // count against its size, may refuse it first.
             if (key == "heic" || key == "avif" || QString(k.Target).contains("tile"))
@@ -410,6 +412,217 @@ private slots:
             const double difference = MeanDifference(*reduced, ImageOfPicture(*full));
             QVERIFY2(difference < 1.0, qPrintable(QString::number(difference)));
         }
+    }
+
+    // A TIFF's further page is a reduced copy only when its writer marked it
+    // one: a half-size page of another picture never stands in for the first
+    // (as a fitted picture or a zoomed-out region), and a directory chain
+    // that loops back still reads its first page.
+    void tiffPagesOfTheirOwnAreNoLevels_data()
+    {
+        QTest::addColumn<quint32>("secondType");
+        QTest::addColumn<bool>("loops");
+        QTest::newRow("a page of its own, half the size") << 2u << false;
+        QTest::newRow("a page without a type, half the size") << 0u << false;
+        QTest::newRow("the second directory names itself next") << 2u << true;
+    }
+
+    void tiffPagesOfTheirOwnAreNoLevels()
+    {
+        QFETCH(quint32, secondType);
+        QFETCH(bool, loops);
+        const QImage first = Photo(256, 160);
+        QImage other = Photo(128, 80);
+        other.invertPixels();
+        const QString single = dir_.filePath("single.tif");
+        const QString pages = dir_.filePath("pages.tif");
+        QVERIFY(Write(single, pictures::TiffPages({first}, {0})));
+        QVERIFY(Write(pages, pictures::TiffPages({first, other}, {0, secondType}, loops)));
+        for (const PixelRect region : {PixelRect {0, 0, 256, 160}, PixelRect {32, 16, 192, 128}}) {
+            const PictureHandle expected = DecodeRegion(single.toStdString(), region, region.Width / 8, region.Height / 8);
+            PictureHandle got;
+            try {
+                got = DecodeRegion(pages.toStdString(), region, region.Width / 8, region.Height / 8);
+            } catch (const Failure& failure) {
+                QFAIL(failure.what());
+            }
+            QCOMPARE(got->Width, expected->Width);
+            QVERIFY(got->Pixels == expected->Pixels);
+        }
+        const PictureHandle whole = DecodePicture(pages.toStdString(), Unlimited);
+        QCOMPARE(MeanDifference(*whole, first), 0.0);
+    }
+
+    // A TIFF of floating-point samples (0 to 1, alpha too, as its writers
+    // store them) shows as its 8-bit PNG twin does: the colours as they are,
+    // a semi-transparent band semi-transparent.
+    void floatTiffsShowAsTheirTwin_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("rgb and alpha") << "rgba";
+        QTest::newRow("grey and alpha") << "grey";
+        QTest::newRow("rgb") << "rgb";
+    }
+
+    void floatTiffsShowAsTheirTwin()
+    {
+        QFETCH(QString, layout);
+        QImage twin(64, 32, QImage::Format_ARGB32);
+        const QImage photo = Photo(64, 32);
+        for (int y = 0; y < twin.height(); ++y)
+            for (int x = 0; x < twin.width(); ++x) {
+                const int alpha = layout == "rgb" ? 255 : x < 16 ? 255 : x < 32 ? 160 : x < 48 ? 40 : 0;
+                const QRgb p = photo.pixel(x, y);
+                twin.setPixel(x, y, qRgba(qRed(p), qGreen(p), qBlue(p), alpha));
+            }
+        if (layout == "rgb")
+            twin = twin.convertToFormat(QImage::Format_RGB32);
+        const QString png = dir_.filePath("twin.png");
+        QVERIFY(twin.save(png, "png"));
+        // The 8-bit twin: the PNG, or a grey TIFF made from it.
+        QString eight = png;
+        if (layout == "grey") {
+            eight = dir_.filePath("grey8.tif");
+            QVERIFY(pictures::RunVips({"colourspace", png, eight, "b-w"}));
+        }
+        const QString tiff = dir_.filePath("float.tif");
+        QVERIFY(pictures::RunVips({"cast", eight, dir_.filePath("float.v"), "float"}));
+        QVERIFY(pictures::RunVips({"linear", dir_.filePath("float.v"), tiff, QString::number(1.0 / 255, 'g', 17), "0"}));
+        const PictureHandle reference = DecodePicture(eight.toStdString(), Unlimited);
+        const PictureHandle got = DecodePicture(tiff.toStdString(), Unlimited);
+        QCOMPARE(got->Width, reference->Width);
+        for (std::size_t i = 0; i < got->Pixels.size(); ++i) {
+            const QRgb a = got->Pixels[i];
+            const QRgb b = reference->Pixels[i];
+            if (std::abs(qAlpha(a) - qAlpha(b)) > 1 || std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1
+                || std::abs(qBlue(a) - qBlue(b)) > 1)
+                QFAIL(qPrintable(QString("at %1: %2 for %3").arg(i).arg(a, 8, 16).arg(b, 8, 16)));
+        }
+    }
+
+    // A JPEG XL photo of 6000 x 4000 kept in its XYB colours (lossy) is
+    // within the memory a decode may take; the same size kept in its own
+    // colours (lossless) needs more and is refused for the memory, not for
+    // its sides. A small file's header declares the size: its codestream
+    // keeps the height in 13 bits and the width by its 3:2 ratio.
+    void jpegXlMemoryFollowsHowItKeepsItsColours_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("lossy") << "xyb.jxl[Q=90]" << true;
+        QTest::newRow("lossless") << "own.jxl[lossless]" << false;
+    }
+
+    void jpegXlMemoryFollowsHowItKeepsItsColours()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, loads);
+        QImage plain(900, 600, QImage::Format_RGB32);
+        plain.fill(qRgb(90, 120, 150));
+        const QString made = pictures::ConvertedByVips(plain, dir_.path(), target);
+        QVERIFY(!made.isEmpty());
+        QByteArray bytes = Read(made);
+        QVERIFY(bytes.startsWith("\xFF\x0A"));
+        // Not small (bit 0), the second of four sizes of field (bits 1 and 2),
+        // then the height less one in 13 bits.
+        quint32 bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= static_cast<quint32>(static_cast<quint8>(bytes[2 + i])) << (8 * i);
+        QCOMPARE(bits & 7u, 2u);
+        QCOMPARE((bits >> 3 & 0x1FFFu) + 1, 600u);
+        bits = (bits & ~(0x1FFFu << 3)) | (4000u - 1) << 3;
+        for (int i = 0; i < 4; ++i)
+            bytes[2 + i] = static_cast<char>(bits >> (8 * i) & 0xFF);
+        const QString path = dir_.filePath("declared.jxl");
+        QVERIFY(Write(path, bytes));
+        try {
+            const PictureFacts facts = ReadPictureFacts(path.toStdString());
+            QVERIFY(loads);
+            QCOMPARE(facts.UprightWidth, 6000);
+            QCOMPARE(facts.UprightHeight, 4000);
+            QVERIFY(DecodeRegionBytes(facts, {0, 0, 6000, 4000}, 1500, 1000) <= DecodeWorkingLimit);
+        } catch (const Failure& failure) {
+            QVERIFY2(!loads, failure.what());
+            QCOMPARE(failure.Refusal(), PictureRefusal::OutOfMemory);
+            QVERIFY2(QString(failure.what()).contains("6000 x 4000") && QString(failure.what()).contains("MiB"),
+                failure.what());
+        }
+    }
+
+    // An animation shows its first frame, whatever its kind.
+    void animationsShowTheirFirstFrame_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("jpeg xl") << "jxl";
+        QTest::newRow("webp") << "webp";
+        QTest::newRow("gif") << "gif";
+    }
+
+    void animationsShowTheirFirstFrame()
+    {
+        QFETCH(QString, kind);
+        const QImage first = pictures::IndexedPattern(48, 32);
+        const QImage second = pictures::IndexedPattern(48, 32, 97);
+        const QString path = dir_.filePath("animation." + kind);
+        if (kind == "gif") {
+            QVERIFY(Write(path, pictures::Gif({first, second})));
+        } else if (kind == "jxl") {
+            const QByteArray bytes = pictures::AnimatedJxl({first, second});
+            QVERIFY(!bytes.isEmpty());
+            QVERIFY(Write(path, bytes));
+        } else {
+            // The frames one above the other, as libvips writes an animation.
+            QImage strip(48, 64, QImage::Format_RGB32);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 48; ++x)
+                    strip.setPixel(x, y, (y < 32 ? first : second).pixel(x, y % 32));
+            const QString png = dir_.filePath("strip.png");
+            QVERIFY(strip.save(png, "png"));
+            QVERIFY(pictures::RunVips({"webpsave", png, path, "--page-height", "32", "--lossless"}));
+        }
+        const PictureHandle picture = DecodePicture(path.toStdString(), Unlimited);
+        QCOMPARE(picture->Width, 48);
+        QCOMPARE(picture->Height, 32);
+        const double toFirst = MeanDifference(*picture, first.convertToFormat(QImage::Format_RGB32));
+        QVERIFY2(toFirst <= 0.5, qPrintable(QString::number(toFirst)));
+        QVERIFY(MeanDifference(*picture, second.convertToFormat(QImage::Format_RGB32)) > 10);
+    }
+
+    // A JPEG XL is decoded in pieces of the file and asks between them
+    // whether to stop: told at its header or after its first piece of
+    // pixels, the decode stops there, before it has read the rest of the
+    // file (here garbled, which a whole decode refuses).
+    void jpegXlStopsBetweenPiecesWhenAsked()
+    {
+        QImage noise(800, 800, QImage::Format_RGB32);
+        quint32 state = 12345;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                noise.setPixel(x, y, 0xFF000000u | (state >> 8));
+            }
+        const QByteArray bytes = pictures::AnimatedJxl({noise});
+        QVERIFY(bytes.size() > (1 << 20) + (1 << 19));
+        QByteArray garbled = bytes;
+        for (qsizetype i = (1 << 20) + (1 << 18); i < garbled.size(); ++i)
+            garbled[i] = static_cast<char>(garbled[i] ^ 0x5A);
+        const QString path = dir_.filePath("noise.jxl");
+        QVERIFY(Write(path, garbled));
+        QVERIFY_THROWS_EXCEPTION(Failure, DecodePicture(path.toStdString(), Unlimited));
+        for (const int stopAt : {1, 3}) {
+            int asked = 0;
+            const DecodeStopScope scope([&] { return ++asked >= stopAt; });
+            try {
+                DecodePicture(path.toStdString(), Unlimited);
+                QFAIL("decoded although told to stop");
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.Kind(), FailureKind::Stopped);
+            }
+            QCOMPARE(asked, stopAt);
+        }
+        QVERIFY(Write(path, bytes));
+        const PictureHandle picture = DecodePicture(path.toStdString(), Unlimited);
+        QCOMPARE(MeanDifference(*picture, noise), 0.0);
     }
 };
 
