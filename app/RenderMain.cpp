@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
@@ -28,7 +29,10 @@ namespace {
 
 using namespace lumivex;
 
-volatile std::sig_atomic_t interrupted = 0;
+// Set by the signal handler, read by the export's threads: a lock-free
+// atomic is safe in both.
+std::atomic<int> interrupted = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The signals that end an export as the interrupt key does.
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -99,10 +103,10 @@ void Tell(ExportProblem problem)
 // A field that holds no number reads as 0, as playback reads it; each such
 // line is named once, so that a slip of the keyboard is seen. Changes
 // nothing of the video nor of the exit status.
-void WarnOfFieldsWithoutNumber(const std::string& nodeText)
+void WarnOfFieldsWithoutNumber(const std::vector<std::string>& nodeLines)
 {
     constexpr int MostTold = 20;
-    const FixedLines lines = FixedLines::FromText(nodeText);
+    const FixedLines lines(nodeLines);
     const std::int32_t count = std::min(lines.LineCount(), std::int32_t {NodeLimits::MaxLineCount});
     int told = 0;
     int untold = 0;
@@ -284,7 +288,7 @@ int main(int argc, char* argv[])
     ExportRequest request;
     request.PicturePath = options.Picture;
     request.Fit = options.Fit;
-    request.HighMode = options.High;
+    request.Mode = options.Mode;
     request.SetFrameSize(options.Preset);
     if (options.VideoWidth > 0)
         request.VideoSize = QSize(options.VideoWidth, options.VideoHeight);
@@ -316,12 +320,12 @@ int main(int argc, char* argv[])
         }
     }
     try {
-        request.NodeText = ReadNodeListFile(options.Nodes, [] { return interrupted != 0; });
+        request.NodeLines = SplitAtLineBreaks(ReadNodeListFile(options.Nodes, [] { return interrupted != 0; }));
     } catch (const NodeListFileError& error) {
         Say(error.what());
         return ExitBadInput;
     }
-    WarnOfFieldsWithoutNumber(request.NodeText);
+    WarnOfFieldsWithoutNumber(request.NodeLines);
     // Interrupted while standard input was awaited: the list read is partial.
     if (interrupted != 0) {
         Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));

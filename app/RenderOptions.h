@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "encode/VideoCodec.h"
+#include "path/Stepper.h"
 #include "render/Easing.h"
 
 #include <optional>
@@ -25,7 +26,7 @@ struct RenderOptions {
     std::string Output;
     int Preset = 3; // index of the frame size (FrameSizes): 576x432
     FrameRate Fps = 30; // whole, 1001-based (29.97) or any fraction from 1 to 120
-    bool High = false;
+    StepMode Mode = StepMode::Normal; // --high: StepMode::High
     bool Help = false;
     bool Version = false;
     bool Quiet = false; // no progress and no closing summary; faults are still told

@@ -54,7 +54,7 @@ Field FieldOutOfRange(double x, double y)
 // near that their distance rounds to zero.
 Kind NoLengthKind(const PanState& s)
 {
-    return s.StartX == s.TargetX && s.StartY == s.TargetY && s.StartZoom == s.TargetZoom ? Kind::SameTwice
+    return s.Start == s.Target ? Kind::SameTwice
                                                                                           : Kind::ZeroLength;
 }
 
@@ -74,11 +74,11 @@ std::int32_t IntervalOf(std::optional<std::int16_t> speed, int node)
     return interval;
 }
 
-double ZoomOf(std::optional<double> zoom, int node)
+double ZoomOf(const NodeReading& reading, int node)
 {
-    if (!zoom)
+    if (reading.UnusableZoom)
         Stop(Kind::UnusableZoom, node, Field::Zoom, "a zoom outside the range a node allows");
-    return *zoom;
+    return reading.Place.Zoom;
 }
 
 std::int32_t PauseOf(std::optional<std::int32_t> pause, int node)
@@ -94,7 +94,7 @@ void BeginZoom(PanState& s, PanFrame frame)
     s.Centre = CentreOf(frame);
     s.Length = ZoomPathOf(s).LengthInPixels(frame.Width, frame.Height);
     if (!std::isfinite(s.Length))
-        Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
+        Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.Target.X, s.Target.Y), "segment too long");
     if (s.Length == 0)
         Stop(NoLengthKind(s), s.NodeIndex, Field::None, "a segment without length");
 }
@@ -104,23 +104,23 @@ void BeginSegment(PanState& s, const LineSource& lines, StepMode mode, PanFrame 
 {
     s.NodeIndex = Checked(Kind::TooManyLines, s.NodeIndex, Field::None, [&] { return Add16(s.NodeIndex, 1); });
     const NodeReading target = ReadNode(lines.Line(s.NodeIndex));
-    s.TargetX = target.X;
-    s.TargetY = target.Y;
+    s.Target.X = target.Place.X;
+    s.Target.Y = target.Place.Y;
     s.TargetSpeed = target.Speed;
-    s.TargetZoom = ZoomOf(target.Zoom, s.NodeIndex);
+    s.Target.Zoom = ZoomOf(target, s.NodeIndex);
     s.TargetPause = PauseOf(target.Pause, s.NodeIndex);
     s.Progress = 0;
     if (Zooms(s)) {
         BeginZoom(s, frame);
         return;
     }
-    const double dx = s.TargetX - s.StartX;
-    const double dy = s.TargetY - s.StartY;
+    const double dx = s.Target.X - s.Start.X;
+    const double dy = s.Target.Y - s.Start.Y;
     s.StepCount = Distance(dx, dy) / StepLengthOf(mode);
     // A segment too long for a 64-bit real would give a zero step: its
     // target lies beyond the range of positions.
     if (!std::isfinite(s.StepCount))
-        Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
+        Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.Target.X, s.Target.Y), "segment too long");
     s.StepX = Checked(NoLengthKind(s), s.NodeIndex, Field::None, [&] { return Divide(dx, s.StepCount); });
     s.StepY = Divide(dy, s.StepCount);
 }
@@ -134,7 +134,7 @@ bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
         return false;
     const double progress = s.Progress + step;
     const View view = ZoomPathOf(s).ViewAt(progress / s.Length);
-    const Field far = FieldOutOfRange(s.TargetX, s.TargetY);
+    const Field far = FieldOutOfRange(s.Target.X, s.Target.Y);
     const float left = PlaceOf(view.X, s.NodeIndex, far);
     const float top = PlaceOf(view.Y, s.NodeIndex, far);
     s.Progress = progress;
@@ -146,25 +146,25 @@ bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
 }
 
 // One step along a pan segment while the target is at least a step away.
-bool PanStep(PanState& s, StepMode mode, PanPlace holder, PanTick& out)
+bool PanStep(PanState& s, StepMode mode, const View& holder, PanTick& out)
 {
-    const double remaining = Distance(s.TargetX - holder.Left, s.TargetY - holder.Top);
+    const double remaining = Distance(s.Target.X - holder.X, s.Target.Y - holder.Y);
     if (!(remaining >= StepLengthOf(mode)))
         return false;
     // One step along the segment, so that the holder never drifts off the line.
-    const StepPlace next = Checked(NoLengthKind(s), s.NodeIndex, Field::None, [&] { return NextStep(s, holder); });
-    s.MajorCoord = next.Major;
+    const View next = Checked(NoLengthKind(s), s.NodeIndex, Field::None, [&] { return NextStep(s, holder); });
+    s.MajorCoord = MajorIsX(s) ? next.X : next.Y;
     // Both coordinates are checked before either moves: a fault never
     // leaves the holder half-way through a step.
-    const Field far = FieldOutOfRange(s.TargetX, s.TargetY);
-    const float left = PlaceOf(next.Left, s.NodeIndex, far);
-    const float top = PlaceOf(next.Top, s.NodeIndex, far);
+    const Field far = FieldOutOfRange(s.Target.X, s.Target.Y);
+    const float left = PlaceOf(next.X, s.NodeIndex, far);
+    const float top = PlaceOf(next.Y, s.NodeIndex, far);
     // Far from the frame a step can be lost in rounding to a 32-bit
     // place; the holder would then stand still for ever.
-    if (left == holder.Left && top == holder.Top)
+    if (left == holder.X && top == holder.Y)
         Stop(Kind::StepLost, s.NodeIndex, Field::None, "the step does not move the holder");
     out.Place = {left, top};
-    out.Remaining = Distance(s.TargetX - left, s.TargetY - top);
+    out.Remaining = Distance(s.Target.X - left, s.Target.Y - top);
     out.What = PanTick::Outcome::Moved;
     return true;
 }
@@ -178,50 +178,53 @@ FrameCentre CentreOf(PanFrame frame)
 
 bool Zooms(const PanState& s)
 {
-    return s.StartZoom != 1 || s.TargetZoom != 1;
+    return s.Start.Zoom != 1 || s.Target.Zoom != 1;
 }
 
 ZoomSegment ZoomPathOf(const PanState& s)
 {
-    return ZoomSegment({s.StartX, s.StartY, s.StartZoom}, {s.TargetX, s.TargetY, s.TargetZoom}, s.Centre);
+    return ZoomSegment(s.Start, s.Target, s.Centre);
 }
 
-StepPlace NextStep(const PanState& s, PanPlace holder)
+bool MajorIsX(const PanState& s)
 {
-    const double dx = s.TargetX - s.StartX;
-    const double dy = s.TargetY - s.StartY;
-    StepPlace place;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        place.Major = holder.Left + s.StepX;
-        place.Left = place.Major;
-        place.Top = s.StartY + Divide(dy * (place.Major - s.StartX), dx);
+    return std::fabs(s.Target.X - s.Start.X) >= std::fabs(s.Target.Y - s.Start.Y);
+}
+
+View NextStep(const PanState& s, const View& holder)
+{
+    const double dx = s.Target.X - s.Start.X;
+    const double dy = s.Target.Y - s.Start.Y;
+    View place;
+    if (MajorIsX(s)) {
+        place.X = holder.X + s.StepX;
+        place.Y = s.Start.Y + Divide(dy * (place.X - s.Start.X), dx);
     } else {
-        place.Major = holder.Top + s.StepY;
-        place.Top = place.Major;
-        place.Left = s.StartX + Divide(dx * (place.Major - s.StartY), dy);
+        place.Y = holder.Y + s.StepY;
+        place.X = s.Start.X + Divide(dx * (place.Y - s.Start.Y), dy);
     }
     return place;
 }
 
-PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame)
+PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, const View& holder, PanFrame frame)
 {
     PanStart out;
     out.Place = holder;
     s.NodeIndex = 0;
-    s.StartZoom = 1;
-    s.TargetZoom = 1;
+    s.Start.Zoom = 1;
+    s.Target.Zoom = 1;
     s.HoldLeftMs = 0;
     try {
         s.NodeCount = Checked(Kind::TooManyLines, 0, Field::None, [&] { return NodeCount(lines); });
         const NodeReading start = ReadNode(lines.Line(0));
-        s.StartX = start.X;
-        s.StartY = start.Y;
+        s.Start.X = start.Place.X;
+        s.Start.Y = start.Place.Y;
         out.Interval = IntervalOf(start.Speed, 0);
         s.IntervalMs = *out.Interval;
-        out.Place.Left = PlaceOf(s.StartX, 0, Field::X);
-        out.Place.Top = PlaceOf(s.StartY, 0, Field::Y);
-        s.StartZoom = ZoomOf(start.Zoom, 0);
-        out.Place.Zoom = s.StartZoom;
+        out.Place.X = PlaceOf(s.Start.X, 0, Field::X);
+        out.Place.Y = PlaceOf(s.Start.Y, 0, Field::Y);
+        s.Start.Zoom = ZoomOf(start, 0);
+        out.Place.Zoom = s.Start.Zoom;
         const std::int32_t pause = PauseOf(start.Pause, 0);
         BeginSegment(s, lines, mode, frame);
         s.HoldLeftMs = pause;
@@ -232,7 +235,7 @@ PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace 
     return out;
 }
 
-PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame)
+PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, const View& holder, PanFrame frame)
 {
     PanTick out;
     out.Place = holder;
@@ -244,16 +247,14 @@ PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace ho
     try {
         if (Zooms(s) ? ZoomStep(s, mode, out) : PanStep(s, mode, holder, out))
             return out;
-        out.Place.Left = PlaceOf(s.TargetX, s.NodeIndex, Field::X);
-        out.Place.Top = PlaceOf(s.TargetY, s.NodeIndex, Field::Y);
-        out.Place.Zoom = s.TargetZoom;
+        out.Place.X = PlaceOf(s.Target.X, s.NodeIndex, Field::X);
+        out.Place.Y = PlaceOf(s.Target.Y, s.NodeIndex, Field::Y);
+        out.Place.Zoom = s.Target.Zoom;
         // The node's pause is used up as its hold begins, so that the
         // arrival after a hold at the last node ends the pan.
         const std::int32_t pause = std::exchange(s.TargetPause, 0);
         if (s.NodeIndex < s.NodeCount - 1) {
-            s.StartX = s.TargetX;
-            s.StartY = s.TargetY;
-            s.StartZoom = s.TargetZoom;
+            s.Start = s.Target;
             out.Interval = IntervalOf(s.TargetSpeed, s.NodeIndex);
             s.IntervalMs = *out.Interval;
             BeginSegment(s, lines, mode, frame);

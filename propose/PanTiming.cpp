@@ -15,18 +15,28 @@ namespace lumivex {
 
 namespace {
 
-std::string ListOf(const ViewPlan& plan, const PlanArea& area, std::int16_t speed, const std::vector<std::int32_t>& holds)
+std::vector<std::string> ListOf(const ViewPlan& plan, std::int16_t speed, const std::vector<std::int32_t>& holds)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < plan.Views.size(); ++i)
+        lines.push_back(NodeLineOf(plan.Views[i], speed, holds[i]));
+    return lines;
+}
+
+// The lines as the window's box holds them: each ends with CR LF, so that
+// the list read back has an empty last line, which is no node.
+std::string TextOf(const std::vector<std::string>& lines)
 {
     std::string text;
-    for (std::size_t i = 0; i < plan.Views.size(); ++i)
-        text += NodeLineOf(plan.Views[i], area, speed, holds[i]) + "\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
     return text;
 }
 
-std::int64_t DurationOf(const std::string& text, const PlanArea& area)
+std::int64_t DurationOf(const std::vector<std::string>& lines, const PlanArea& area)
 {
     try {
-        const Timeline timeline = Timeline::Play(text, false, PanFrame {area.FrameWidth, area.FrameHeight});
+        const Timeline timeline = Timeline::Play({lines, StepMode::Normal, PanFrame {area.FrameWidth, area.FrameHeight}});
         if (timeline.EndedEarly())
             throw Failure(FailureKind::Refused, "the proposed list ends early: " + timeline.EarlyEnd().Reason);
         return timeline.DurationMs();
@@ -73,12 +83,12 @@ std::vector<std::int32_t> Spread(double totalMs, std::size_t count)
 
 } // namespace
 
-std::string NodeLineOf(const PlannedView& view, const PlanArea& area, std::int16_t speed, std::int32_t pauseMs)
+std::string NodeLineOf(const PlannedView& view, std::int16_t speed, std::int32_t pauseMs)
 {
-    // The view's centre lies at the frame's centre C when the place is C - centre.
-    const auto twips = [](double pixels) { return RealText(std::round(pixels * TwipsPerPixel * 100) / 100, 15); };
-    return twips(area.FrameWidth / 2 - view.CentreX) + "," + twips(area.FrameHeight / 2 - view.CentreY) + ","
-        + std::to_string(speed) + "," + RealText(view.Zoom, 15) + "," + std::to_string(pauseMs);
+    // The place to a hundredth of a twip; the zoom and the pause always written.
+    const auto hundredths = [](double twips) { return std::round(twips * 100) / 100; };
+    const View& shown = view.Shown;
+    return NodeLineOf(View {hundredths(shown.X), hundredths(shown.Y), shown.Zoom}, speed, pauseMs, LineDigits::Double);
 }
 
 TimedPath TimePath(const ViewPlan& plan, const PlanArea& area, double durationMs)
@@ -87,19 +97,20 @@ TimedPath TimePath(const ViewPlan& plan, const PlanArea& area, double durationMs
     const std::vector<std::int32_t> none(views, 0);
     // Every move's ticks are the same at any speed: found once at the slowest.
     const std::int32_t slowest = IntervalFor(1);
-    const double ticks = static_cast<double>(DurationOf(ListOf(plan, area, 1, none), area)) / slowest;
+    const double ticks = static_cast<double>(DurationOf(ListOf(plan, 1, none), area)) / slowest;
 
     const double holdsAtNominal = TimingRules::NominalHoldMs * static_cast<double>(views);
     const double wanted = ticks > 0 ? (durationMs - holdsAtNominal) / ticks : slowest;
     const std::int16_t speed = SpeedFor(std::clamp(wanted, static_cast<double>(IntervalFor(TimingRules::FastestSpeed)),
         static_cast<double>(slowest)));
-    const double movesMs = static_cast<double>(DurationOf(ListOf(plan, area, speed, none), area));
+    const double movesMs = static_cast<double>(DurationOf(ListOf(plan, speed, none), area));
     const double holdsMs = std::max(durationMs - movesMs, TimingRules::LeastHoldMs * static_cast<double>(views));
 
     TimedPath timed;
     timed.Speed = speed;
-    timed.Text = ListOf(plan, area, speed, Spread(holdsMs, views));
-    timed.DurationMs = DurationOf(timed.Text, area);
+    const std::vector<std::string> lines = ListOf(plan, speed, Spread(holdsMs, views));
+    timed.Text = TextOf(lines);
+    timed.DurationMs = DurationOf(lines, area);
     return timed;
 }
 

@@ -67,7 +67,7 @@ private slots:
     void framesFollowTheExactRate()
     {
         // A long pan: 1500 pixels at speed 1, 1500 ticks of 40 ms = 60 s.
-        const Timeline timeline = Timeline::Play("0,0,1\r\n-22500,0,1\r\n", false, {576, 432});
+        const Timeline timeline = Timeline::Play({SplitAtLineBreaks("0,0,1\r\n-22500,0,1\r\n"), StepMode::Normal, {576, 432}});
         const FrameRate ntsc(30000, 1001);
         QVERIFY(timeline.DurationMs() > 50050);
         QCOMPARE(timeline.FrameTimeMs(30, ntsc), 1001.0);

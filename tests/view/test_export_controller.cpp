@@ -588,8 +588,8 @@ private slots:
         QVERIFY(c.Image1.Visible());
 
         const ExportRequest request = RequestOfWindow(f.Form.Form);
-        QCOMPARE(request.NodeText, std::string("0,0,3\n-150,0,3\n"));
-        QVERIFY(request.HighMode);
+        QCOMPARE(request.NodeLines, (std::vector<std::string> {"0,0,3", "-150,0,3", ""}));
+        QCOMPARE(request.Mode, StepMode::High);
         QCOMPARE(request.Frame, QSize(400, 300));
         QCOMPARE(request.Picture, c.Picture2.GetPicture());
         QCOMPARE(request.InputPaths, std::vector<std::string> {request.PicturePath});
