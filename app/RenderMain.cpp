@@ -19,6 +19,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -30,7 +31,10 @@ namespace {
 
 using namespace lumivex;
 
-volatile std::sig_atomic_t interrupted = 0;
+// Set by the signal handler, read by the export's threads: a lock-free
+// atomic is safe in both.
+std::atomic<int> interrupted = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // The signals that end an export as the interrupt key does.
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -101,10 +105,10 @@ void Tell(ExportProblem problem)
 // A field that holds no number reads as 0, as playback reads it; each such
 // line is named once, so that a slip of the keyboard is seen. Changes
 // nothing of the video nor of the exit status.
-void WarnOfFieldsWithoutNumber(const std::string& nodeText)
+void WarnOfFieldsWithoutNumber(const std::vector<std::string>& nodeLines)
 {
     constexpr int MostTold = 20;
-    const FixedLines lines = FixedLines::FromText(nodeText);
+    const FixedLines lines(nodeLines);
     const std::int32_t count = std::min(lines.LineCount(), std::int32_t {NodeLimits::MaxLineCount});
     int told = 0;
     int untold = 0;
@@ -290,7 +294,7 @@ int main(int argc, char* argv[])
     ExportRequest request;
     request.PicturePath = options.Picture;
     request.Fit = options.Fit;
-    request.HighMode = options.High;
+    request.Mode = options.Mode;
     request.SetFrameSize(options.Preset);
     const bool nodesFromInput = options.Nodes == StandardInputName;
     request.InputPaths = {options.Picture};
@@ -314,8 +318,8 @@ int main(int argc, char* argv[])
         Say(NodeListFileMessage(*nodes.Refusal, options.Nodes));
         return ExitBadInput;
     }
-    request.NodeText = std::move(nodes.Text);
-    WarnOfFieldsWithoutNumber(request.NodeText);
+    request.NodeLines = SplitAtLineBreaks(nodes.Text);
+    WarnOfFieldsWithoutNumber(request.NodeLines);
     // Interrupted while standard input was awaited: the list read is partial.
     if (interrupted != 0) {
         Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));

@@ -92,7 +92,7 @@ const Option<RenderOptions> ProgramOptions[] = {
             return "high step mode: steps of " + RealText(NodeLimits::HighStepLength / TwipsPerPixel, 15)
                 + " pixels instead of " + RealText(NodeLimits::NormalStepLength / TwipsPerPixel, 15);
         },
-        [](RenderOptions& o, const std::string&) { o.High = true; }},
+        [](RenderOptions& o, const std::string&) { o.Mode = StepMode::High; }},
     {"--no-clobber", "-n", "",
         [] {
             return "refuse an OUTPUT that exists (exit status " + std::to_string(ExitWriteFailed)

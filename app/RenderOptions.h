@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "export/ExitStatus.h"
 #include "export/ExportSettings.h"
+#include "path/Stepper.h"
 
 #include <optional>
 #include <stdexcept>
@@ -16,7 +17,7 @@ struct RenderOptions {
     std::string Nodes;
     std::string Output;
     int Preset = 3; // index of the frame size (FrameSizes): 576x432
-    bool High = false;
+    StepMode Mode = StepMode::Normal; // --high: StepMode::High
     bool Help = false;
     bool Version = false;
     bool Quiet = false; // no progress and no closing summary; faults are still told

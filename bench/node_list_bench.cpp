@@ -237,7 +237,8 @@ bool TimelineSection()
     const auto t0 = bench::Clock::now();
     std::optional<lumivex::Timeline> played;
     try {
-        played = lumivex::Timeline::Play(text, false, lumivex::PanFrame {576, 432});
+        played = lumivex::Timeline::Play(
+            {lumivex::SplitAtLineBreaks(text), lumivex::StepMode::Normal, lumivex::PanFrame {576, 432}});
     } catch (const lumivex::Failure&) {
         std::printf("the list gives no pan\n");
         bench::SummaryLine("timeline of 32766 nodes", "no pan", "<= 1000 ms", false);

@@ -114,10 +114,10 @@ int main(int argc, char* argv[])
     std::printf("load average before: %s\n", LoadAverage().c_str());
 
     try {
-        request.NodeText = pan;
+        request.NodeLines = lumivex::SplitAtLineBreaks(pan);
         Measure("pan", request, Pane, positions, true);
         Measure("pan", request, {}, positions, false);
-        request.NodeText = zoom;
+        request.NodeLines = lumivex::SplitAtLineBreaks(zoom);
         Measure("zoom 1->3", request, Pane, positions, true);
         Measure("zoom 1->3", request, {}, positions, false);
     } catch (const Failure& failure) {

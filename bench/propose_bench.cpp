@@ -148,8 +148,8 @@ int main(int argc, char* argv[])
         const Proposal proposal = ProposePath(*copies[i], 576, 432);
         std::string views;
         for (const PlannedView& view : proposal.Plan.Views)
-            views += (views.empty() ? "" : ", ") + bench::Format("%.0f", 576 / view.Zoom) + "x"
-                + bench::Format("%.0f", 432 / view.Zoom) + " @" + bench::Format("%.2f", view.Zoom);
+            views += (views.empty() ? "" : ", ") + bench::Format("%.0f", 576 / view.Shown.Zoom) + "x"
+                + bench::Format("%.0f", 432 / view.Shown.Zoom) + " @" + bench::Format("%.2f", view.Shown.Zoom);
         std::printf("| %s | %zu | %s | %.2f s |\n", Pictures[i].Name, proposal.Found.Faces.size(), views.c_str(),
             static_cast<double>(proposal.Path.DurationMs) / 1000);
     }

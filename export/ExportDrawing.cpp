@@ -67,7 +67,7 @@ QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline
 
 // The memory of a pan that zooms at `video`: its levels, decoded one after
 // another, and the frames the drawing threads hold.
-ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, const std::vector<HolderPlace>& places,
+ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, const std::vector<View>& places,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
     const LevelPlan plan = PlanLevels(places, scene, mapping, video);
@@ -88,7 +88,7 @@ ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, co
 // The largest size below `video` at which a pan that zooms fits: an offered
 // one, the frame's own included, or else the frame's shape halved until one
 // does.
-QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std::vector<HolderPlace>& places,
+QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std::vector<View>& places,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
     const auto fits
@@ -129,7 +129,7 @@ ExportProblem TooLargeProblem(const ExportRequest& request, const ExportMemory& 
 // levels of detail, each over the region its frames show, planned whole
 // before any is decoded.
 FrameScene LevelScene(const DrawingInput& input, const ExportRequest& request, OutputFormat format,
-    const std::vector<HolderPlace>& places)
+    const std::vector<View>& places)
 {
     const FrameScene& scene = input.Scene;
     const QSize video = input.Video.isEmpty() ? FramePixels(scene) : input.Video;
@@ -169,12 +169,12 @@ VideoDrawing PrepareDrawing(const ExportRequest& request, OutputFormat format, c
 {
     // Every frame's place, known before any is drawn: a pan that zooms plans
     // its picture's levels from them.
-    std::vector<HolderPlace> places = FramePlaces(timeline, request.Fps);
+    std::vector<View> places = FramePlaces(timeline, request.Fps);
     const DrawingInput input {ExportScene(request), request.PicturePath, request.VideoSize};
     // The views an open shutter sees lie between the frames' own; the
     // picture's levels are planned from them all.
-    std::vector<std::vector<HolderPlace>> shutter;
-    std::vector<HolderPlace> seen;
+    std::vector<std::vector<View>> shutter;
+    std::vector<View> seen;
     if (request.ShutterDegrees > 0) {
         const QSize frame = FramePixels(input.Scene);
         const QSize video = request.VideoSize.isEmpty() ? frame : request.VideoSize;
@@ -183,7 +183,7 @@ VideoDrawing PrepareDrawing(const ExportRequest& request, OutputFormat format, c
             seen.insert(seen.end(), shutter.back().begin(), shutter.back().end());
         }
     }
-    const std::vector<HolderPlace>& planned = shutter.empty() ? places : seen;
+    const std::vector<View>& planned = shutter.empty() ? places : seen;
     const bool zooms = AnyZoom(planned);
     if (zooms) {
         FrameRenderer renderer(LevelScene(input, request, format, planned), request.VideoSize);

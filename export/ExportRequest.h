@@ -6,6 +6,7 @@
 #include "encode/OutputFormat.h"
 #include "encode/VideoCodec.h"
 #include "path/FrameRate.h"
+#include "path/Stepper.h"
 #include "render/Easing.h"
 #include "scene/Scene.h"
 
@@ -28,8 +29,8 @@ struct ExportRequest : ExportSettings {
     PictureHandle Picture;
     std::string PicturePath; // a video of another size than the frame draws from this file
     bool Fit = false;
-    std::string NodeText; // the node list, one shown line per line
-    bool HighMode = false;
+    std::vector<std::string> NodeLines; // the node list, as the window's box shows its lines
+    StepMode Mode = StepMode::Normal;
     QSize Frame {FrameSizes[DefaultFrameSize].Width, FrameSizes[DefaultFrameSize].Height}; // pixels
     // The files the export reads (the picture, a node list file): the output
     // never replaces them.

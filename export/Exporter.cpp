@@ -47,12 +47,13 @@ std::unique_ptr<FrameWriter> OpenWriter(const std::string& output, OutputFormat 
     throw FailureOf({ExportProblem::Kind::UnknownFormat, output, {}, {}});
 }
 
-PanFrame PanFrameOf(QSize frame)
-{
-    return {static_cast<double>(frame.width()), static_cast<double>(frame.height())};
-}
-
 } // namespace
+
+PanInput PanInputOf(const ExportRequest& request)
+{
+    const PanFrame frame {static_cast<double>(request.Frame.width()), static_cast<double>(request.Frame.height())};
+    return {request.NodeLines, request.Mode, frame};
+}
 
 std::optional<double> VideoSecondsOf(const ExportRequest& request)
 {
@@ -66,7 +67,7 @@ Timeline PlayRequest(const ExportRequest& request)
     if (!request.Picture)
         throw FailureOf({ExportProblem::Kind::NoPicture, {}, {}, {}});
     // A list that gives no pan fails with its fault (FailureKind::NodeList).
-    Timeline timeline = Timeline::Play(request.NodeText, request.HighMode, PanFrameOf(request.Frame));
+    Timeline timeline = Timeline::Play(PanInputOf(request));
     timeline.Ease(request.Ease);
     if (const auto seconds = VideoSecondsOf(request)) {
         // Whole frames at the request's rate, the last one showing the end.
@@ -97,7 +98,7 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
             throw FailureOf({ExportProblem::Kind::Cancelled, request.OutputPath, {}, {}});
         VideoDrawing drawing = PrepareDrawing(request, format, timeline);
         FrameRenderer& renderer = drawing.Renderer;
-        const std::vector<HolderPlace>& places = drawing.Places;
+        const std::vector<View>& places = drawing.Places;
         const VideoFileOptions video {format, request.CodecOf(format), request.Depth, request.Crf.value_or(DefaultCrf),
             request.AudioPath, outcome.Frames};
         auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps, video);

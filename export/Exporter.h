@@ -29,6 +29,8 @@ struct ExportOutcome {
 // (lumivex.export) and returned. Safe to run on a worker thread.
 ExportOutcome RunExport(const ExportRequest& request, const ExportProgress& progress);
 
+// What the request's pan is played from: its node lines, step mode and frame.
+PanInput PanInputOf(const ExportRequest& request);
 // Playback of the request's node list: the frames it gives, or why it gives
 // none (also when it holds no picture). Throws a Failure (encode/ExportProblem.h).
 Timeline PlayRequest(const ExportRequest& request);

@@ -45,7 +45,7 @@ Form1::Form1(DesktopServices& desktop, PictureDecoder decoder, std::string curre
 
 namespace {
 
-PanPlace HolderPlace(const FormControls& c)
+View HolderView(const FormControls& c)
 {
     return {c.Picture2.Left(), c.Picture2.Top(), c.Picture2.Zoom()};
 }
@@ -56,10 +56,10 @@ PanFrame FrameOf(const FormControls& c)
     return {PixelsOf(c.Picture1.Width()), PixelsOf(c.Picture1.Height())};
 }
 
-void PlaceHolder(FormControls& c, PanPlace place)
+void PlaceHolder(FormControls& c, const View& place)
 {
-    c.Picture2.SetLeft(place.Left);
-    c.Picture2.SetTop(place.Top);
+    c.Picture2.SetLeft(place.X);
+    c.Picture2.SetTop(place.Y);
     c.Picture2.SetZoom(place.Zoom);
 }
 
@@ -96,7 +96,7 @@ void Form1::StartPlayback()
     run_ = RunState::Running;
     ShowState();
     c_.Image1.SetVisible(false);
-    const PanStart start = StartPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_), FrameOf(c_));
+    const PanStart start = StartPan(pan_, TextBoxLines(c_.Text1), mode_, HolderView(c_), FrameOf(c_));
     if (start.Interval)
         c_.Timer1.SetInterval(*start.Interval);
     PlaceHolder(c_, start.Place);
@@ -117,7 +117,7 @@ void Form1::StopPlayback()
 
 void Form1::Tick()
 {
-    const PanTick tick = StepPan(pan_, TextBoxLines(c_.Text1), mode_, HolderPlace(c_), FrameOf(c_));
+    const PanTick tick = StepPan(pan_, TextBoxLines(c_.Text1), mode_, HolderView(c_), FrameOf(c_));
     PlaceHolder(c_, tick.Place);
     switch (tick.What) {
     case PanTick::Outcome::Moved:

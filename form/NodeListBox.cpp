@@ -2,6 +2,7 @@
 
 #include "controls/FormControls.h"
 #include "form/FormTexts.h"
+#include "path/NodeLine.h"
 #include "path/NumericText.h"
 #include "resources/Translation.h"
 
@@ -23,13 +24,8 @@ std::string TextBoxLines::Line(std::int32_t index) const
 void Command3Click(FormControls& c)
 {
     // The zoom is written only when it is not 1: such a list reads as before.
-    const double zoom = c.Picture2.Zoom();
-    std::string line = RealText(c.Picture2.Left(), 7) + "," + RealText(c.Picture2.Top(), 7) + ","
-        + std::to_string(c.HScroll2.Value());
-    // Appended, not `"," + text`: GCC 12 at -O3 misreads that operator's
-    // copy as overflowing (-Wstringop-overflow).
-    if (zoom != 1)
-        line.append(",").append(RealText(zoom, 7));
+    const View holder {c.Picture2.Left(), c.Picture2.Top(), c.Picture2.Zoom()};
+    const std::string line = NodeLineOf(holder, ToInt16(c.HScroll2.Value()), std::nullopt, LineDigits::Single);
     c.Text1.SetText(c.Text1.Text() + line + "\r\n");
 }
 

@@ -12,12 +12,12 @@ FrameScene SceneOf(const FormControls& c)
     scene.FrameHeight = c.Picture1.Height();
     scene.FrameColor = c.Picture1.BackColor();
     scene.HolderVisible = c.Picture2.Visible();
-    scene.HolderLeft = c.Picture2.Left();
-    scene.HolderTop = c.Picture2.Top();
+    scene.Holder.X = c.Picture2.Left();
+    scene.Holder.Y = c.Picture2.Top();
     scene.HolderWidth = c.Picture2.Width();
     scene.HolderHeight = c.Picture2.Height();
     scene.HolderColor = c.Picture2.BackColor();
-    scene.Zoom = c.Picture2.Zoom();
+    scene.Holder.Zoom = c.Picture2.Zoom();
     scene.HolderPicture = c.Picture2.GetPicture();
     scene.HolderLevels = c.Picture2.Levels();
     scene.MarkerVisible = c.Image1.Visible();

@@ -81,10 +81,10 @@ inline void CheckForm(const Form1& form)
         LUMIVEX_RULE(c.Command1.Caption() == EndCaption);
         LUMIVEX_RULE(!c.Image1.Visible());
         LUMIVEX_RULE(Finite(s.StepX) && Finite(s.StepY));
-        LUMIVEX_RULE(Finite(s.TargetX) && Finite(s.TargetY));
+        LUMIVEX_RULE(Finite(s.Target.X) && Finite(s.Target.Y));
         // A zooming segment is a whole number of pixels along its finite length.
         if (Zooms(s)) {
-            LUMIVEX_RULE(IsUsableZoom(s.StartZoom) && IsUsableZoom(s.TargetZoom));
+            LUMIVEX_RULE(IsUsableZoom(s.Start.Zoom) && IsUsableZoom(s.Target.Zoom));
             LUMIVEX_RULE(Finite(s.Length) && s.Length > 0 && s.Progress >= 0 && s.Progress <= s.Length);
             LUMIVEX_RULE(s.Progress == std::floor(s.Progress));
         }

@@ -96,12 +96,15 @@ std::optional<std::int32_t> ReadPause(std::string_view pauseField)
 NodeReading ReadNode(std::string_view line)
 {
     const NodeFields fields = ReadPosition(line);
-    NodeReading node {fields.X, fields.Y, std::nullopt, 1.0, 0};
+    NodeReading node;
+    node.Place = {fields.X, fields.Y, 1};
     // The fields after the speed's: each begins after the next comma.
     const std::string_view speedField = FromPosition(line, static_cast<std::int64_t>(fields.Comma1) + fields.Comma2 + 1);
     if (const std::int16_t comma3 = CommaPosition(speedField); comma3 != 0) {
         const std::string_view zoomField = FromPosition(speedField, comma3 + 1);
-        node.Zoom = ReadZoom(zoomField);
+        const std::optional<double> zoom = ReadZoom(zoomField);
+        node.UnusableZoom = !zoom;
+        node.Place.Zoom = zoom.value_or(1);
         if (const std::int16_t comma4 = CommaPosition(zoomField); comma4 != 0)
             node.Pause = ReadPause(FromPosition(zoomField, comma4 + 1));
     }
@@ -111,6 +114,20 @@ NodeReading ReadNode(std::string_view line)
         // Beyond 16 bits: the line has no usable speed.
     }
     return node;
+}
+
+std::string NodeLineOf(const View& view, std::int16_t speed, std::optional<std::int32_t> pauseMs, LineDigits digits)
+{
+    const int kept = static_cast<int>(digits);
+    // Appended, not `"," + text`: GCC 12 at -O3 misreads that operator's
+    // copy as overflowing (-Wstringop-overflow).
+    std::string line = RealText(view.X, kept);
+    line.append(",").append(RealText(view.Y, kept)).append(",").append(std::to_string(speed));
+    if (view.Zoom != 1 || pauseMs)
+        line.append(",").append(RealText(view.Zoom, kept));
+    if (pauseMs)
+        line.append(",").append(std::to_string(*pauseMs));
+    return line;
 }
 
 std::vector<PanFault::Field> FieldsWithoutNumber(std::string_view line)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "path/PanFault.h"
+#include "path/View.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,21 +33,32 @@ std::int16_t ReadSpeed(std::string_view line, std::int16_t comma1, std::int16_t 
 // zero, negative or not finite).
 bool IsUsableZoom(double zoom);
 
-// One node line read whole, as playback reads it: the place, the speed (none
-// when it does not fit 16 bits), the zoom, the number after the third comma
-// (1 when there is no third comma or no number after it; none when the
-// number is no usable zoom), and the pause in milliseconds, the number after
-// the fourth comma (0 when there is no fourth comma or only blanks after it;
-// none when what follows is no number, or one outside 0..MaxPauseMs; a
-// fraction of a millisecond is rounded). Never fails.
+// One node line read whole, as playback reads it: the node's view, its place
+// and its zoom, the number after the third comma (1 when there is no third
+// comma or no number after it; when the number is no usable zoom the view's
+// zoom is 1 and UnusableZoom says so); the speed (none when it does not fit
+// 16 bits); and the pause in milliseconds, the number after the fourth comma
+// (0 when there is no fourth comma or only blanks after it; none when what
+// follows is no number, or one outside 0..MaxPauseMs; a fraction of a
+// millisecond is rounded). Never fails.
 struct NodeReading {
-    double X = 0;
-    double Y = 0;
+    View Place;
+    bool UnusableZoom = false;
     std::optional<std::int16_t> Speed;
-    std::optional<double> Zoom = 1.0;
     std::optional<std::int32_t> Pause = 0;
 };
 NodeReading ReadNode(std::string_view line);
+
+// How many significant digits the numbers of a written node line keep: the
+// window writes the holder's 32-bit place and zoom, a proposal its views as
+// exactly as a 64-bit real gives them.
+enum class LineDigits { Single = 7, Double = 15 };
+
+// The one writer of a node line, without its line break: "X,Y,S" of the
+// view's place and the speed a segment leaves the node at, then the zoom
+// when it is not 1 or a pause follows, then the pause when one is given.
+// ReadNode reads the line back as the view, speed and pause written.
+std::string NodeLineOf(const View& view, std::int16_t speed, std::optional<std::int32_t> pauseMs, LineDigits digits);
 
 // Which of a line's place and speed fields hold no number and so read as 0
 // (X, Y, Speed in that order; a line without commas reads all three from

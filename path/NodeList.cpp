@@ -20,11 +20,13 @@ using Field = PanFault::Field;
 // zero).
 bool HasNoLength(const NodeReading& from, const NodeReading& to, StepMode mode)
 {
-    const double dx = to.X - from.X;
-    const double dy = to.Y - from.Y;
-    if (*from.Zoom == 1 && *to.Zoom == 1)
+    const View& a = from.Place;
+    const View& b = to.Place;
+    const double dx = b.X - a.X;
+    const double dy = b.Y - a.Y;
+    if (a.Zoom == 1 && b.Zoom == 1)
         return std::sqrt(dx * dx + dy * dy) / StepLengthOf(mode) == 0;
-    return *from.Zoom == *to.Zoom && ZoomSegment({from.X, from.Y, *from.Zoom}, {to.X, to.Y, *to.Zoom}, {}).LengthInPixels(0, 0) == 0;
+    return a.Zoom == b.Zoom && ZoomSegment(a, b, {}).LengthInPixels(0, 0) == 0;
 }
 
 bool GivesInterval(const std::optional<std::int16_t>& speed)
@@ -53,18 +55,18 @@ NodeList NodeList::Read(const LineSource& lines, StepMode mode)
     list.nodes_.reserve(static_cast<std::size_t>(count));
     for (std::int16_t i = 0; i < count; ++i) {
         const NodeReading node = ReadNode(lines.Line(i));
-        if (!IsPosition(node.X))
+        if (!IsPosition(node.Place.X))
             list.faults_.push_back({Kind::PositionOutOfRange, i, Field::X, "X is no 32-bit place"});
-        else if (!IsPosition(node.Y))
+        else if (!IsPosition(node.Place.Y))
             list.faults_.push_back({Kind::PositionOutOfRange, i, Field::Y, "Y is no 32-bit place"});
-        if (!node.Zoom)
+        if (node.UnusableZoom)
             list.faults_.push_back({Kind::UnusableZoom, i, Field::Zoom, "the zoom is outside the range a node allows"});
         if (!node.Pause)
             list.faults_.push_back({Kind::UnusablePause, i, Field::Pause, "the pause is no time a node allows"});
-        if (i > 0 && node.Zoom && list.nodes_.back().Zoom) {
+        if (i > 0 && !node.UnusableZoom && !list.nodes_.back().UnusableZoom) {
             const NodeReading& before = list.nodes_.back();
             if (HasNoLength(before, node, mode)) {
-                const bool same = node.X == before.X && node.Y == before.Y && node.Zoom == before.Zoom;
+                const bool same = node.Place == before.Place;
                 list.faults_.push_back({same ? Kind::SameTwice : Kind::ZeroLength, i, Field::None,
                     same ? "the same place as the node before" : "no distance from the node before"});
             }

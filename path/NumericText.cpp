@@ -270,4 +270,9 @@ float ToTwips(double value)
     return static_cast<float>(value);
 }
 
+double InHolderTwips(double twips)
+{
+    return static_cast<double>(static_cast<float>(twips));
+}
+
 } // namespace lumivex

@@ -47,4 +47,11 @@ bool IsPosition(double value);
 // stands at NaN or infinity.
 float ToTwips(double value);
 
+// A place in twips rounded to the 32-bit real the window's holder keeps its
+// place in (as ToTwips rounds, unchecked): a video of the frame's own size
+// draws the holder's copy as the window's frame draws the holder, always at
+// such a place, even between two ticks, where the pan's time gives a finer
+// one. The recorded frames of tests/golden hold this rounding.
+double InHolderTwips(double twips);
+
 } // namespace lumivex

@@ -48,11 +48,11 @@ PathMap MapOfPath(const LineSource& lines, MapSize frame, MapSize picture)
     for (std::int16_t i = 0; i < count; ++i) {
         const std::string line = lines.Line(i);
         const NodeReading node = ReadNode(line);
-        if (!IsPosition(node.X) || !IsPosition(node.Y) || !node.Zoom)
+        if (!IsPosition(node.Place.X) || !IsPosition(node.Place.Y) || node.UnusableZoom)
             continue;
         MapNode mapped;
         mapped.Line = i;
-        mapped.Place = {node.X, node.Y, *node.Zoom};
+        mapped.Place = node.Place;
         mapped.Rect = ViewRect(mapped.Place, frame);
         mapped.Outside = OutsideParts(mapped.Rect, picture);
         mapped.WithoutNumber = FieldsWithoutNumber(line);

@@ -57,8 +57,7 @@ Field FieldOutOfRange(double x, double y)
 // near that their distance rounds to zero.
 Kind NoLengthKind(const PanState& s)
 {
-    return s.StartX == s.TargetX && s.StartY == s.TargetY && s.StartZoom == s.TargetZoom ? Kind::SameTwice
-                                                                                          : Kind::ZeroLength;
+    return s.Start == s.Target ? Kind::SameTwice : Kind::ZeroLength;
 }
 
 // A place in twips as the holder takes it, into `place`.
@@ -81,11 +80,11 @@ Fault IntervalOf(std::optional<std::int16_t> speed, int node, std::int32_t& inte
     return std::nullopt;
 }
 
-Fault ZoomOf(std::optional<double> zoom, int node, double& result)
+Fault ZoomOf(const NodeReading& reading, int node, double& result)
 {
-    if (!zoom)
+    if (reading.UnusableZoom)
         return Stop(Kind::UnusableZoom, node, Field::Zoom, "a zoom outside the range a node allows");
-    result = *zoom;
+    result = reading.Place.Zoom;
     return std::nullopt;
 }
 
@@ -103,7 +102,7 @@ Fault BeginZoom(PanState& s, PanFrame frame)
     s.Centre = CentreOf(frame);
     s.Length = ZoomPathOf(s).LengthInPixels(frame.Width, frame.Height);
     if (!std::isfinite(s.Length))
-        return Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
+        return Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.Target.X, s.Target.Y), "segment too long");
     if (s.Length == 0)
         return Stop(NoLengthKind(s), s.NodeIndex, Field::None, "a segment without length");
     return std::nullopt;
@@ -116,23 +115,23 @@ Fault BeginSegment(PanState& s, const LineSource& lines, StepMode mode, PanFrame
         = Checked(Kind::TooManyLines, s.NodeIndex, Field::None, s.NodeIndex, [&] { return Add16(s.NodeIndex, 1); }))
         return fault;
     const NodeReading target = ReadNode(lines.Line(s.NodeIndex));
-    s.TargetX = target.X;
-    s.TargetY = target.Y;
+    s.Target.X = target.Place.X;
+    s.Target.Y = target.Place.Y;
     s.TargetSpeed = target.Speed;
-    if (Fault fault = ZoomOf(target.Zoom, s.NodeIndex, s.TargetZoom))
+    if (Fault fault = ZoomOf(target, s.NodeIndex, s.Target.Zoom))
         return fault;
     if (Fault fault = PauseOf(target.Pause, s.NodeIndex, s.TargetPause))
         return fault;
     s.Progress = 0;
     if (Zooms(s))
         return BeginZoom(s, frame);
-    const double dx = s.TargetX - s.StartX;
-    const double dy = s.TargetY - s.StartY;
+    const double dx = s.Target.X - s.Start.X;
+    const double dy = s.Target.Y - s.Start.Y;
     s.StepCount = Distance(dx, dy) / StepLengthOf(mode);
     // A segment too long for a 64-bit real would give a zero step: its
     // target lies beyond the range of positions.
     if (!std::isfinite(s.StepCount))
-        return Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.TargetX, s.TargetY), "segment too long");
+        return Stop(Kind::PositionOutOfRange, s.NodeIndex, FieldOutOfRange(s.Target.X, s.Target.Y), "segment too long");
     if (Fault fault
         = Checked(NoLengthKind(s), s.NodeIndex, Field::None, s.StepX, [&] { return Divide(dx, s.StepCount); }))
         return fault;
@@ -157,7 +156,7 @@ bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
         return false;
     const double progress = s.Progress + step;
     const View view = ZoomPathOf(s).ViewAt(progress / s.Length);
-    const Field far = FieldOutOfRange(s.TargetX, s.TargetY);
+    const Field far = FieldOutOfRange(s.Target.X, s.Target.Y);
     float left = 0;
     float top = 0;
     Fault fault = PlaceOf(view.X, s.NodeIndex, far, left);
@@ -177,36 +176,36 @@ bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
 
 // One step along a pan segment while the target is at least a step away.
 // Returns whether the tick is done: a step, or a fault that ends the pan.
-bool PanStep(PanState& s, StepMode mode, PanPlace holder, PanTick& out)
+bool PanStep(PanState& s, StepMode mode, const View& holder, PanTick& out)
 {
-    const double remaining = Distance(s.TargetX - holder.Left, s.TargetY - holder.Top);
+    const double remaining = Distance(s.Target.X - holder.X, s.Target.Y - holder.Y);
     if (!(remaining >= StepLengthOf(mode)))
         return false;
     // One step along the segment, so that the holder never drifts off the line.
-    StepPlace next;
+    View next;
     if (Fault fault = Checked(NoLengthKind(s), s.NodeIndex, Field::None, next, [&] { return NextStep(s, holder); })) {
         EndAt(out, std::move(*fault));
         return true;
     }
-    s.MajorCoord = next.Major;
+    s.MajorCoord = MajorIsX(s) ? next.X : next.Y;
     // Both coordinates are checked before either moves: a fault never
     // leaves the holder half-way through a step.
-    const Field far = FieldOutOfRange(s.TargetX, s.TargetY);
+    const Field far = FieldOutOfRange(s.Target.X, s.Target.Y);
     float left = 0;
     float top = 0;
-    Fault fault = PlaceOf(next.Left, s.NodeIndex, far, left);
+    Fault fault = PlaceOf(next.X, s.NodeIndex, far, left);
     if (!fault)
-        fault = PlaceOf(next.Top, s.NodeIndex, far, top);
+        fault = PlaceOf(next.Y, s.NodeIndex, far, top);
     // Far from the frame a step can be lost in rounding to a 32-bit
     // place; the holder would then stand still for ever.
-    if (!fault && left == holder.Left && top == holder.Top)
+    if (!fault && left == holder.X && top == holder.Y)
         fault = Stop(Kind::StepLost, s.NodeIndex, Field::None, "the step does not move the holder");
     if (fault) {
         EndAt(out, std::move(*fault));
         return true;
     }
     out.Place = {left, top};
-    out.Remaining = Distance(s.TargetX - left, s.TargetY - top);
+    out.Remaining = Distance(s.Target.X - left, s.Target.Y - top);
     out.What = PanTick::Outcome::Moved;
     return true;
 }
@@ -218,20 +217,24 @@ Fault StartAt(PanState& s, const LineSource& lines, StepMode mode, PanFrame fram
     if (Fault fault = Checked(Kind::TooManyLines, 0, Field::None, s.NodeCount, [&] { return NodeCount(lines); }))
         return fault;
     const NodeReading start = ReadNode(lines.Line(0));
-    s.StartX = start.X;
-    s.StartY = start.Y;
+    s.Start.X = start.Place.X;
+    s.Start.Y = start.Place.Y;
     std::int32_t interval = 0;
     if (Fault fault = IntervalOf(start.Speed, 0, interval))
         return fault;
     out.Interval = interval;
     s.IntervalMs = interval;
-    if (Fault fault = PlaceOf(s.StartX, 0, Field::X, out.Place.Left))
+    float left = 0;
+    float top = 0;
+    if (Fault fault = PlaceOf(s.Start.X, 0, Field::X, left))
         return fault;
-    if (Fault fault = PlaceOf(s.StartY, 0, Field::Y, out.Place.Top))
+    out.Place.X = left;
+    if (Fault fault = PlaceOf(s.Start.Y, 0, Field::Y, top))
         return fault;
-    if (Fault fault = ZoomOf(start.Zoom, 0, s.StartZoom))
+    out.Place.Y = top;
+    if (Fault fault = ZoomOf(start, 0, s.Start.Zoom))
         return fault;
-    out.Place.Zoom = s.StartZoom;
+    out.Place.Zoom = s.Start.Zoom;
     std::int32_t pause = 0;
     if (Fault fault = PauseOf(start.Pause, 0, pause))
         return fault;
@@ -247,18 +250,20 @@ Fault StartAt(PanState& s, const LineSource& lines, StepMode mode, PanFrame fram
 // as it gets.
 Fault Arrive(PanState& s, const LineSource& lines, StepMode mode, PanFrame frame, PanTick& out)
 {
-    if (Fault fault = PlaceOf(s.TargetX, s.NodeIndex, Field::X, out.Place.Left))
+    float left = 0;
+    float top = 0;
+    if (Fault fault = PlaceOf(s.Target.X, s.NodeIndex, Field::X, left))
         return fault;
-    if (Fault fault = PlaceOf(s.TargetY, s.NodeIndex, Field::Y, out.Place.Top))
+    out.Place.X = left;
+    if (Fault fault = PlaceOf(s.Target.Y, s.NodeIndex, Field::Y, top))
         return fault;
-    out.Place.Zoom = s.TargetZoom;
+    out.Place.Y = top;
+    out.Place.Zoom = s.Target.Zoom;
     // The node's pause is used up as its hold begins, so that the
     // arrival after a hold at the last node ends the pan.
     const std::int32_t pause = std::exchange(s.TargetPause, 0);
     if (s.NodeIndex < s.NodeCount - 1) {
-        s.StartX = s.TargetX;
-        s.StartY = s.TargetY;
-        s.StartZoom = s.TargetZoom;
+        s.Start = s.Target;
         std::int32_t interval = 0;
         if (Fault fault = IntervalOf(s.TargetSpeed, s.NodeIndex, interval))
             return fault;
@@ -284,44 +289,47 @@ FrameCentre CentreOf(PanFrame frame)
 
 bool Zooms(const PanState& s)
 {
-    return s.StartZoom != 1 || s.TargetZoom != 1;
+    return s.Start.Zoom != 1 || s.Target.Zoom != 1;
 }
 
 ZoomSegment ZoomPathOf(const PanState& s)
 {
-    return ZoomSegment({s.StartX, s.StartY, s.StartZoom}, {s.TargetX, s.TargetY, s.TargetZoom}, s.Centre);
+    return ZoomSegment(s.Start, s.Target, s.Centre);
 }
 
-StepPlace NextStep(const PanState& s, PanPlace holder)
+bool MajorIsX(const PanState& s)
 {
-    const double dx = s.TargetX - s.StartX;
-    const double dy = s.TargetY - s.StartY;
-    StepPlace place;
-    if (std::fabs(dx) >= std::fabs(dy)) {
-        place.Major = holder.Left + s.StepX;
-        place.Left = place.Major;
-        place.Top = s.StartY + Divide(dy * (place.Major - s.StartX), dx);
+    return std::fabs(s.Target.X - s.Start.X) >= std::fabs(s.Target.Y - s.Start.Y);
+}
+
+View NextStep(const PanState& s, const View& holder)
+{
+    const double dx = s.Target.X - s.Start.X;
+    const double dy = s.Target.Y - s.Start.Y;
+    View place;
+    if (MajorIsX(s)) {
+        place.X = holder.X + s.StepX;
+        place.Y = s.Start.Y + Divide(dy * (place.X - s.Start.X), dx);
     } else {
-        place.Major = holder.Top + s.StepY;
-        place.Top = place.Major;
-        place.Left = s.StartX + Divide(dx * (place.Major - s.StartY), dy);
+        place.Y = holder.Y + s.StepY;
+        place.X = s.Start.X + Divide(dx * (place.Y - s.Start.Y), dy);
     }
     return place;
 }
 
-PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame)
+PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, const View& holder, PanFrame frame)
 {
     PanStart out;
     out.Place = holder;
     s.NodeIndex = 0;
-    s.StartZoom = 1;
-    s.TargetZoom = 1;
+    s.Start.Zoom = 1;
+    s.Target.Zoom = 1;
     s.HoldLeftMs = 0;
     out.Fault = StartAt(s, lines, mode, frame, out);
     return out;
 }
 
-PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame)
+PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, const View& holder, PanFrame frame)
 {
     PanTick out;
     out.Place = holder;

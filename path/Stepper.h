@@ -2,8 +2,9 @@
 
 // The pan as a pure stepper: all state between ticks lives in one PanState;
 // StartPan and StepPan read node lines from a line source, take the step mode
-// and the holder's place as they are at that moment, and give the outcome as
-// a value. The window drives them with a real timer, the export in
+// and the holder's view as they are at that moment, and give the outcome as
+// a value. A place the stepper gives is one the holder can keep: a 32-bit
+// real of twips, held in the view's 64-bit one. The window drives them with a real timer, the export in
 // simulated time, so both show the very same pan.
 
 #include "path/LineSource.h"
@@ -13,6 +14,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace lumivex {
 
@@ -27,21 +30,21 @@ constexpr std::int16_t StepLengthOf(StepMode mode)
     return mode == StepMode::High ? NodeLimits::HighStepLength : NodeLimits::NormalStepLength;
 }
 
-// The holder's place in twips, as the holder keeps it: 32-bit reals; and its
-// zoom (path/ZoomPath.h): the place is where the corner lies at zoom 1.
-struct PanPlace {
-    float Left = 0;
-    float Top = 0;
-    double Zoom = 1;
-    bool operator==(const PanPlace&) const = default;
-};
-
 // The frame the holder is shown in, in pixels, as it is at the moment of a
 // call: a segment that zooms takes its centre and its length from the frame
 // as it is when the segment begins.
 struct PanFrame {
     double Width = 0;
     double Height = 0;
+};
+
+// What a pan is played from: the node list's lines (as the window's box
+// shows them, or as a node list file holds them), the step mode and the
+// frame. The stepper reads each node's line when the segment to it begins.
+struct PanInput {
+    std::vector<std::string> Lines;
+    StepMode Mode = StepMode::Normal;
+    PanFrame Frame;
 };
 
 // The frame's centre in twips, about which a segment zooms.
@@ -54,10 +57,8 @@ FrameCentre CentreOf(PanFrame frame);
 // whole number of pixels of its length further each tick, so that
 // t = Progress / Length is exact.
 struct PanState {
-    double StartX = 0; // node the current segment began at
-    double StartY = 0;
-    double TargetX = 0; // node the current segment heads for
-    double TargetY = 0;
+    View Start; // the node the current segment began at: its place and zoom
+    View Target; // the node it heads for
     std::optional<std::int16_t> TargetSpeed; // the target node's speed; none beyond 16 bits
     double StepX = 0; // movement per tick of the current segment
     double StepY = 0;
@@ -65,8 +66,6 @@ struct PanState {
     std::int16_t NodeCount = 0;
     std::int16_t NodeIndex = 0; // line of the target node; 0 while the start node is read
     double MajorCoord = 0; // the coordinate that advanced in the last step
-    double StartZoom = 1; // zoom of the node the segment began at
-    double TargetZoom = 1; // zoom of the node it heads for
     FrameCentre Centre; // a zooming segment's: the frame's centre when it began
     double Length = 0; // a zooming segment's length in frame pixels
     double Progress = 0; // pixels of it gone, a whole number
@@ -79,16 +78,14 @@ struct PanState {
 bool Zooms(const PanState& s);
 ZoomSegment ZoomPathOf(const PanState& s);
 
+// Whether a pan segment advances in X (its major coordinate), else in Y.
+bool MajorIsX(const PanState& s);
+
 // Where one step of the current segment puts the holder, in twips, before the
 // place is checked: only the major coordinate advances from the holder's
 // place; the minor one lies on the line through the segment's start and
 // target. Fails (Failure) for a segment without length.
-struct StepPlace {
-    double Left = 0;
-    double Top = 0;
-    double Major = 0;
-};
-StepPlace NextStep(const PanState& s, PanPlace holder);
+View NextStep(const PanState& s, const View& holder);
 
 // The outcome of a start. The holder goes to node 0 (as far as it got: a
 // fault in Y leaves it at node 0's X, a fault in its zoom at its place with
@@ -96,7 +93,7 @@ StepPlace NextStep(const PanState& s, PanPlace holder);
 // a fault the first segment has begun and the timer runs; HoldMs is node 0's
 // pause, for which the pan holds still before its first step.
 struct PanStart {
-    PanPlace Place;
+    View Place;
     std::optional<std::int32_t> Interval;
     std::optional<PanFault> Fault;
     std::int32_t HoldMs = 0;
@@ -112,7 +109,7 @@ struct PanTick {
         Stopped, // a fault ended the pan: the timer stops, the holder stays at Place
     };
     Outcome What = Outcome::Moved;
-    PanPlace Place; // the holder after the tick
+    View Place; // the holder after the tick
     // After a move: twips left to the target; on a zooming segment the
     // pixels of its length left, rounded to whole pixels, in twips.
     double Remaining = 0;
@@ -127,12 +124,12 @@ struct PanTick {
 // Begins the pan at node 0 (its place and zoom) and the segment to node 1.
 // A node's zoom is checked when its line is read: node 0's at the start, any
 // other's when the segment to it begins.
-PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame);
+PanStart StartPan(PanState& s, const LineSource& lines, StepMode mode, const View& holder, PanFrame frame);
 
 // One timer tick: while a hold lasts, nothing but its time; else a step
 // toward the target while it is at least a step length away, else the
 // arrival there (and the next segment's start). A zooming segment moves on
 // its path from where it was, whatever the holder.
-PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, PanPlace holder, PanFrame frame);
+PanTick StepPan(PanState& s, const LineSource& lines, StepMode mode, const View& holder, PanFrame frame);
 
 } // namespace lumivex

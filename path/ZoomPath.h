@@ -11,15 +11,9 @@
 // segment, the picture point under the marker travels on a straight line,
 // and the motion on screen is the same at every moment.
 
-namespace lumivex {
+#include "path/View.h"
 
-// A node's view: place in twips (as the scroll bars show it) and zoom.
-struct View {
-    double X = 0;
-    double Y = 0;
-    double Zoom = 1;
-    bool operator==(const View&) const = default;
-};
+namespace lumivex {
 
 // The frame's centre, in twips of the frame.
 struct FrameCentre {

@@ -2,10 +2,10 @@
 
 #include "base/Failure.h"
 #include "base/Units.h"
-#include "render/Timeline.h"
 #include "path/NodeLimits.h"
 #include "path/NodeLine.h"
 #include "path/NumericText.h"
+#include "render/Timeline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,19 +15,29 @@ namespace lumivex {
 
 namespace {
 
-std::string ListOf(const ViewPlan& plan, const PlanArea& area, std::int16_t speed, const std::vector<std::int32_t>& holds)
+std::vector<std::string> ListOf(const ViewPlan& plan, std::int16_t speed, const std::vector<std::int32_t>& holds)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < plan.Views.size(); ++i)
+        lines.push_back(NodeLineOf(plan.Views[i], speed, holds[i]));
+    return lines;
+}
+
+// The lines as the window's box holds them: each ends with CR LF, so that
+// the list read back has an empty last line, which is no node.
+std::string TextOf(const std::vector<std::string>& lines)
 {
     std::string text;
-    for (std::size_t i = 0; i < plan.Views.size(); ++i)
-        text += NodeLineOf(plan.Views[i], area, speed, holds[i]) + "\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
     return text;
 }
 
-std::int64_t DurationOf(const std::string& text, const PlanArea& area)
+std::int64_t DurationOf(const std::vector<std::string>& lines, const PlanArea& area)
 {
     const Timeline timeline = [&] {
         try {
-            return Timeline::Play(text, false, PanFrame {area.FrameWidth, area.FrameHeight});
+            return Timeline::Play({lines, StepMode::Normal, PanFrame {area.FrameWidth, area.FrameHeight}});
         } catch (const Failure& failure) {
             const PanFault* fault = failure.Detail<PanFault>();
             if (!fault)
@@ -47,16 +57,19 @@ std::int16_t SpeedFor(double intervalMs)
     const double exact = gap != 0 ? NodeLimits::IntervalSpeedMs / gap : NodeLimits::HighestSpeed;
     // Speeds from 1 up, and from -90 down to -9: each gives an interval of 1 ms or more.
     const auto usable = [](double speed) {
-        return speed > 0 ? std::clamp(speed, 1.0, static_cast<double>(NodeLimits::HighestSpeed))
-                         : std::clamp(speed, -NodeLimits::IntervalSpeedMs, static_cast<double>(TimingRules::FastestSpeed));
+        return speed > 0
+            ? std::clamp(speed, 1.0, static_cast<double>(NodeLimits::HighestSpeed))
+            : std::clamp(speed, -NodeLimits::IntervalSpeedMs, static_cast<double>(TimingRules::FastestSpeed));
     };
     std::int16_t best = TimingRules::SlowestSpeed;
     double bestMiss = -1;
-    for (const double candidate : {std::floor(exact), std::ceil(exact), 1.0, static_cast<double>(NodeLimits::HighestSpeed),
-             -NodeLimits::IntervalSpeedMs, static_cast<double>(TimingRules::FastestSpeed)}) {
+    for (const double candidate :
+        {std::floor(exact), std::ceil(exact), 1.0, static_cast<double>(NodeLimits::HighestSpeed),
+            -NodeLimits::IntervalSpeedMs, static_cast<double>(TimingRules::FastestSpeed)}) {
         const auto speed = static_cast<std::int16_t>(usable(candidate));
         const double miss = std::fabs(IntervalFor(speed) - intervalMs);
-        if (bestMiss < 0 || miss < bestMiss - 1e-9 || (miss <= bestMiss + 1e-9 && IntervalFor(speed) > IntervalFor(best))) {
+        if (bestMiss < 0 || miss < bestMiss - 1e-9
+            || (miss <= bestMiss + 1e-9 && IntervalFor(speed) > IntervalFor(best))) {
             best = speed;
             bestMiss = miss;
         }
@@ -71,19 +84,20 @@ std::vector<std::int32_t> Spread(double totalMs, std::size_t count)
     std::vector<std::int32_t> holds(count);
     for (std::int64_t i = 0; i < n; ++i) {
         const std::int64_t share = total / n + (i < total % n ? 1 : 0);
-        holds[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::min<std::int64_t>(share, NodeLimits::MaxPauseMs));
+        holds[static_cast<std::size_t>(i)]
+            = static_cast<std::int32_t>(std::min<std::int64_t>(share, NodeLimits::MaxPauseMs));
     }
     return holds;
 }
 
 } // namespace
 
-std::string NodeLineOf(const PlannedView& view, const PlanArea& area, std::int16_t speed, std::int32_t pauseMs)
+std::string NodeLineOf(const PlannedView& view, std::int16_t speed, std::int32_t pauseMs)
 {
-    // The view's centre lies at the frame's centre C when the place is C - centre.
-    const auto twips = [](double pixels) { return RealText(std::round(pixels * TwipsPerPixel * 100) / 100, 15); };
-    return twips(area.FrameWidth / 2 - view.CentreX) + "," + twips(area.FrameHeight / 2 - view.CentreY) + ","
-        + std::to_string(speed) + "," + RealText(view.Zoom, 15) + "," + std::to_string(pauseMs);
+    // The place to a hundredth of a twip; the zoom and the pause always written.
+    const auto hundredths = [](double twips) { return std::round(twips * 100) / 100; };
+    const View& shown = view.Shown;
+    return NodeLineOf(View {hundredths(shown.X), hundredths(shown.Y), shown.Zoom}, speed, pauseMs, LineDigits::Double);
 }
 
 TimedPath TimePath(const ViewPlan& plan, const PlanArea& area, double durationMs)
@@ -92,19 +106,20 @@ TimedPath TimePath(const ViewPlan& plan, const PlanArea& area, double durationMs
     const std::vector<std::int32_t> none(views, 0);
     // Every move's ticks are the same at any speed: found once at the slowest.
     const std::int32_t slowest = IntervalFor(1);
-    const double ticks = static_cast<double>(DurationOf(ListOf(plan, area, 1, none), area)) / slowest;
+    const double ticks = static_cast<double>(DurationOf(ListOf(plan, 1, none), area)) / slowest;
 
     const double holdsAtNominal = TimingRules::NominalHoldMs * static_cast<double>(views);
     const double wanted = ticks > 0 ? (durationMs - holdsAtNominal) / ticks : slowest;
-    const std::int16_t speed = SpeedFor(std::clamp(wanted, static_cast<double>(IntervalFor(TimingRules::FastestSpeed)),
-        static_cast<double>(slowest)));
-    const double movesMs = static_cast<double>(DurationOf(ListOf(plan, area, speed, none), area));
+    const std::int16_t speed = SpeedFor(
+        std::clamp(wanted, static_cast<double>(IntervalFor(TimingRules::FastestSpeed)), static_cast<double>(slowest)));
+    const double movesMs = static_cast<double>(DurationOf(ListOf(plan, speed, none), area));
     const double holdsMs = std::max(durationMs - movesMs, TimingRules::LeastHoldMs * static_cast<double>(views));
 
     TimedPath timed;
     timed.Speed = speed;
-    timed.Text = ListOf(plan, area, speed, Spread(holdsMs, views));
-    timed.DurationMs = DurationOf(timed.Text, area);
+    const std::vector<std::string> lines = ListOf(plan, speed, Spread(holdsMs, views));
+    timed.Text = TextOf(lines);
+    timed.DurationMs = DurationOf(lines, area);
     return timed;
 }
 

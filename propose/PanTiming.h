@@ -32,10 +32,9 @@ struct TimedPath {
     std::int64_t DurationMs = 0; // the pan's duration as the timeline plays it
 };
 
-// The node line of a view: the holder's place (its corner at zoom 1, twips)
-// that puts the view's centre at the frame's centre, the speed, the zoom
-// and the pause.
-std::string NodeLineOf(const PlannedView& view, const PlanArea& area, std::int16_t speed, std::int32_t pauseMs);
+// The node line of a planned view (path/NodeLine.h): its place to a
+// hundredth of a twip, the speed, the zoom and the pause.
+std::string NodeLineOf(const PlannedView& view, std::int16_t speed, std::int32_t pauseMs);
 
 // The plan as a node list lasting about `durationMs`: exactly, unless the
 // moves at the fastest speed with the least holds take longer (then as

@@ -1,5 +1,6 @@
 #include "propose/ViewPlan.h"
 
+#include "base/Units.h"
 #include "path/NodeLimits.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ struct Stop {
     int Faces = 0; // 0 for a subject
     double Weight = 0; // a group's faces and size, a subject's strength: the largest is visited last
     PlannedView View;
+    MapPoint Centre; // the picture point at the centre of its view
 };
 
 double Gap(const Box& a, const Box& b)
@@ -81,34 +83,36 @@ double FillingZoom(const Box& area, double share, const PlanArea& plan)
     return height > 0 ? plan.FrameHeight / height : NodeLimits::MaxZoom;
 }
 
-PlannedView FrameGroup(const Stop& group, const PlanArea& area, const ZoomRange& range)
+// The stop's view: its centre kept inside the picture, and what it frames.
+void Aim(Stop& stop, MapPoint centre, double zoom, const PlanArea& area)
 {
-    PlannedView view;
-    view.Zoom = ClampedZoom(FillingZoom(group.Area, PlanRules::GroupShare, area), range);
-    const double height = area.FrameHeight / view.Zoom;
-    view.CentreX = group.Area.CentreX();
+    stop.Centre = ClampInside(centre, zoom, area);
+    stop.View = {ViewCentredOn(stop.Centre, zoom, area), stop.Area};
+}
+
+void FrameGroup(Stop& group, const PlanArea& area, const ZoomRange& range)
+{
+    const double zoom = ClampedZoom(FillingZoom(group.Area, PlanRules::GroupShare, area), range);
+    const double height = area.FrameHeight / zoom;
     // The eyes on the upper third line, the group's bottom kept in view.
-    view.CentreY = std::max(group.EyesY + height / 6, group.Area.Bottom() - height / 2);
-    view.Framed = group.Area;
-    return ClampInside(view, area);
+    const MapPoint centre {group.Area.CentreX(), std::max(group.EyesY + height / 6, group.Area.Bottom() - height / 2)};
+    Aim(group, centre, zoom, area);
 }
 
 // The subject's centre on the third lines on its own side of the picture,
 // as far as the subject then stays whole in the view.
-PlannedView FrameSubject(const Stop& subject, const PlanArea& area, const ZoomRange& range)
+void FrameSubject(Stop& subject, const PlanArea& area, const ZoomRange& range)
 {
-    PlannedView view;
-    view.Zoom = ClampedZoom(FillingZoom(subject.Area, PlanRules::SubjectShare, area), range);
-    const double width = area.FrameWidth / view.Zoom;
-    const double height = area.FrameHeight / view.Zoom;
+    const double zoom = ClampedZoom(FillingZoom(subject.Area, PlanRules::SubjectShare, area), range);
+    const double width = area.FrameWidth / zoom;
+    const double height = area.FrameHeight / zoom;
     const double shiftX = std::max(0.0, std::min(width / 6, (width - subject.Area.Width) / 2));
     const double shiftY = std::max(0.0, std::min(height / 6, (height - subject.Area.Height) / 2));
     const double x = subject.Area.CentreX();
     const double y = subject.Area.CentreY();
-    view.CentreX = x < area.PictureWidth / 2 ? x + shiftX : x - shiftX;
-    view.CentreY = y < area.PictureHeight / 2 ? y + shiftY : y - shiftY;
-    view.Framed = subject.Area;
-    return ClampInside(view, area);
+    const MapPoint centre {x < area.PictureWidth / 2 ? x + shiftX : x - shiftX,
+        y < area.PictureHeight / 2 ? y + shiftY : y - shiftY};
+    Aim(subject, centre, zoom, area);
 }
 
 std::vector<Stop> StopsOf(Sightings found)
@@ -156,17 +160,17 @@ std::vector<Stop> StopsOf(Sightings found)
     return stops;
 }
 
-double Distance(const PlannedView& a, const PlannedView& b)
+double Distance(const MapPoint& a, const MapPoint& b)
 {
-    return std::hypot(a.CentreX - b.CentreX, a.CentreY - b.CentreY);
+    return std::hypot(a.X - b.X, a.Y - b.Y);
 }
 
 // The stops between the wide view and the last one, in the order of the
 // shortest travel; of orders equally short, the one that goes left to right.
-std::vector<Stop> ShortestOrder(std::vector<Stop> middle, const PlannedView& from, const PlannedView& to)
+std::vector<Stop> ShortestOrder(std::vector<Stop> middle, const MapPoint& from, const MapPoint& to)
 {
     std::sort(middle.begin(), middle.end(), [](const Stop& a, const Stop& b) {
-        return std::tuple(a.View.CentreX, a.View.CentreY) < std::tuple(b.View.CentreX, b.View.CentreY);
+        return std::tuple(a.Centre.X, a.Centre.Y) < std::tuple(b.Centre.X, b.Centre.Y);
     });
     std::vector<std::size_t> order(middle.size());
     std::iota(order.begin(), order.end(), std::size_t {0});
@@ -174,10 +178,10 @@ std::vector<Stop> ShortestOrder(std::vector<Stop> middle, const PlannedView& fro
     double bestLength = -1;
     do {
         double length = 0;
-        const PlannedView* at = &from;
+        const MapPoint* at = &from;
         for (const std::size_t i : order) {
-            length += Distance(*at, middle[i].View);
-            at = &middle[i].View;
+            length += Distance(*at, middle[i].Centre);
+            at = &middle[i].Centre;
         }
         length += Distance(*at, to);
         // Lexicographic order of the permutations is left to right first:
@@ -195,15 +199,18 @@ std::vector<Stop> ShortestOrder(std::vector<Stop> middle, const PlannedView& fro
 
 ViewPlan SlowZoom(const PlanArea& area, const ZoomRange& range)
 {
-    PlannedView wide {area.PictureWidth / 2, area.PictureHeight / 2, range.From, {}};
-    PlannedView close = wide;
-    close.Zoom = std::min({range.From * PlanRules::FallbackZoomRatio,
+    const MapPoint middle {area.PictureWidth / 2, area.PictureHeight / 2};
+    double wide = range.From;
+    double close = std::min({range.From * PlanRules::FallbackZoomRatio,
         std::max(range.To, range.From * PlanRules::FallbackLeastRatio), NodeLimits::MaxZoom});
-    if (close.Zoom < wide.Zoom * PlanRules::FallbackLeastRatio)
-        wide.Zoom = close.Zoom / PlanRules::FallbackZoomRatio; // at the largest zoom: come from further out
-    wide.Zoom = WrittenZoom(wide.Zoom);
-    close.Zoom = WrittenZoom(close.Zoom);
-    return {{ClampInside(wide, area), ClampInside(close, area)}, true};
+    if (close < wide * PlanRules::FallbackLeastRatio)
+        wide = close / PlanRules::FallbackZoomRatio; // at the largest zoom: come from further out
+    wide = WrittenZoom(wide);
+    close = WrittenZoom(close);
+    const auto view = [&](double zoom) {
+        return PlannedView {ViewCentredOn(ClampInside(middle, zoom, area), zoom, area), {}};
+    };
+    return {{view(wide), view(close)}, true};
 }
 
 } // namespace
@@ -241,15 +248,24 @@ std::vector<Box> GroupFaces(const std::vector<Box>& faces)
     return boxes;
 }
 
-PlannedView ClampInside(PlannedView view, const PlanArea& area)
+View ViewCentredOn(MapPoint centre, double zoom, const PlanArea& area)
 {
-    const auto clampAxis = [](double centre, double shown, double picture) {
+    return {(area.FrameWidth / 2 - centre.X) * TwipsPerPixel, (area.FrameHeight / 2 - centre.Y) * TwipsPerPixel, zoom};
+}
+
+MapPoint CentreOf(const View& view, const PlanArea& area)
+{
+    return {area.FrameWidth / 2 - view.X / TwipsPerPixel, area.FrameHeight / 2 - view.Y / TwipsPerPixel};
+}
+
+MapPoint ClampInside(MapPoint centre, double zoom, const PlanArea& area)
+{
+    const auto clampAxis = [](double at, double shown, double picture) {
         const double half = shown / 2 + EdgeMargin;
-        return picture <= 2 * half ? picture / 2 : std::clamp(centre, half, picture - half);
+        return picture <= 2 * half ? picture / 2 : std::clamp(at, half, picture - half);
     };
-    view.CentreX = clampAxis(view.CentreX, area.FrameWidth / view.Zoom, area.PictureWidth);
-    view.CentreY = clampAxis(view.CentreY, area.FrameHeight / view.Zoom, area.PictureHeight);
-    return view;
+    return {clampAxis(centre.X, area.FrameWidth / zoom, area.PictureWidth),
+        clampAxis(centre.Y, area.FrameHeight / zoom, area.PictureHeight)};
 }
 
 ViewPlan PlanViews(const Sightings& found, const PlanArea& area)
@@ -258,33 +274,39 @@ ViewPlan PlanViews(const Sightings& found, const PlanArea& area)
     std::vector<Stop> stops = StopsOf(found);
     if (stops.empty())
         return SlowZoom(area, range);
-    for (Stop& stop : stops)
-        stop.View = stop.Faces > 0 ? FrameGroup(stop, area, range) : FrameSubject(stop, area, range);
+    for (Stop& stop : stops) {
+        if (stop.Faces > 0)
+            FrameGroup(stop, area, range);
+        else
+            FrameSubject(stop, area, range);
+    }
 
     // The wide view looks at the part of the picture where the stops are.
-    PlannedView wide {0, 0, range.From, {}};
+    Stop wide;
+    MapPoint mean;
     for (const Stop& stop : stops) {
-        wide.CentreX += stop.View.CentreX / static_cast<double>(stops.size());
-        wide.CentreY += stop.View.CentreY / static_cast<double>(stops.size());
+        mean.X += stop.Centre.X / static_cast<double>(stops.size());
+        mean.Y += stop.Centre.Y / static_cast<double>(stops.size());
     }
-    wide = ClampInside(wide, area);
+    Aim(wide, mean, range.From, area);
 
     const Stop last = stops.front();
-    const std::vector<Stop> middle = ShortestOrder({stops.begin() + 1, stops.end()}, wide, last.View);
-    ViewPlan plan;
-    plan.Views.push_back(wide);
-    for (const Stop& stop : middle)
-        plan.Views.push_back(stop.View);
-    plan.Views.push_back(last.View);
+    std::vector<Stop> visits {wide};
+    for (const Stop& stop : ShortestOrder({stops.begin() + 1, stops.end()}, wide.Centre, last.Centre))
+        visits.push_back(stop);
+    visits.push_back(last);
     // Two equal views in a row would end the pan there: one is enough. A
     // picture whose only view is the wide one gets the slow zoom instead.
-    const auto same = [](const PlannedView& a, const PlannedView& b) {
-        return std::fabs(a.CentreX - b.CentreX) < 0.01 && std::fabs(a.CentreY - b.CentreY) < 0.01
-            && std::fabs(a.Zoom - b.Zoom) < 1e-6;
+    const auto same = [](const Stop& a, const Stop& b) {
+        return std::fabs(a.Centre.X - b.Centre.X) < 0.01 && std::fabs(a.Centre.Y - b.Centre.Y) < 0.01
+            && std::fabs(a.View.Shown.Zoom - b.View.Shown.Zoom) < 1e-6;
     };
-    plan.Views.erase(std::unique(plan.Views.begin(), plan.Views.end(), same), plan.Views.end());
-    if (plan.Views.size() < 2)
+    visits.erase(std::unique(visits.begin(), visits.end(), same), visits.end());
+    if (visits.size() < 2)
         return SlowZoom(area, range);
+    ViewPlan plan;
+    for (const Stop& visit : visits)
+        plan.Views.push_back(visit.View);
     return plan;
 }
 

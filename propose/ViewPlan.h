@@ -6,6 +6,8 @@
 // strongest subject last; or, when nothing was found, a slow zoom towards the
 // centre. Pure geometry in holder pixels; no picture, no clock.
 
+#include "path/PathMap.h"
+#include "path/View.h"
 #include "propose/Sightings.h"
 
 #include <vector>
@@ -47,15 +49,20 @@ struct PlanRules {
     static constexpr double FallbackLeastRatio = 1.15;
 };
 
-// One view: the picture point at the frame's centre (holder pixels) and the
-// zoom; Framed is what it was chosen to show (empty for the wide view).
+// A planned view is a view (path/View.h: the place in twips that puts the
+// chosen picture point at the frame's centre, and the zoom) and what it was
+// chosen to show, Framed (empty for the wide view).
 struct PlannedView {
-    double CentreX = 0;
-    double CentreY = 0;
-    double Zoom = 1;
+    View Shown;
     Box Framed;
     bool operator==(const PlannedView&) const = default;
 };
+
+// The view that shows the picture point `centre` (holder pixels) at the
+// frame's centre C at `zoom`: its place is C - centre, in twips, whatever the
+// zoom (path/PathMap.h). And the picture point a view shows at the centre.
+View ViewCentredOn(MapPoint centre, double zoom, const PlanArea& area);
+MapPoint CentreOf(const View& view, const PlanArea& area);
 
 struct ViewPlan {
     std::vector<PlannedView> Views; // at least two
@@ -76,9 +83,10 @@ ZoomRange ZoomRangeOf(const PlanArea& area);
 // particular order.
 std::vector<Box> GroupFaces(const std::vector<Box>& faces);
 
-// A view of `zoom` moved as little as needed to stay inside the picture
-// (centred on a side the view is wider than).
-PlannedView ClampInside(PlannedView view, const PlanArea& area);
+// The picture point at the centre of a view of `zoom` moved as little as
+// needed for the view to stay inside the picture (centred on a side the view
+// is wider than).
+MapPoint ClampInside(MapPoint centre, double zoom, const PlanArea& area);
 
 // The plan for what was found. Deterministic: the same sightings and area
 // always give the same plan.

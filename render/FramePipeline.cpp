@@ -4,7 +4,7 @@
 
 namespace lumivex {
 
-FramePipeline::FramePipeline(const FrameRenderer& renderer, std::function<HolderPlace(std::int64_t)> placeOf,
+FramePipeline::FramePipeline(const FrameRenderer& renderer, std::function<View(std::int64_t)> placeOf,
     std::int64_t frames, int workers)
     : placeOf_(std::move(placeOf))
     , frames_(frames)

@@ -25,7 +25,7 @@ public:
     // Buffers for `workers` threads: one each being drawn and two ready.
     static int SlotsFor(int workers) { return workers + 2; }
 
-    FramePipeline(const FrameRenderer& renderer, std::function<HolderPlace(std::int64_t)> placeOf,
+    FramePipeline(const FrameRenderer& renderer, std::function<View(std::int64_t)> placeOf,
         std::int64_t frames, int workers);
     // Stops the workers after the frame each is drawing and waits for them.
     ~FramePipeline();
@@ -44,7 +44,7 @@ private:
     };
     void Work(FrameRenderer renderer);
 
-    std::function<HolderPlace(std::int64_t)> placeOf_;
+    std::function<View(std::int64_t)> placeOf_;
     std::int64_t frames_;
     std::vector<Slot> slots_;
     std::mutex mutex_;

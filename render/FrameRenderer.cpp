@@ -1,21 +1,10 @@
 #include "render/FrameRenderer.h"
 
+#include "path/NumericText.h"
+
 #include <QPainter>
 
 namespace lumivex {
-
-namespace {
-
-// The holder keeps its place in 32-bit reals, and a video of the frame's own
-// size shows exactly the place it would. The rounding goes through a volatile:
-// GCC 12 at -O2 drops a float round trip that only one branch of an if takes.
-double AsTheHolderKeepsIt(double twips)
-{
-    volatile float held = static_cast<float>(twips);
-    return held;
-}
-
-} // namespace
 
 FrameRenderer::FrameRenderer(FrameScene scene, QSize video)
     : scene_(std::move(scene))
@@ -24,21 +13,21 @@ FrameRenderer::FrameRenderer(FrameScene scene, QSize video)
 {
 }
 
-const QImage& FrameRenderer::Render(HolderPlace place)
+const QImage& FrameRenderer::Render(const View& place)
 {
     RenderInto(place, frame_);
     return frame_;
 }
 
-void FrameRenderer::RenderInto(HolderPlace place, QImage& frame)
+void FrameRenderer::RenderInto(const View& place, QImage& frame)
 {
     if (scene_.FileSource) {
-        scene_.HolderLeft = place.Left;
-        scene_.HolderTop = place.Top;
-        scene_.Zoom = place.Zoom;
+        scene_.Holder = place;
     } else {
-        scene_.HolderLeft = AsTheHolderKeepsIt(place.Left);
-        scene_.HolderTop = AsTheHolderKeepsIt(place.Top);
+        // The holder's copy at the frame's own size: the place where the
+        // window's holder would stand, the zoom as the scene has it.
+        scene_.Holder.X = InHolderTwips(place.X);
+        scene_.Holder.Y = InHolderTwips(place.Y);
     }
     QPainter painter(&frame);
     DrawScene(painter, scene_, size_);

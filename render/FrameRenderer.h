@@ -20,10 +20,10 @@ public:
 
     QSize Size() const { return size_; }
     // The frame with the holder at `place`; valid until the next call.
-    const QImage& Render(HolderPlace place);
+    const QImage& Render(const View& place);
     // The same into `frame` (32-bit, Size()): what a worker thread drawing
     // with its own copy of the renderer does.
-    void RenderInto(HolderPlace place, QImage& frame);
+    void RenderInto(const View& place, QImage& frame);
 
 private:
     FrameScene scene_;

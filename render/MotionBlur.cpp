@@ -14,7 +14,7 @@ constexpr int SpeedProbes = 8;
 
 } // namespace
 
-double FastestTravel(HolderPlace from, HolderPlace to, QSize frame, QSize video)
+double FastestTravel(View from, View to, QSize frame, QSize video)
 {
     // A point x of the frame shows holder point (x - C) / Za - (Pa - C) at
     // view a; at view b that point lies at C + Zb (Pb - Pa) + Zb / Za (x - C).
@@ -22,8 +22,8 @@ double FastestTravel(HolderPlace from, HolderPlace to, QSize frame, QSize video)
     const double halfWidth = frame.width() * TwipsPerPixel / 2;
     const double halfHeight = frame.height() * TwipsPerPixel / 2;
     const double ratio = to.Zoom / from.Zoom - 1;
-    const double panX = to.Zoom * (to.Left - from.Left);
-    const double panY = to.Zoom * (to.Top - from.Top);
+    const double panX = to.Zoom * (to.X - from.X);
+    const double panY = to.Zoom * (to.Y - from.Y);
     double fastest = 0;
     for (const double sx : {-1.0, 1.0})
         for (const double sy : {-1.0, 1.0})
@@ -31,10 +31,10 @@ double FastestTravel(HolderPlace from, HolderPlace to, QSize frame, QSize video)
     return fastest * perTwip;
 }
 
-std::vector<HolderPlace> ShutterPlaces(
+std::vector<View> ShutterPlaces(
     const Timeline& timeline, FrameRate fps, std::int64_t frame, int degrees, QSize framePixels, QSize video)
 {
-    const HolderPlace own = timeline.PlaceOfFrame(frame, fps);
+    const View own = timeline.PlaceOfFrame(frame, fps);
     if (degrees <= 0)
         return {own};
     const double open = fps.Seconds(1) * 1000 * degrees / 360.0;
@@ -44,9 +44,9 @@ std::vector<HolderPlace> ShutterPlaces(
         = [&](double videoMs) { return timeline.PlaceAt(timeline.PlaybackMs(std::clamp(videoMs, 0.0, end))); };
     const double from = centre - open / 2;
     double fastestStep = 0;
-    HolderPlace before = placeAt(from);
+    View before = placeAt(from);
     for (int i = 1; i <= SpeedProbes; ++i) {
-        const HolderPlace after = placeAt(from + open * i / SpeedProbes);
+        const View after = placeAt(from + open * i / SpeedProbes);
         fastestStep = std::max(fastestStep, FastestTravel(before, after, framePixels, video));
         before = after;
     }
@@ -56,21 +56,21 @@ std::vector<HolderPlace> ShutterPlaces(
     const int count = std::clamp(static_cast<int>(std::ceil(needed - 1e-9)), 1, MaxShutterSamples);
     if (count == 1)
         return {own};
-    std::vector<HolderPlace> views;
+    std::vector<View> views;
     views.reserve(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k)
         views.push_back(placeAt(from + open * (k + 0.5) / count));
     return views;
 }
 
-const QImage& FrameBlender::Blend(FrameRenderer& renderer, const std::vector<HolderPlace>& views)
+const QImage& FrameBlender::Blend(FrameRenderer& renderer, const std::vector<View>& views)
 {
     if (views.size() == 1)
         return renderer.Render(views.front());
     const QSize size = renderer.Size();
     const std::size_t words = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
     sums_.assign(words * 4, 0);
-    for (const HolderPlace& view : views) {
+    for (const View& view : views) {
         const QImage& drawn = renderer.Render(view);
         for (int y = 0; y < size.height(); ++y) {
             const auto* row = drawn.constScanLine(y);

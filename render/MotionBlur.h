@@ -34,20 +34,20 @@ inline constexpr int MaxShutterSamples = 256;
 // How far the point of the frame that moves most travels (video pixels)
 // from view `from` to view `to`, in a frame of `frame` pixels drawn at
 // `video` pixels: the corners, where a zoom moves points fastest.
-double FastestTravel(HolderPlace from, HolderPlace to, QSize frame, QSize video);
+double FastestTravel(View from, View to, QSize frame, QSize video);
 
 // The views frame `frame` averages with a shutter of `degrees`: one, the
 // frame's own, for 0 degrees or a still view; else enough, evenly spread in
 // time over the open shutter (clamped to the video), that neighbours lie
 // at most ShutterSampleSpacing apart where the view moves fastest.
-std::vector<HolderPlace> ShutterPlaces(
+std::vector<View> ShutterPlaces(
     const Timeline& timeline, FrameRate fps, std::int64_t frame, int degrees, QSize framePixels, QSize video);
 
 // Averages drawings of the renderer's scene into one frame, rounding to the
 // nearest; one view gives the renderer's own frame bit for bit.
 class FrameBlender {
 public:
-    const QImage& Blend(FrameRenderer& renderer, const std::vector<HolderPlace>& views);
+    const QImage& Blend(FrameRenderer& renderer, const std::vector<View>& views);
 
 private:
     std::vector<std::uint32_t> sums_;

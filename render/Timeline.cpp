@@ -18,7 +18,7 @@ double Progress(const TimelineTick& from, const TimelineTick& to)
 {
     if (to.Segment >= 0)
         return to.Along - (from.Segment == to.Segment ? from.Along : 0.0);
-    return std::hypot(static_cast<double>(to.Left) - from.Left, static_cast<double>(to.Top) - from.Top);
+    return std::hypot(to.Place.X - from.Place.X, to.Place.Y - from.Place.Y);
 }
 
 // The share of a whole step that a move's last tick (the arrival, the last
@@ -44,18 +44,11 @@ double LastStepShare(const std::vector<TimelineTick>& ticks, std::int64_t legSta
 
 } // namespace
 
-Timeline Timeline::Play(const std::string& nodeText, bool highMode, PanFrame frame)
+Timeline Timeline::Play(const PanInput& input)
 {
-    return PlayLines(FixedLines::FromText(nodeText), highMode, frame);
-}
-
-Timeline Timeline::Play(const std::vector<std::string>& lines, bool highMode, PanFrame frame)
-{
-    return PlayLines(FixedLines(lines), highMode, frame);
-}
-
-Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame frame)
-{
+    const FixedLines lines(input.Lines);
+    const StepMode mode = input.Mode;
+    const PanFrame frame = input.Frame;
     std::int16_t count = 0;
     try {
         count = NodeCount(lines);
@@ -65,9 +58,8 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
     if (count < 2)
         NoPan({PanFault::Kind::TooFewNodes, 0, PanFault::Field::None, "fewer than two nodes"});
 
-    const StepMode mode = highMode ? StepMode::High : StepMode::Normal;
     PanState state;
-    const PanStart start = StartPan(state, lines, mode, PanPlace {}, frame);
+    const PanStart start = StartPan(state, lines, mode, View {}, frame);
     if (start.Fault)
         NoPan(*start.Fault);
 
@@ -84,8 +76,8 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
     begin();
     std::int64_t time = 0;
     std::int32_t interval = *start.Interval;
-    PanPlace holder = start.Place;
-    timeline.ticks_.push_back({time, holder.Left, holder.Top, holder.Zoom, segment, 0.0});
+    View holder = start.Place;
+    timeline.ticks_.push_back({time, holder, segment, 0.0});
     std::int64_t legStart = 0;
     const auto endMove = [&] {
         if (time > legStart)
@@ -124,7 +116,7 @@ Timeline Timeline::PlayLines(const LineSource& lines, bool highMode, PanFrame fr
             break;
         }
         const TimelineTick& before = timeline.ticks_.back();
-        TimelineTick now {time, tick.Place.Left, tick.Place.Top, tick.Place.Zoom};
+        TimelineTick now {time, tick.Place};
         if (tick.What == PanTick::Outcome::Stopped && tick.Place == holder) {
             // The holder stays where it was: so does its path.
             now.Segment = before.Segment;
@@ -199,20 +191,19 @@ double Timeline::FrameTimeMs(std::int64_t frame, FrameRate fps) const
     return std::min(time, VideoDurationMs());
 }
 
-HolderPlace Timeline::PlaceOnPath(std::int32_t segment, double along) const
+View Timeline::PlaceOnPath(std::int32_t segment, double along) const
 {
-    const View view = zoomPaths_[static_cast<std::size_t>(segment)].ViewAt(along);
-    return {view.X, view.Y, view.Zoom};
+    return zoomPaths_[static_cast<std::size_t>(segment)].ViewAt(along);
 }
 
-HolderPlace Timeline::PlaceOfTick(const TimelineTick& tick) const
+View Timeline::PlaceOfTick(const TimelineTick& tick) const
 {
     if (tick.Segment >= 0)
         return PlaceOnPath(tick.Segment, tick.Along);
-    return {tick.Left, tick.Top, tick.Zoom};
+    return tick.Place;
 }
 
-HolderPlace Timeline::PlaceAt(double timeMs) const
+View Timeline::PlaceAt(double timeMs) const
 {
     const auto after = std::upper_bound(ticks_.begin(), ticks_.end(), timeMs,
         [](double t, const TimelineTick& tick) { return t < static_cast<double>(tick.TimeMs); });
@@ -228,8 +219,9 @@ HolderPlace Timeline::PlaceAt(double timeMs) const
         const double from = a.Segment == b.Segment ? a.Along : 0.0;
         return PlaceOnPath(b.Segment, from + (b.Along - from) * f);
     }
-    return {a.Left + (static_cast<double>(b.Left) - a.Left) * f, a.Top + (static_cast<double>(b.Top) - a.Top) * f,
-        a.Zoom + (b.Zoom - a.Zoom) * f};
+    const View& from = a.Place;
+    const View& to = b.Place;
+    return {from.X + (to.X - from.X) * f, from.Y + (to.Y - from.Y) * f, from.Zoom + (to.Zoom - from.Zoom) * f};
 }
 
 } // namespace lumivex

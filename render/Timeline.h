@@ -10,6 +10,7 @@
 #include "path/NodeLimits.h"
 #include "path/PanFault.h"
 #include "path/Stepper.h"
+#include "path/View.h"
 #include "path/ZoomPath.h"
 
 #include <cstdint>
@@ -19,26 +20,16 @@
 
 namespace lumivex {
 
-class LineSource;
-
-// The holder's place after a tick, in twips, and its zoom, at a time in
-// milliseconds from the start of playback. A tick on a zooming segment also
-// says which (an index into Timeline::ZoomPaths()) and how far along it, t
-// from 0 to 1; Segment is -1 on a pan segment.
+// A tick is a time and a view: the holder's view after the tick (its place a
+// 32-bit real of twips, as the holder keeps it) at a time in milliseconds
+// from the start of playback. A tick on a zooming segment also says which (an
+// index into Timeline::ZoomPaths()) and how far along it, t from 0 to 1;
+// Segment is -1 on a pan segment.
 struct TimelineTick {
     std::int64_t TimeMs = 0;
-    float Left = 0;
-    float Top = 0;
-    double Zoom = 1;
+    View Place;
     std::int32_t Segment = -1;
     double Along = 0;
-};
-
-// The holder's place (its corner at zoom 1, in twips) and its zoom.
-struct HolderPlace {
-    double Left = 0;
-    double Top = 0;
-    double Zoom = 1;
 };
 
 // The export's name for the fault that ends a pan (path/PanFault.h).
@@ -49,13 +40,11 @@ public:
     // A pan longer than this is refused, which bounds memory and time.
     static constexpr std::int64_t MaxDurationMs = NodeLimits::MaxDurationMs;
 
-    // Runs the pan of the node list in normal or high step mode, in a frame
-    // of the given size (pixels), until it ends: the text split at its line
-    // breaks, or the lines as given (as the window's text box shows them).
-    // Throws a Failure of kind NodeList, with the PanFault as its detail,
-    // when it does not start, or when it runs longer than MaxDurationMs.
-    static Timeline Play(const std::string& nodeText, bool highMode, PanFrame frame);
-    static Timeline Play(const std::vector<std::string>& lines, bool highMode, PanFrame frame);
+    // Runs the pan of the input's lines (as the window's text box shows them)
+    // in its step mode and frame (pixels) until it ends. Throws a Failure of
+    // kind NodeList, with the PanFault as its detail, when it does not start,
+    // or when it runs longer than MaxDurationMs.
+    static Timeline Play(const PanInput& input);
 
     // Tick 0 is node 0 at time 0; the last tick is where playback ends. A
     // hold at a node is two ticks at its place, its start and its end, the
@@ -92,8 +81,8 @@ public:
     // the motion at its own time: between two ticks of a pan segment it moves
     // in a straight line; on a zooming segment t goes linearly from tick to
     // tick and the place is the segment's own path at t.
-    HolderPlace PlaceAt(double timeMs) const;
-    HolderPlace PlaceOfFrame(std::int64_t frame, FrameRate fps) const
+    View PlaceAt(double timeMs) const;
+    View PlaceOfFrame(std::int64_t frame, FrameRate fps) const
     {
         return PlaceAt(PlaybackMs(FrameTimeMs(frame, fps)));
     }
@@ -104,9 +93,8 @@ public:
     const std::vector<ZoomSegment>& ZoomPaths() const { return zoomPaths_; }
 
 private:
-    static Timeline PlayLines(const LineSource& lines, bool highMode, PanFrame frame);
-    HolderPlace PlaceOnPath(std::int32_t segment, double along) const;
-    HolderPlace PlaceOfTick(const TimelineTick& tick) const;
+    View PlaceOnPath(std::int32_t segment, double along) const;
+    View PlaceOfTick(const TimelineTick& tick) const;
 
     std::vector<TimelineTick> ticks_;
     std::vector<TimelineLeg> legs_;

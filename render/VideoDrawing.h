@@ -27,14 +27,14 @@ struct DrawingInput {
 // the renderer for the video's size. The export and the preview both draw
 // from this, so a preview frame is an exported frame.
 struct VideoDrawing {
-    std::vector<HolderPlace> Places; // index = frame, at the video's rate
+    std::vector<View> Places; // index = frame, at the video's rate
     // Some frame zooms: the renderer draws from the picture file's levels
     // (LevelResampler), and the export draws on worker threads.
     bool Zooms = false;
     FrameRenderer Renderer;
     // With motion blur: the views each frame averages (render/MotionBlur.h);
     // empty without.
-    std::vector<std::vector<HolderPlace>> BlurViews {};
+    std::vector<std::vector<View>> BlurViews {};
 };
 
 // The facts of the picture file the holder's copy was loaded from. Throws

@@ -31,7 +31,7 @@ double VideoPreview::FrameTimeMs(std::int64_t frame) const
     return timeline_.FrameTimeMs(frame, fps_);
 }
 
-HolderPlace VideoPreview::PlaceOfFrame(std::int64_t frame) const
+View VideoPreview::PlaceOfFrame(std::int64_t frame) const
 {
     return timeline_.PlaceOfFrame(frame, fps_);
 }

@@ -23,7 +23,7 @@ public:
     FrameRate Fps() const;
     std::int64_t FrameCount() const;
     double FrameTimeMs(std::int64_t frame) const; // the last frame's is the video's duration
-    HolderPlace PlaceOfFrame(std::int64_t frame) const;
+    View PlaceOfFrame(std::int64_t frame) const;
     const Timeline& Timing() const;
     // Frame `frame` (0..FrameCount()-1): pixel-identical to the exported
     // frame when Size() is the video's size. Valid until the next call.

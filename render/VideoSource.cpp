@@ -62,10 +62,10 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     Span x;
     Span y;
     for (const TimelineTick& tick : timeline.Ticks()) {
-        x.From = std::min(x.From, -PixelsOf(tick.Left));
-        x.To = std::max(x.To, -PixelsOf(tick.Left));
-        y.From = std::min(y.From, -PixelsOf(tick.Top));
-        y.To = std::max(y.To, -PixelsOf(tick.Top));
+        x.From = std::min(x.From, -PixelsOf(tick.Place.X));
+        x.To = std::max(x.To, -PixelsOf(tick.Place.X));
+        y.From = std::min(y.From, -PixelsOf(tick.Place.Y));
+        y.To = std::max(y.To, -PixelsOf(tick.Place.Y));
     }
     const QSize frame(static_cast<int>(std::lround(PixelsOf(scene.FrameWidth))),
         static_cast<int>(std::lround(PixelsOf(scene.FrameHeight))));
@@ -97,9 +97,9 @@ SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const H
     return plan;
 }
 
-std::vector<HolderPlace> FramePlaces(const Timeline& timeline, FrameRate fps)
+std::vector<View> FramePlaces(const Timeline& timeline, FrameRate fps)
 {
-    std::vector<HolderPlace> places;
+    std::vector<View> places;
     const std::int64_t frames = timeline.FrameCount(fps);
     places.reserve(static_cast<std::size_t>(frames));
     for (std::int64_t frame = 0; frame < frames; ++frame)
@@ -107,9 +107,9 @@ std::vector<HolderPlace> FramePlaces(const Timeline& timeline, FrameRate fps)
     return places;
 }
 
-bool AnyZoom(const std::vector<HolderPlace>& places)
+bool AnyZoom(const std::vector<View>& places)
 {
-    return std::any_of(places.begin(), places.end(), [](const HolderPlace& p) { return p.Zoom != 1; });
+    return std::any_of(places.begin(), places.end(), [](const View& p) { return p.Zoom != 1; });
 }
 
 namespace {
@@ -136,7 +136,7 @@ Shown ShownAlong(double place, double zoom, double frameTwips, double videoPerFr
 } // namespace
 
 LevelPlan PlanLevels(
-    const std::vector<HolderPlace>& places, const FrameScene& scene, const HolderMapping& mapping, QSize video)
+    const std::vector<View>& places, const FrameScene& scene, const HolderMapping& mapping, QSize video)
 {
     LevelPlan plan;
     if (!scene.HolderVisible || mapping.ShownWidth <= 0 || mapping.ShownHeight <= 0)
@@ -153,11 +153,11 @@ LevelPlan PlanLevels(
         double Bottom = -std::numeric_limits<double>::infinity();
     };
     std::vector<Bounds> bounds;
-    for (const HolderPlace& place : places) {
+    for (const View& place : places) {
         const Shown x
-            = ShownAlong(place.Left, place.Zoom, scene.FrameWidth, k.X, mapping.ScaleX(), video.width(), shownWidth);
+            = ShownAlong(place.X, place.Zoom, scene.FrameWidth, k.X, mapping.ScaleX(), video.width(), shownWidth);
         const Shown y
-            = ShownAlong(place.Top, place.Zoom, scene.FrameHeight, k.Y, mapping.ScaleY(), video.height(), shownHeight);
+            = ShownAlong(place.Y, place.Zoom, scene.FrameHeight, k.Y, mapping.ScaleY(), video.height(), shownHeight);
         if (x.To <= x.From || y.To <= y.From)
             continue;
         const double m = std::max(1 / x.Scale, 1 / y.Scale);

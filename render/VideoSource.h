@@ -58,8 +58,8 @@ struct LevelPlan {
 };
 
 // The holder's place at every frame of the pan, and whether any zooms.
-std::vector<HolderPlace> FramePlaces(const Timeline& timeline, FrameRate fps);
-bool AnyZoom(const std::vector<HolderPlace>& places);
+std::vector<View> FramePlaces(const Timeline& timeline, FrameRate fps);
+bool AnyZoom(const std::vector<View>& places);
 
 // The frame's size in video pixels per frame pixel, per axis.
 struct VideoScale {
@@ -71,6 +71,6 @@ VideoScale ScaleOf(QSize frame, QSize video);
 SourcePlan PlanSource(const Timeline& timeline, const FrameScene& scene, const HolderMapping& mapping, QSize video);
 
 LevelPlan PlanLevels(
-    const std::vector<HolderPlace>& places, const FrameScene& scene, const HolderMapping& mapping, QSize video);
+    const std::vector<View>& places, const FrameScene& scene, const HolderMapping& mapping, QSize video);
 
 } // namespace lumivex

@@ -8,6 +8,7 @@
 
 #include "base/FrameSizes.h"
 #include "base/Picture.h"
+#include "path/View.h"
 #include "picture/PictureRegion.h"
 #include "scene/MipPyramid.h"
 
@@ -51,16 +52,14 @@ struct FrameScene {
     std::uint32_t FrameColor = 0xFF0000FFu; // 0xAARRGGBB
     QImage Title; // drawn at the frame's corner; may be null
     bool HolderVisible = true;
-    // The holder's place: the window keeps it in 32-bit reals; a video
-    // larger than the frame places it as exactly as the pan's time gives.
-    double HolderLeft = 0;
-    double HolderTop = 0;
+    // The holder's view (path/View.h): its place, which the window keeps in
+    // 32-bit reals and a video larger than the frame places as exactly as the
+    // pan's time gives, and its zoom about the frame's centre, drawn with its
+    // corner at C + Zoom (place - C) and Zoom times its size. At zoom 1 the
+    // holder is drawn exactly as its place and size say.
+    View Holder;
     float HolderWidth = 0;
     float HolderHeight = 0;
-    // The holder's zoom about the frame's centre (path/ZoomPath.h): drawn
-    // with its corner at C + Zoom (place - C) and Zoom times its size. At 1
-    // the holder is drawn exactly as its place and size say.
-    double Zoom = 1;
     std::uint32_t HolderColor = 0xFF0000FFu;
     // The holder's copy of the picture: what the frame shows at its own
     // size, and (Picture::ScaleX/ScaleY) how holder pixels lie on the file.

@@ -62,7 +62,7 @@ SceneLayout LayoutOf(const FrameScene& scene, QSize size)
         l.Kx = static_cast<double>(l.Output.width()) / own.width();
         l.Ky = static_cast<double>(l.Output.height()) / own.height();
     }
-    l.Holder = QRectF(PixelsOf(scene.HolderLeft), PixelsOf(scene.HolderTop), PixelsOf(scene.HolderWidth),
+    l.Holder = QRectF(PixelsOf(scene.Holder.X), PixelsOf(scene.Holder.Y), PixelsOf(scene.HolderWidth),
         PixelsOf(scene.HolderHeight));
     // A holder wholly outside the frame draws nothing; this also keeps
     // far-off coordinates away from the rasteriser.
@@ -236,13 +236,13 @@ void DrawFromFile(QPainter& painter, const FrameScene& scene, const SceneLayout&
     const Picture* held = scene.HolderPicture.get();
     // A zoom scales holder pixels about the frame's centre; at 1 the
     // holder's place is used as it is, so that nothing moves by a rounding.
-    const double zoom = scene.Zoom;
+    const double zoom = scene.Holder.Zoom;
     const double scaleX = (held ? held->ScaleX() : 1.0) * zoom;
     const double scaleY = (held ? held->ScaleY() : 1.0) * zoom;
     const double cornerX = zoom == 1 ? l.Holder.left()
-                                     : PixelsOf(ZoomedCorner(scene.HolderLeft, zoom, scene.FrameWidth / 2.0));
+                                     : PixelsOf(ZoomedCorner(scene.Holder.X, zoom, scene.FrameWidth / 2.0));
     const double cornerY = zoom == 1 ? l.Holder.top()
-                                     : PixelsOf(ZoomedCorner(scene.HolderTop, zoom, scene.FrameHeight / 2.0));
+                                     : PixelsOf(ZoomedCorner(scene.Holder.Y, zoom, scene.FrameHeight / 2.0));
     // The holder and the part of it that shows the picture, in output
     // pixels; the file covers no more than its own size at the holder's scale.
     const double left = l.Kx * cornerX;
@@ -348,7 +348,7 @@ void DrawScene(QPainter& painter, const FrameScene& scene, QSize size)
         DrawFromFile(painter, scene, l);
     } else {
         DrawGround(painter, scene, l);
-        if (scene.Zoom != 1)
+        if (scene.Holder.Zoom != 1)
             DrawZoomedHolder(painter, scene, l.Output);
         else if (l.HolderShown)
             DrawFromHolderCopy(painter, scene, l);

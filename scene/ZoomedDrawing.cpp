@@ -69,13 +69,13 @@ void DrawZoomedHolder(QPainter& painter, const FrameScene& scene, QSize output)
         return;
     const double kx = static_cast<double>(output.width()) / own.width();
     const double ky = static_cast<double>(output.height()) / own.height();
-    const double zoom = scene.Zoom;
+    const double zoom = scene.Holder.Zoom;
     if (!std::isfinite(zoom) || zoom <= 0)
         return;
     // The holder in device pixels, from its corner at C + Zoom (P - C).
     const FrameCentre centre {scene.FrameWidth / 2.0, scene.FrameHeight / 2.0};
-    const double left = kx * PixelsOf(ZoomedCorner(scene.HolderLeft, zoom, centre.X));
-    const double top = ky * PixelsOf(ZoomedCorner(scene.HolderTop, zoom, centre.Y));
+    const double left = kx * PixelsOf(ZoomedCorner(scene.Holder.X, zoom, centre.X));
+    const double top = ky * PixelsOf(ZoomedCorner(scene.Holder.Y, zoom, centre.Y));
     const double sx = kx * zoom; // device pixels per holder pixel
     const double sy = ky * zoom;
     const QRectF holder(left, top, sx * PixelsOf(scene.HolderWidth), sy * PixelsOf(scene.HolderHeight));
@@ -154,8 +154,8 @@ void DrawZoomedHolder(QPainter& painter, const FrameScene& scene, QSize output)
     // The marker keeps its size and its place in the frame; as a child of
     // the holder it is cut to the holder.
     if (scene.MarkerVisible && !scene.Marker.isNull() && scene.MarkerWidth > 0 && scene.MarkerHeight > 0) {
-        const QRectF marker(kx * PixelsOf(scene.HolderLeft + scene.MarkerLeft),
-            ky * PixelsOf(scene.HolderTop + scene.MarkerTop), kx * PixelsOf(scene.MarkerWidth),
+        const QRectF marker(kx * PixelsOf(scene.Holder.X + scene.MarkerLeft),
+            ky * PixelsOf(scene.Holder.Y + scene.MarkerTop), kx * PixelsOf(scene.MarkerWidth),
             ky * PixelsOf(scene.MarkerHeight));
         const QRectF shown = marker.intersected(holder).intersected(frame);
         if (!shown.isEmpty()) {

@@ -40,13 +40,8 @@ ExportRequest RequestOfWindow(const Form1& form)
     }
     // The lines as the box shows them (wrapped where the window wraps), so
     // that playback without the window reads the very same lines.
-    const auto& lines = c.Text1.ShownLines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            request.NodeText += '\n';
-        request.NodeText += lines[i];
-    }
-    request.HighMode = form.Mode() == StepMode::High;
+    request.NodeLines = c.Text1.ShownLines();
+    request.Mode = form.Mode();
     request.Frame = QSize(static_cast<int>(std::lround(PixelsOf(c.Picture1.Width()))),
         static_cast<int>(std::lround(PixelsOf(c.Picture1.Height()))));
     return request;

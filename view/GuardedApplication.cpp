@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QSocketNotifier>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -32,7 +33,8 @@ namespace {
 
 // The handler's end of the self-pipe, and whether a signal came already.
 int signalWriteEnd = -1;
-volatile std::sig_atomic_t signalled = 0;
+std::atomic<int> signalled = 0; // lock-free: safe in a signal handler
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void OnStopSignal(int signal)
 {

@@ -386,7 +386,7 @@ private:
             picture = {PixelsOf(holder.Width), PixelsOf(holder.Height)};
         }
         const MapSize frame {static_cast<double>(request_.Frame.width()), static_cast<double>(request_.Frame.height())};
-        map_->SetMap(request_.Picture, MapOfPath(FixedLines::FromText(request_.NodeText), frame, picture));
+        map_->SetMap(request_.Picture, MapOfPath(FixedLines(request_.NodeLines), frame, picture));
         // Playback reads such a field as 0, as ever; the note says so.
         const QString note = WithoutNumberNote(map_->Map());
         mapNote_->setText(note);

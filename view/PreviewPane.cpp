@@ -169,8 +169,8 @@ void PreviewPane::ShowFrame(std::int64_t frame)
     }
     ShowPosition();
     screen_->update();
-    const HolderPlace place = preview_->PlaceOfFrame(frame);
-    emit ViewShown(place.Left, place.Top, place.Zoom);
+    const View place = preview_->PlaceOfFrame(frame);
+    emit ViewShown(place.X, place.Y, place.Zoom);
 }
 
 void PreviewPane::Play()

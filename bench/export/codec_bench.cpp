@@ -59,7 +59,7 @@ int main(int argc, char* argv[])
     QTemporaryDir dir;
     ExportRequest request = bench::FittedPhotoRequest(dir, 4800, 2700);
     // About 2 s of a pan across the photo's fitted copy.
-    request.NodeText = "0,0,10\r\n-1500,-600,10\r\n";
+    request.NodeLines = SplitAtLineBreaks("0,0,10\r\n-1500,-600,10\r\n");
     request.SetFrameSize(2);
     request.VideoSize = QSize(1920, 1080);
     std::printf("load average before: %s\n", LoadAverage().c_str());
@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
         QFile out(raw);
         if (!out.open(QIODevice::WriteOnly))
             return 1;
-        for (const HolderPlace& place : drawing.Places) {
+        for (const View& place : drawing.Places) {
             const QImage& frame = drawing.Renderer.Render(place);
             out.write(reinterpret_cast<const char*>(frame.constBits()), frame.sizeInBytes());
         }
@@ -132,8 +132,8 @@ int main(int argc, char* argv[])
     // Motion blur: a fast pan (speed 10 in high step mode: 3 pixels a tick,
     // about 20 video pixels a frame at 1080p), drawn only.
     ExportRequest fast = request;
-    fast.HighMode = true;
-    fast.NodeText = "0,0,10\r\n-4500,-900,10\r\n";
+    fast.Mode = StepMode::High;
+    fast.NodeLines = SplitAtLineBreaks("0,0,10\r\n-4500,-900,10\r\n");
     const Timeline fastTimeline = PlayRequest(fast);
     VideoDrawing sharp = PrepareDrawing(fast, OutputFormat::Mp4, fastTimeline);
     fast.ShutterDegrees = 360;
@@ -143,7 +143,7 @@ int main(int argc, char* argv[])
     for (const auto& views : blurred.BlurViews)
         drawings += views.size();
     const double sharpSeconds = Seconds([&] {
-        for (const HolderPlace& place : sharp.Places)
+        for (const View& place : sharp.Places)
             sharp.Renderer.Render(place);
     });
     const double blurSeconds = Seconds([&] {

@@ -423,7 +423,7 @@ int main(int argc, char* argv[])
         if (!sampleExport.back().Ok || !sampleX264.back().Ok)
             return 1;
     }
-    const std::int64_t sampleFrames = Timeline::Play(ReadText(sampleNodes.toStdString()), false, PanFrame {576, 432}).FrameCount(Fps);
+    const std::int64_t sampleFrames = Timeline::Play({SplitAtLineBreaks(ReadText(sampleNodes.toStdString())), StepMode::Normal, PanFrame {576, 432}}).FrameCount(Fps);
 
     // 2. Smoothness at 576 x 432: an edge at x = 680 of a 1360 x 1020
     // picture; the view pans right from 150 to 650 pixels at one pixel per
@@ -435,7 +435,7 @@ int main(int argc, char* argv[])
     edge.save(at("edge.png"));
     const std::string edgeNodes = "-2250,-4500,3\n-9750,-4500,3\n";
     WriteText(at("edge.txt").toStdString(), edgeNodes);
-    const Timeline edgeTimeline = Timeline::Play(edgeNodes, false, PanFrame {576, 432});
+    const Timeline edgeTimeline = Timeline::Play({SplitAtLineBreaks(edgeNodes), StepMode::Normal, PanFrame {576, 432}});
     const auto edgeKnots = KnotsOf(edgeNodes, edgeTimeline);
     const std::int64_t edgeFrames = edgeTimeline.FrameCount(Fps);
     const auto edgeMoving = static_cast<std::int64_t>(edgeKnots.back().TimeMs * Fps / 1000);
@@ -459,7 +459,7 @@ int main(int argc, char* argv[])
     HdPhoto().save(at("photo.jpg"), "JPEG", 92);
     const std::string hdNodes = "-4500,-2790,2\n-5835,-2790,2\n";
     WriteText(at("hd.txt").toStdString(), hdNodes);
-    const Timeline hdTimeline = Timeline::Play(hdNodes, false, PanFrame {576, 324});
+    const Timeline hdTimeline = Timeline::Play({SplitAtLineBreaks(hdNodes), StepMode::Normal, PanFrame {576, 324}});
     const auto hdKnots = KnotsOf(hdNodes, hdTimeline);
     const std::int64_t hdFrames = hdTimeline.FrameCount(Fps);
     const auto hdMoving = static_cast<std::int64_t>(hdKnots.back().TimeMs * Fps / 1000);

@@ -58,7 +58,7 @@ int main(int argc, char* argv[])
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2;
     QTemporaryDir dir;
     ExportRequest request = bench::FittedPhotoRequest(dir, 4800, 2700);
-    request.NodeText = "-4500,-2790,3,0.5\r\n-4500,-2790,3,4\r\n";
+    request.NodeLines = SplitAtLineBreaks("-4500,-2790,3,0.5\r\n-4500,-2790,3,4\r\n");
     request.SetFrameSize(2);
     request.VideoSize = QSize(1920, 1080);
     std::printf("load average before: %s\n", LoadAverage().c_str());

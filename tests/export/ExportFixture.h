@@ -50,15 +50,15 @@ struct ExportFixture {
     // The request of the picture loaded as the window loads it, at frame
     // size `preset`, the list in normal step mode.
     static ExportRequest RequestFor(
-        const std::string& picture, const std::string& nodes, int preset = 0, bool highMode = false, bool fit = false)
+        const std::string& picture, const std::string& nodes, int preset = 0, StepMode mode = StepMode::Normal, bool fit = false)
     {
         ExportRequest request;
         request.Picture = LoadExportPicture(picture, fit);
         request.PicturePath = picture;
         request.Fit = fit;
         request.InputPaths = {picture};
-        request.NodeText = nodes;
-        request.HighMode = highMode;
+        request.NodeLines = SplitAtLineBreaks(nodes);
+        request.Mode = mode;
         request.SetFrameSize(preset);
         return request;
     }
@@ -76,8 +76,8 @@ struct ExportFixture {
     static QImage Expected(const ExportRequest& request, float left, float top)
     {
         FrameScene scene = ExportScene(request);
-        scene.HolderLeft = left;
-        scene.HolderTop = top;
+        scene.Holder.X = left;
+        scene.Holder.Y = top;
         QImage image(FramePixels(scene), QImage::Format_RGB32);
         QPainter painter(&image);
         DrawScene(painter, scene);

@@ -87,32 +87,48 @@ private slots:
         QTest::addColumn<QSize>("video");
         QTest::addColumn<ExportProblem::Kind>("expected");
         const QSize own;
-        QTest::newRow("all good") << "held" << "pan.mp4" << -1 << 30 << own << K::Cancelled;
-        QTest::newRow("a picture file not loaded yet") << "picture.png" << "pan.gif" << -1 << 50 << own << K::Cancelled;
+        QTest::newRow("all good") << "held"
+                                  << "pan.mp4" << -1 << 30 << own << K::Cancelled;
+        QTest::newRow("a picture file not loaded yet") << "picture.png"
+                                                       << "pan.gif" << -1 << 50 << own << K::Cancelled;
         // Without an output (and no format asked) nothing of the format is
         // checked: 60 fps is too fast for a GIF, not for a video.
-        QTest::newRow("no output chosen yet") << "held" << "" << -1 << 60 << own << K::Cancelled;
+        QTest::newRow("no output chosen yet") << "held"
+                                              << "" << -1 << 60 << own << K::Cancelled;
         // A setting's range is checked whatever else is chosen.
-        QTest::newRow("a rate beyond the option's range") << "held" << "" << -1 << 500 << own << K::OptionOutOfRange;
-        QTest::newRow("larger video of the frame's shape")
-            << "held" << "pan.mp4" << -1 << 30 << QSize(1280, 960) << K::Cancelled;
-        QTest::newRow("no picture") << "" << "pan.mp4" << -1 << 30 << own << K::NoPicture;
-        QTest::newRow("no picture comes before the output") << "" << "pan.avi" << -1 << 30 << own << K::NoPicture;
-        QTest::newRow("picture missing") << "absent.png" << "pan.mp4" << -1 << 30 << own << K::PictureMissing;
-        QTest::newRow("picture is a folder") << "folder" << "pan.mp4" << -1 << 30 << own << K::PictureIsFolder;
-        QTest::newRow("format unknown by name") << "held" << "pan.avi" << -1 << 30 << own << K::UnknownFormat;
+        QTest::newRow("a rate beyond the option's range") << "held"
+                                                          << "" << -1 << 500 << own << K::OptionOutOfRange;
+        QTest::newRow("larger video of the frame's shape") << "held"
+                                                           << "pan.mp4" << -1 << 30 << QSize(1280, 960) << K::Cancelled;
+        QTest::newRow("no picture") << ""
+                                    << "pan.mp4" << -1 << 30 << own << K::NoPicture;
+        QTest::newRow("no picture comes before the output") << ""
+                                                            << "pan.avi" << -1 << 30 << own << K::NoPicture;
+        QTest::newRow("picture missing") << "absent.png"
+                                         << "pan.mp4" << -1 << 30 << own << K::PictureMissing;
+        QTest::newRow("picture is a folder") << "folder"
+                                             << "pan.mp4" << -1 << 30 << own << K::PictureIsFolder;
+        QTest::newRow("format unknown by name") << "held"
+                                                << "pan.avi" << -1 << 30 << own << K::UnknownFormat;
         QTest::newRow("format given beats the name")
-            << "held" << "pan.avi" << static_cast<int>(OutputFormat::Gif) << 30 << own << K::Cancelled;
-        QTest::newRow("gif too fast") << "held" << "pan.gif" << -1 << GifMaxFps + 1 << own << K::FrameRateTooHigh;
-        QTest::newRow("mp4 at 60") << "held" << "pan.mp4" << -1 << 60 << own << K::Cancelled;
-        QTest::newRow("video not the frame's shape")
-            << "held" << "pan.mp4" << -1 << 30 << QSize(1280, 720) << K::VideoSize;
-        QTest::newRow("odd sides for mp4") << "held" << "pan.mp4" << -1 << 30 << QSize(1001, 751) << K::VideoSize;
-        QTest::newRow("odd sides for gif") << "held" << "pan.gif" << -1 << 30 << QSize(1001, 751) << K::Cancelled;
-        QTest::newRow("output is the picture") << "held" << "picture.png" << static_cast<int>(OutputFormat::Gif) << 30
-                                               << own << K::OutputIsInput;
+            << "held"
+            << "pan.avi" << static_cast<int>(OutputFormat::Gif) << 30 << own << K::Cancelled;
+        QTest::newRow("gif too fast") << "held"
+                                      << "pan.gif" << -1 << GifMaxFps + 1 << own << K::FrameRateTooHigh;
+        QTest::newRow("mp4 at 60") << "held"
+                                   << "pan.mp4" << -1 << 60 << own << K::Cancelled;
+        QTest::newRow("video not the frame's shape") << "held"
+                                                     << "pan.mp4" << -1 << 30 << QSize(1280, 720) << K::VideoSize;
+        QTest::newRow("odd sides for mp4") << "held"
+                                           << "pan.mp4" << -1 << 30 << QSize(1001, 751) << K::VideoSize;
+        QTest::newRow("odd sides for gif") << "held"
+                                           << "pan.gif" << -1 << 30 << QSize(1001, 751) << K::Cancelled;
+        QTest::newRow("output is the picture")
+            << "held"
+            << "picture.png" << static_cast<int>(OutputFormat::Gif) << 30 << own << K::OutputIsInput;
         QTest::newRow("fps checked before the output's place")
-            << "held" << "picture.gif" << -1 << 60 << own << K::FrameRateTooHigh;
+            << "held"
+            << "picture.gif" << -1 << 60 << own << K::FrameRateTooHigh;
     }
     void validate()
     {
@@ -273,7 +289,8 @@ private slots:
         QVERIFY(outcome.Problem);
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::NodeList);
         QCOMPARE(outcome.Problem->Fault.What, TimelineFault::Kind::UnusableSpeed);
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {"picture.png"});
     }
 
     void unwritableOutput_data()
@@ -295,7 +312,8 @@ private slots:
         QCOMPARE(outcome.Problem->What, ExportProblem::Kind::CannotWrite);
         QVERIFY(!outcome.Problem->Detail.empty());
         QVERIFY(QString::fromStdString(EnglishText(*outcome.Problem)).startsWith("cannot write"));
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList {"picture.png"});
+        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList {"picture.png"});
     }
 
     // Cancelled part-way: nothing of the new output is left, and a file that
@@ -326,7 +344,8 @@ private slots:
         if (isFile)
             left << name;
         left.sort();
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
+        QCOMPARE(
+            QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
         if (isFile)
             QCOMPARE(ReadText(f.Dir.filePath(name)), QByteArray("an earlier video"));
     }
@@ -361,7 +380,8 @@ private slots:
         if (!cancel)
             left << name;
         left.sort();
-        QCOMPARE(QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
+        QCOMPARE(
+            QDir(f.Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), left);
     }
 
     // Two exports to one file at once: each writes a short hidden file of its
@@ -496,7 +516,7 @@ private slots:
         QFETCH(QString, nodes);
         QFETCH(QString, message);
         try {
-            Timeline::Play(nodes.toStdString(), false, {576, 432});
+            Timeline::Play({SplitAtLineBreaks(nodes.toStdString()), StepMode::Normal, {576, 432}});
             QFAIL("no error");
         } catch (const Failure& failure) {
             QCOMPARE(failure.Kind(), FailureKind::NodeList);
@@ -508,7 +528,8 @@ private slots:
     }
     void stepLostInRoundingIsTold()
     {
-        const Timeline timeline = Timeline::Play("300000000,0,10\n300001000,0,10\n", false, {576, 432});
+        const Timeline timeline
+            = Timeline::Play({SplitAtLineBreaks("300000000,0,10\n300001000,0,10\n"), StepMode::Normal, {576, 432}});
         QVERIFY(timeline.EndedEarly());
         QVERIFY(EnglishText(timeline.EarlyEnd()).find("the path to line 2 cannot go on") != std::string::npos);
     }

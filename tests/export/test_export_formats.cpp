@@ -305,12 +305,12 @@ private slots:
         const ExportRequest job = f.Job(OutputFormat::PngSequence, "seq");
         QVERIFY(!RunExport(job, {}).Problem);
         const Timeline timeline
-            = Timeline::Play(job.NodeText, false, PanFrame {double(job.Frame.width()), double(job.Frame.height())});
-        const HolderPlace place = timeline.PlaceOfFrame(13, 30);
-        QVERIFY(place.Left != std::floor(place.Left / 15) * 15); // between whole pixels
+            = Timeline::Play({job.NodeLines, StepMode::Normal, PanFrame {double(job.Frame.width()), double(job.Frame.height())}});
+        const View place = timeline.PlaceOfFrame(13, 30);
+        QVERIFY(place.X != std::floor(place.X / 15) * 15); // between whole pixels
         const QImage frame(QDir(QString::fromStdString(job.OutputPath)).filePath("frame-00014.png"));
         QCOMPARE(MeanDifference(frame,
-                     ExportFixture::Expected(job, static_cast<float>(place.Left), static_cast<float>(place.Top))),
+                     ExportFixture::Expected(job, static_cast<float>(place.X), static_cast<float>(place.Y))),
             0.0);
     }
 

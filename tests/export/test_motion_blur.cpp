@@ -71,7 +71,7 @@ private slots:
             // The edge moves 1.667 pixels during this frame's shutter.
             const double t = timeline.FrameTimeMs(frame, 30);
             const double travel
-                = (timeline.PlaceAt(t + interval / 2).Left - timeline.PlaceAt(t - interval / 2).Left) / 15;
+                = (timeline.PlaceAt(t + interval / 2).X - timeline.PlaceAt(t - interval / 2).X) / 15;
             QVERIFY(std::fabs(std::fabs(travel) - 5.0 / 3) < 1e-6);
             std::vector<double> sum(static_cast<std::size_t>(renderer.Size().width()), 0.0);
             const int row = 120;
@@ -124,9 +124,9 @@ private slots:
             const bool moving = views.size() > 1;
             if (!moving) {
                 ++still;
-                const HolderPlace own = timeline.PlaceOfFrame(frame, 30);
-                QCOMPARE(views.front().Left, own.Left);
-                QCOMPARE(views.front().Top, own.Top);
+                const View own = timeline.PlaceOfFrame(frame, 30);
+                QCOMPARE(views.front().X, own.X);
+                QCOMPARE(views.front().Y, own.Y);
             }
         }
         QVERIFY(still >= 10);
@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(FastestTravel({0, 0, 1}, {-150, 0, 1}, frame, frame), 10.0);
         QCOMPARE(FastestTravel({0, 0, 1}, {-150, 0, 1}, frame, {1440, 1080}), 25.0);
 
-        const Timeline timeline = Timeline::Play("0,0,10\r\n-1500,-900,10,4\r\n", false, {576, 432});
+        const Timeline timeline = Timeline::Play({SplitAtLineBreaks("0,0,10\r\n-1500,-900,10,4\r\n"), StepMode::Normal, {576, 432}});
         for (std::int64_t f = 5; f < timeline.FrameCount(30) - 5; f += 7) {
             const auto views = ShutterPlaces(timeline, 30, f, 180, frame, frame);
             QVERIFY(views.size() > 1);

@@ -151,9 +151,9 @@ private slots:
         ExportFixture fixture;
         ExportRequest request = fixture.Job(OutputFormat::PngSequence, "frames");
         if (change == "one node") {
-            request.NodeText = "0,0,10\n";
+            request.NodeLines = {"0,0,10", ""};
         } else if (change == "bad zoom") {
-            request.NodeText = "0,0,10,99\n-645,-300,10\n";
+            request.NodeLines = {"0,0,10,99", "-645,-300,10", ""};
         } else if (change == "no picture") {
             request.Picture.reset();
             request.PicturePath.clear();

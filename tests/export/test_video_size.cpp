@@ -44,7 +44,7 @@ QImage DetailedPicture(int width, int height)
 // to fit 1238 x 1194.
 ExportRequest FittedJob(const std::string& path, const std::string& nodes, int preset)
 {
-    return ExportFixture::RequestFor(path, nodes, preset, false, true);
+    return ExportFixture::RequestFor(path, nodes, preset, StepMode::Normal, true);
 }
 
 // The video frame drawn independently with Qt's own painter: the frame's
@@ -63,7 +63,7 @@ QImage Independent(const FrameScene& scene, QSize video, const QImage& picture, 
     painter.scale(kx, ky);
     painter.drawImage(QPointF(0, 0), scene.Title);
     painter.restore();
-    painter.translate(kx * scene.HolderLeft / 15, ky * scene.HolderTop / 15);
+    painter.translate(kx * scene.Holder.X / 15, ky * scene.Holder.Y / 15);
     painter.scale(unitX, unitY);
     painter.drawImage(QPointF(0, 0), picture);
     return image;
@@ -140,8 +140,8 @@ private slots:
 
         const NodeFields start = ReadPosition(nodes.split('\n').front().toStdString());
         FrameScene scene = ExportScene(job);
-        scene.HolderLeft = static_cast<float>(start.X);
-        scene.HolderTop = static_cast<float>(start.Y);
+        scene.Holder.X = static_cast<float>(start.X);
+        scene.Holder.Y = static_cast<float>(start.Y);
         const double k = 1920.0 / 576;
         QVERIFY(scene.HolderPicture->Fitted);
         QCOMPARE(QSize(scene.HolderPicture->Width, scene.HolderPicture->Height), QSize(1238, 929));

@@ -81,10 +81,10 @@ private slots:
         const std::int64_t index = frame < 0 ? outcome.Frames - 1 : frame;
         const QImage drawn(QString::fromStdString(request.OutputPath + "/" + PngFrameName(index, outcome.Frames)));
         QCOMPARE(drawn.size(), QSize(640, 480));
-        const HolderPlace place = PlayRequest(request).PlaceOfFrame(index, request.Fps);
+        const View place = PlayRequest(request).PlaceOfFrame(index, request.Fps);
         // The corner at C + Z (P - C) in frame pixels, twice as large in the video.
         const double zoom = place.Zoom;
-        const QPointF corner(2 * (160 + zoom * (place.Left / 15 - 160)), 2 * (120 + zoom * (place.Top / 15 - 120)));
+        const QPointF corner(2 * (160 + zoom * (place.X / 15 - 160)), 2 * (120 + zoom * (place.Y / 15 - 120)));
         const double scale = 2 * zoom;
         const QImage picture = TestPicture();
         double worst = 0;
@@ -128,7 +128,7 @@ private slots:
         }
         const std::string path = dir.filePath("big.png").toStdString();
         QVERIFY(big.save(QString::fromStdString(path)));
-        ExportRequest request = ExportFixture::RequestFor(path, "0,0,10\n-15,-15,10,1.01\n", 3, false, true);
+        ExportRequest request = ExportFixture::RequestFor(path, "0,0,10\n-15,-15,10,1.01\n", 3, StepMode::Normal, true);
         request.Format = OutputFormat::PngSequence;
         request.OutputPath = dir.filePath("frames").toStdString();
         request.VideoSize = QSize(3840, 2880);

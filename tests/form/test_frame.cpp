@@ -252,9 +252,9 @@ private slots:
         f.Form.Timer1Timer();
         QCOMPARE(f.Left(), -60.0f);
         QCOMPARE(f.Top(), 0.0f);
-        QCOMPARE(f.Pan().StartX, before.StartX);
-        QCOMPARE(f.Pan().TargetX, before.TargetX);
-        QCOMPARE(f.Pan().TargetY, before.TargetY);
+        QCOMPARE(f.Pan().Start.X, before.Start.X);
+        QCOMPARE(f.Pan().Target.X, before.Target.X);
+        QCOMPARE(f.Pan().Target.Y, before.Target.Y);
         QCOMPARE(f.Pan().StepX, before.StepX);
 
         // Released 30 twips to the left of the anchor: the holder stands at

@@ -84,7 +84,7 @@ QImage Expected(const FrameScene& s, const QImage& title = Title())
     QImage image(Canvas, QImage::Format_ARGB32_Premultiplied);
     image.fill(Untouched);
     const QRect frame(0, 0, Px(s.FrameWidth), Px(s.FrameHeight));
-    const QRect holder(Px(s.HolderLeft), Px(s.HolderTop), Px(s.HolderWidth), Px(s.HolderHeight));
+    const QRect holder(Px(s.Holder.X), Px(s.Holder.Y), Px(s.HolderWidth), Px(s.HolderHeight));
     const QRect marker
         = QRect(holder.left() + Px(s.MarkerLeft), holder.top() + Px(s.MarkerTop), Px(s.MarkerWidth), Px(s.MarkerHeight))
               .intersected(holder);
@@ -130,8 +130,8 @@ FrameScene Scene(float left, float top)
     s.FrameHeight = 6480;
     s.FrameColor = Blue;
     s.HolderColor = Yellow; // unlike the frame's ground, so each is seen
-    s.HolderLeft = left;
-    s.HolderTop = top;
+    s.Holder.X = left;
+    s.Holder.Y = top;
     s.HolderWidth = 600;
     s.HolderHeight = 450;
     s.HolderPicture = MakePicture(40, 30);
@@ -333,8 +333,8 @@ private slots:
         const FrameScene s = SceneOf(c);
         QCOMPARE(s.FrameWidth, 4800.f);
         QCOMPARE(s.FrameHeight, 3600.f);
-        QCOMPARE(s.HolderLeft, -112.5);
-        QCOMPARE(s.HolderTop, 30.0);
+        QCOMPARE(s.Holder.X, -112.5);
+        QCOMPARE(s.Holder.Y, 30.0);
         QCOMPARE(s.HolderWidth, 45.f);
         QCOMPARE(s.HolderHeight, 30.f);
         QCOMPARE(s.HolderPicture, picture);

@@ -3,6 +3,7 @@
 // them (split at line breaks, cut as the line buffer cuts them).
 #include "path/LineSource.h"
 #include "path/NodeLimits.h"
+#include "path/NodeLine.h"
 #include "path/NodeList.h"
 
 #include <QTest>
@@ -49,8 +50,8 @@ private slots:
         QFETCH(double, y);
         QFETCH(int, speed);
         const NodeReading node = ReadNode(line.toStdString());
-        QCOMPARE(node.X, x);
-        QCOMPARE(node.Y, y);
+        QCOMPARE(node.Place.X, x);
+        QCOMPARE(node.Place.Y, y);
         QCOMPARE(node.Speed.has_value(), speed != -99999);
         if (node.Speed)
             QCOMPARE(int(*node.Speed), speed);
@@ -89,14 +90,14 @@ private slots:
         QFETCH(QByteArray, line);
         QFETCH(double, zoom);
         const NodeReading node = ReadNode(line.toStdString());
-        QCOMPARE(node.Zoom.has_value(), zoom > 0);
-        if (node.Zoom)
-            QCOMPARE(*node.Zoom, zoom);
+        QCOMPARE(node.UnusableZoom, zoom < 0);
+        // An unusable zoom reads as 1 beside the flag that says so.
+        QCOMPARE(node.Place.Zoom, zoom < 0 ? 1.0 : zoom);
         // The other fields read as they do without a fourth one.
         const NodeReading three = ReadNode(line.left(line.lastIndexOf(',')).toStdString());
         if (line.count(',') == 3) {
-            QCOMPARE(node.X, three.X);
-            QCOMPARE(node.Y, three.Y);
+            QCOMPARE(node.Place.X, three.Place.X);
+            QCOMPARE(node.Place.Y, three.Place.Y);
             QCOMPARE(node.Speed, three.Speed);
         }
     }
@@ -135,7 +136,52 @@ private slots:
         QCOMPARE(node.Pause.has_value(), pause >= 0);
         if (node.Pause)
             QCOMPARE(*node.Pause, pause);
-        QCOMPARE(node.Zoom, std::optional<double>(zoom));
+        QVERIFY(!node.UnusableZoom);
+        QCOMPARE(node.Place.Zoom, zoom);
+    }
+
+    // The one writer of a node line: the place and speed always, the zoom
+    // when it is not 1 or a pause follows, the pause when given; read back,
+    // the line gives the view, speed and pause written (-1: no pause given).
+    void nodeLineIsWrittenAsItIsRead_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<int>("pause");
+        QTest::addColumn<bool>("single");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("readX"); // X as the line reads back
+        QTest::newRow("zoom 1 left out") << -900.0 << -450.0 << 1.0 << -1 << true << "-900,-450,5" << -900.0;
+        QTest::newRow("a zoom") << -900.0 << -450.0 << 2.5 << -1 << true << "-900,-450,5,2.5" << -900.0;
+        QTest::newRow("a pause brings zoom 1")
+            << -900.0 << -450.0 << 1.0 << 1500 << false << "-900,-450,5,1,1500" << -900.0;
+        QTest::newRow("a pause of 0 is written") << 12.25 << 0.0 << 0.5 << 0 << false << "12.25,0,5,0.5,0" << 12.25;
+        QTest::newRow("7 digits cut a 64-bit place")
+            << -1234.56789 << 0.0 << 1.0 << -1 << true << "-1234.568,0,5" << -1234.568;
+        QTest::newRow("15 digits keep it")
+            << -1234.56789 << 0.0 << 3.0 << 250 << false << "-1234.56789,0,5,3,250" << -1234.56789;
+    }
+    void nodeLineIsWrittenAsItIsRead()
+    {
+        QFETCH(double, x);
+        QFETCH(double, y);
+        QFETCH(double, zoom);
+        QFETCH(int, pause);
+        QFETCH(bool, single);
+        QFETCH(QString, line);
+        QFETCH(double, readX);
+        const std::optional<std::int32_t> pauseMs = pause < 0 ? std::nullopt : std::optional<std::int32_t>(pause);
+        const std::string written
+            = NodeLineOf({x, y, zoom}, 5, pauseMs, single ? LineDigits::Single : LineDigits::Double);
+        QCOMPARE(QString::fromStdString(written), line);
+        const NodeReading read = ReadNode(written);
+        QCOMPARE(read.Speed, std::optional<std::int16_t>(5));
+        QCOMPARE(read.Pause, std::optional<std::int32_t>(pauseMs.value_or(0)));
+        QVERIFY(!read.UnusableZoom);
+        QCOMPARE(read.Place.X, readX);
+        QCOMPARE(read.Place.Y, y);
+        QCOMPARE(read.Place.Zoom, zoom);
     }
 
     void listGivesFaultsWithLineAndField_data()

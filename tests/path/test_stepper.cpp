@@ -24,10 +24,10 @@ constexpr PanFrame Frame {576, 432};
 struct Played {
     PanStart Start;
     std::vector<PanTick> Ticks;
-    PanPlace Last;
+    View Last;
 };
 
-Played Play(const std::string& text, StepMode mode, PanPlace holder = {})
+Played Play(const std::string& text, StepMode mode, View holder = {})
 {
     const FixedLines lines = FixedLines::FromText(text);
     PanState state;
@@ -119,7 +119,7 @@ private slots:
             QCOMPARE(last.Fault->Where, field);
             QVERIFY(!last.Fault->Reason.empty());
         }
-        QCOMPARE(p.Last.Left, left);
+        QCOMPARE(p.Last.X, double(left));
     }
 
     // A start that meets a fault reports it with the place the holder got to:
@@ -169,8 +169,8 @@ private slots:
         QCOMPARE(p.Start.Fault->Node, node);
         QCOMPARE(p.Start.Fault->Where, field);
         QCOMPARE(p.Start.Interval.has_value(), interval);
-        QCOMPARE(p.Start.Place.Left, left);
-        QCOMPARE(p.Start.Place.Top, top);
+        QCOMPARE(p.Start.Place.X, double(left));
+        QCOMPARE(p.Start.Place.Y, double(top));
     }
 
     // Each segment's interval comes with the tick that begins it.
@@ -196,12 +196,12 @@ private slots:
         StartPan(state, lines, StepMode::Normal, {}, Frame);
         const PanTick moved = StepPan(state, lines, StepMode::Normal, {-300, 40}, Frame);
         QCOMPARE(moved.What, Outcome::Moved);
-        QCOMPARE(moved.Place, (PanPlace {-315, 0}));
-        QCOMPARE(state.TargetX, -900.0);
+        QCOMPARE(moved.Place, (View {-315, 0}));
+        QCOMPARE(state.Target.X, -900.0);
         // Within a step of the target the tick arrives there.
         const PanTick arrived = StepPan(state, lines, StepMode::Normal, {-890, 5}, Frame);
         QCOMPARE(arrived.What, Outcome::Ended);
-        QCOMPARE(arrived.Place, (PanPlace {-900, 0}));
+        QCOMPARE(arrived.Place, (View {-900, 0}));
     }
 
     // The step mode can change between ticks: the step under way keeps its
@@ -211,8 +211,8 @@ private slots:
         const FixedLines lines = FixedLines::FromText("0,0,3\n-900,0,3");
         PanState state;
         StartPan(state, lines, StepMode::Normal, {}, Frame);
-        QCOMPARE(StepPan(state, lines, StepMode::High, {-800, 0}, Frame).Place, (PanPlace {-815, 0}));
-        QCOMPARE(StepPan(state, lines, StepMode::Normal, {-870, 0}, Frame).Place, (PanPlace {-885, 0}));
+        QCOMPARE(StepPan(state, lines, StepMode::High, {-800, 0}, Frame).Place, (View {-815, 0}));
+        QCOMPARE(StepPan(state, lines, StepMode::Normal, {-870, 0}, Frame).Place, (View {-885, 0}));
         QCOMPARE(StepPan(state, lines, StepMode::High, {-870, 0}, Frame).What, Outcome::Ended);
     }
 
@@ -224,10 +224,10 @@ private slots:
         EditableLines lines;
         lines.Lines = {"0,0,10", "-30,0,10", "-60,0,10"};
         PanState state;
-        PanPlace holder = StartPan(state, lines, StepMode::Normal, {}, Frame).Place;
+        View holder = StartPan(state, lines, StepMode::Normal, {}, Frame).Place;
         lines.Lines[1] = "-300,0,10"; // the segment to line 1 has begun
         lines.Lines[2] = "-30,-60,10";
-        std::vector<PanPlace> arrivals;
+        std::vector<View> arrivals;
         for (int i = 0; i < 100; ++i) {
             const PanTick tick = StepPan(state, lines, StepMode::Normal, holder, Frame);
             holder = tick.Place;
@@ -237,8 +237,8 @@ private slots:
                 break;
         }
         QCOMPARE(arrivals.size(), std::size_t(2));
-        QCOMPARE(arrivals[0], (PanPlace {-30, 0}));
-        QCOMPARE(arrivals[1], (PanPlace {-30, -60}));
+        QCOMPARE(arrivals[0], (View {-30, 0}));
+        QCOMPARE(arrivals[1], (View {-30, -60}));
     }
 };
 

@@ -61,7 +61,7 @@ Played Play(View from, View to, StepMode mode, int switchAt = 0)
     PanState state;
     Played p;
     p.Start = StartPan(state, lines, mode, {}, Frame);
-    PanPlace holder = p.Start.Place;
+    View holder = p.Start.Place;
     for (int i = 1; i < 100000 && !p.Start.Fault; ++i) {
         if (i == switchAt)
             mode = mode == StepMode::Normal ? StepMode::High : StepMode::Normal;
@@ -100,7 +100,7 @@ private slots:
         const double length = LengthOf(from, to);
         const Played p = Play(from, to, high ? StepMode::High : StepMode::Normal);
         QVERIFY(!p.Start.Fault);
-        QCOMPARE(p.Start.Place, (PanPlace {ToTwips(from.X), ToTwips(from.Y), from.Zoom}));
+        QCOMPARE(p.Start.Place, (View {ToTwips(from.X), ToTwips(from.Y), from.Zoom}));
         QCOMPARE(double(p.Ticks.size()), std::floor(length / step) + 1);
 
         // The picture point at frame point F stays u for the whole segment
@@ -130,8 +130,8 @@ private slots:
                 qPrintable(at));
             // The picture point under the marker is C - P: P goes on the
             // straight line between the two places, between its ends.
-            const double px = tick.Place.Left - from.X;
-            const double py = tick.Place.Top - from.Y;
+            const double px = tick.Place.X - from.X;
+            const double py = tick.Place.Y - from.Y;
             if (span == 0) {
                 QVERIFY2(std::hypot(px, py) <= placeTolerance, qPrintable(at));
             } else {
@@ -140,8 +140,8 @@ private slots:
                 QVERIFY2(along >= -1e-9 && along <= 1 + 1e-9, qPrintable(at));
             }
             if (fixedPoint) {
-                const double ax = Corner(tick.Place.Left, tick.Place.Zoom, Centre.X);
-                const double ay = Corner(tick.Place.Top, tick.Place.Zoom, Centre.Y);
+                const double ax = Corner(tick.Place.X, tick.Place.Zoom, Centre.X);
+                const double ay = Corner(tick.Place.Y, tick.Place.Zoom, Centre.Y);
                 QVERIFY2(std::fabs((fx - ax) / tick.Place.Zoom - ux) <= 4 * placeTolerance, qPrintable(at));
                 QVERIFY2(std::fabs((fy - ay) / tick.Place.Zoom - uy) <= 4 * placeTolerance, qPrintable(at));
             }
@@ -150,7 +150,7 @@ private slots:
         }
         const PanTick& last = p.Ticks.back();
         QCOMPARE(last.What, Outcome::Ended);
-        QCOMPARE(last.Place, (PanPlace {ToTwips(to.X), ToTwips(to.Y), to.Zoom}));
+        QCOMPARE(last.Place, (View {ToTwips(to.X), ToTwips(to.Y), to.Zoom}));
     }
 
     // A change of step mode on the way takes effect at the next tick: the
@@ -164,7 +164,7 @@ private slots:
         const Played p = Play(from, to, StepMode::Normal, 11);
         QCOMPARE(double(p.Ticks.size()), 10 + std::floor((length - 10) / 3) + 1);
         QVERIFY(std::fabs(std::log(p.Ticks[10].Place.Zoom) - 13 / length * std::log(3.0)) < 1e-12);
-        QCOMPARE(p.Ticks.back().Place, (PanPlace {300, 0, 3}));
+        QCOMPARE(p.Ticks.back().Place, (View {300, 0, 3}));
 
         const FixedLines lines({NodeLine(from), NodeLine(to)});
         PanState state;

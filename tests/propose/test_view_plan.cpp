@@ -84,7 +84,7 @@ private slots:
         QVERIFY(!plan.Fallback);
         QCOMPARE(plan.Views.size(), std::size_t(groups + 1));
         // The wide view first: as much of the picture as the frame shows.
-        QCOMPARE(plan.Views.front().Zoom, ZoomRangeOf(area).From);
+        QCOMPARE(plan.Views.front().Shown.Zoom, ZoomRangeOf(area).From);
         QCOMPARE(plan.Views.front().Framed, Box {});
         for (std::size_t i = 0; i < order.size(); ++i)
             QCOMPARE(plan.Views[i + 1].Framed.Left, order[i]);
@@ -118,7 +118,7 @@ private slots:
         const double limit = 2 * 576 / (1440 * area.FileScale);
         QVERIFY(range.To <= limit && range.To > limit - 1e-6);
         const ViewPlan plan = PlanViews({{Face(600, 400, 8)}, {}}, area);
-        QCOMPARE(plan.Views.back().Zoom, range.To);
+        QCOMPARE(plan.Views.back().Shown.Zoom, range.To);
     }
 
     void EyesLieNearTheUpperThirdLine()
@@ -126,9 +126,9 @@ private slots:
         const PlanArea area = FittedPhoto();
         const Box face = Face(600, 300, 60);
         const PlannedView view = PlanViews({{face}, {}}, area).Views.back();
-        const double height = area.FrameHeight / view.Zoom;
+        const double height = area.FrameHeight / view.Shown.Zoom;
         const double eyes = face.Top + PlanRules::EyesDown * face.Height;
-        const double top = view.CentreY - height / 2;
+        const double top = CentreOf(view.Shown, area).Y - height / 2;
         QVERIFY(std::fabs((eyes - top) / height - 1.0 / 3) < 0.01);
     }
 
@@ -142,9 +142,10 @@ private slots:
         // The strongest last; each on the third lines of its side, as far as it stays whole.
         QCOMPARE(plan.Views.back().Framed, found.Subjects[1].Area);
         const PlannedView& left = plan.Views[1];
-        const double width = area.FrameWidth / left.Zoom;
-        QVERIFY(left.CentreX > found.Subjects[0].Area.CentreX());
-        QVERIFY(std::fabs((found.Subjects[0].Area.CentreX() - (left.CentreX - width / 2)) / width - 1.0 / 3) < 0.01);
+        const double width = area.FrameWidth / left.Shown.Zoom;
+        const double centre = CentreOf(left.Shown, area).X;
+        QVERIFY(centre > found.Subjects[0].Area.CentreX());
+        QVERIFY(std::fabs((found.Subjects[0].Area.CentreX() - (centre - width / 2)) / width - 1.0 / 3) < 0.01);
         const std::vector<ShownView> shown = ShownViews(TimePath(plan, area).Text, area);
         for (const Subject& subject : found.Subjects)
             QVERIFY(HeldViewHolding(shown, subject.Area) > 0);
@@ -164,9 +165,9 @@ private slots:
         const ViewPlan plan = PlanViews({}, area);
         QVERIFY(plan.Fallback);
         QCOMPARE(plan.Views.size(), std::size_t(2));
-        QVERIFY(plan.Views[1].Zoom > plan.Views[0].Zoom * 1.1);
-        QVERIFY(plan.Views[1].Zoom <= 16);
-        QCOMPARE(plan.Views[1].CentreX, plan.Views[0].CentreX);
+        QVERIFY(plan.Views[1].Shown.Zoom > plan.Views[0].Shown.Zoom * 1.1);
+        QVERIFY(plan.Views[1].Shown.Zoom <= 16);
+        QCOMPARE(plan.Views[1].Shown.X, plan.Views[0].Shown.X);
         const TimedPath timed = TimePath(plan, area);
         QCOMPARE(ShownViews(timed.Text, area).size(), std::size_t(2));
         QVERIFY2(std::llabs(timed.DurationMs - 12000) <= 1, qPrintable(QString::number(timed.DurationMs)));

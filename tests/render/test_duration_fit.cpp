@@ -47,7 +47,7 @@ private slots:
     {
         QFETCH(Easing, easing);
         QFETCH(double, factor);
-        Timeline t = Timeline::Play(HeldPan, false, {576, 432});
+        Timeline t = Timeline::Play({SplitAtLineBreaks(HeldPan), StepMode::Normal, {576, 432}});
         t.Ease(easing);
         const double before = t.VideoDurationMs();
         const double holdEnd = VideoTimeAfter(t, 500);
@@ -71,7 +71,7 @@ private slots:
 
     void AVideoWithoutADurationKeepsItsFrames()
     {
-        const Timeline plain = Timeline::Play(HeldPan, false, {576, 432});
+        const Timeline plain = Timeline::Play({SplitAtLineBreaks(HeldPan), StepMode::Normal, {576, 432}});
         QCOMPARE(plain.FrameCount(30), (plain.DurationMs() * 30 + 999) / 1000 + 1);
         for (const double at : {0.0, 250.0, 777.0, 1234.5})
             QCOMPARE(plain.PlaybackMs(at), at);

@@ -20,7 +20,7 @@ constexpr PanFrame Frame {576, 432};
 
 Timeline Eased(const QString& nodes, Easing easing)
 {
-    Timeline timeline = Timeline::Play(nodes.toStdString(), false, Frame);
+    Timeline timeline = Timeline::Play({SplitAtLineBreaks(nodes.toStdString()), StepMode::Normal, Frame});
     timeline.Ease(easing);
     return timeline;
 }
@@ -47,7 +47,7 @@ double StepsGone(const Timeline& timeline, double playbackMs)
 // The holder's left edge, in twips, at a time of the video.
 double LeftAt(const Timeline& timeline, double videoMs)
 {
-    return timeline.PlaceAt(timeline.PlaybackMs(videoMs)).Left;
+    return timeline.PlaceAt(timeline.PlaybackMs(videoMs)).X;
 }
 
 double StepsAtVideo(const Timeline& timeline, double videoMs)
@@ -64,15 +64,15 @@ private slots:
     void offIsPlayback()
     {
         const QString nodes = "0,0,3\n-600,-90,10,1,300\n-1200,0,3,2\n-900,-300,7";
-        const Timeline plain = Timeline::Play(nodes.toStdString(), false, Frame);
+        const Timeline plain = Timeline::Play({SplitAtLineBreaks(nodes.toStdString()), StepMode::Normal, Frame});
         const Timeline off = Eased(nodes, Easing::Off);
         QCOMPARE(off.FrameCount(30), plain.FrameCount(30));
         QCOMPARE(off.VideoDurationMs(), static_cast<double>(plain.DurationMs()));
         for (std::int64_t frame = 0; frame < plain.FrameCount(30); ++frame) {
-            const HolderPlace a = plain.PlaceAt(plain.FrameTimeMs(frame, 30));
-            const HolderPlace b = off.PlaceOfFrame(frame, 30);
-            QCOMPARE(b.Left, a.Left);
-            QCOMPARE(b.Top, a.Top);
+            const View a = plain.PlaceAt(plain.FrameTimeMs(frame, 30));
+            const View b = off.PlaceOfFrame(frame, 30);
+            QCOMPARE(b.X, a.X);
+            QCOMPARE(b.Y, a.Y);
             QCOMPARE(b.Zoom, a.Zoom);
         }
     }
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(timeline.PlaybackMs(3460 - 500), 2460 - 93.75);
         double last = 0;
         for (std::int64_t frame = 1; frame <= 30; ++frame) {
-            const double moved = timeline.PlaceOfFrame(frame - 1, 30).Left - timeline.PlaceOfFrame(frame, 30).Left;
+            const double moved = timeline.PlaceOfFrame(frame - 1, 30).X - timeline.PlaceOfFrame(frame, 30).X;
             QVERIFY2(moved > last, qPrintable(QString("frame %1 moved %2 after %3").arg(frame).arg(moved).arg(last)));
             // The smooth step's speed rises by at most 1.5 x cruise per ramp.
             QVERIFY(moved - last < 1.5 * (15.0 / 41 * 1000 / 30) / 30 + 1e-9);
@@ -219,7 +219,7 @@ private slots:
                 qPrintable(QString("%1 frames from the start %2 twips, from the end %3").arg(k).arg(first).arg(last)));
         }
         const std::int64_t frames = timeline.FrameCount(30);
-        QVERIFY(timeline.PlaceOfFrame(frames - 2, 30).Left != timeline.PlaceOfFrame(frames - 1, 30).Left);
+        QVERIFY(timeline.PlaceOfFrame(frames - 2, 30).X != timeline.PlaceOfFrame(frames - 1, 30).X);
     }
 
     // A blended node lies within its neighbouring moves and the pan never

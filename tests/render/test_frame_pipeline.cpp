@@ -42,7 +42,7 @@ FrameRenderer ZoomRenderer(QSize video)
 }
 
 // Zooming out from 3 to 1/12 while panning, at fractional places.
-HolderPlace PlaceOf(std::int64_t frame)
+View PlaceOf(std::int64_t frame)
 {
     const double t = static_cast<double>(frame) / 39.0;
     return {-1234.5 - 2000 * t, -987.25 - 1500 * t, 3 * std::pow(1 / 36.0, t)};

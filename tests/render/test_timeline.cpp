@@ -3,8 +3,8 @@
 // that stop it. That its ticks are the window's is shown beside the window
 // (tests/view/test_export_controller.cpp), the faults' words beside the
 // export's other texts (tests/export/test_export_errors.cpp).
-#include "path/FrameRate.h"
 #include "base/Failure.h"
+#include "path/FrameRate.h"
 #include "render/Timeline.h"
 
 #include <QTest>
@@ -30,7 +30,8 @@ private slots:
     // 67 steps of 15 twips and one arrival, each 41 ms apart (speed 3).
     void durationAndFrameCountAreExact()
     {
-        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false, Frame);
+        const Timeline timeline
+            = Timeline::Play({SplitAtLineBreaks("0,0,3\r\n-900,-450,5\r\n"), StepMode::Normal, Frame});
         QCOMPARE(timeline.Ticks().size(), std::size_t(69));
         QCOMPARE(timeline.DurationMs(), std::int64_t(68 * 41));
         QVERIFY(!timeline.EndedEarly());
@@ -40,12 +41,12 @@ private slots:
         QCOMPARE(timeline.FrameCount(60), std::int64_t(169));
         QCOMPARE(timeline.FrameTimeMs(84, 30), 2788.0);
         QCOMPARE(timeline.FrameTimeMs(83, 30), 83 * 1000.0 / 30);
-        const HolderPlace last = timeline.PlaceOfFrame(84, 30);
-        QCOMPARE(last.Left, -900.0);
-        QCOMPARE(last.Top, -450.0);
-        const HolderPlace first = timeline.PlaceOfFrame(0, 30);
-        QCOMPARE(first.Left, 0.0);
-        QCOMPARE(first.Top, 0.0);
+        const View last = timeline.PlaceOfFrame(84, 30);
+        QCOMPARE(last.X, -900.0);
+        QCOMPARE(last.Y, -450.0);
+        const View first = timeline.PlaceOfFrame(0, 30);
+        QCOMPARE(first.X, 0.0);
+        QCOMPARE(first.Y, 0.0);
     }
 
     // A pan whose length is a multiple of the frame time ends exactly on a
@@ -53,7 +54,7 @@ private slots:
     void wholeFrameDuration()
     {
         // 24 steps and one arrival at 20 ms: 500 ms, 15 frames at 30 fps.
-        const Timeline timeline = Timeline::Play("0,0,10\n-360,0,10\n", false, Frame);
+        const Timeline timeline = Timeline::Play({SplitAtLineBreaks("0,0,10\n-360,0,10\n"), StepMode::Normal, Frame});
         QCOMPARE(timeline.DurationMs(), std::int64_t(500));
         QCOMPARE(timeline.FrameCount(30), std::int64_t(16));
         QCOMPARE(timeline.FrameCount(50), std::int64_t(26));
@@ -63,44 +64,46 @@ private slots:
     // node's speed is never used.
     void eachSegmentAtItsStartNodesInterval()
     {
-        const Timeline timeline = Timeline::Play("0,0,10\n-150,0,1\n-300,0,4\n", false, Frame);
+        const Timeline timeline
+            = Timeline::Play({SplitAtLineBreaks("0,0,10\n-150,0,1\n-300,0,4\n"), StepMode::Normal, Frame});
         const auto& ticks = timeline.Ticks();
         QCOMPARE(ticks.size(), std::size_t(23));
         for (std::size_t i = 1; i <= 11; ++i)
             QCOMPARE(ticks[i].TimeMs - ticks[i - 1].TimeMs, std::int64_t(20));
         for (std::size_t i = 12; i < ticks.size(); ++i)
             QCOMPARE(ticks[i].TimeMs - ticks[i - 1].TimeMs, std::int64_t(101));
-        QCOMPARE(ticks[11].Left, -150.0f); // arrival at node 1
-        QCOMPARE(ticks.back().Left, -300.0f);
+        QCOMPARE(ticks[11].Place.X, -150.0); // arrival at node 1
+        QCOMPARE(ticks.back().Place.X, -300.0);
         QCOMPARE(timeline.DurationMs(), std::int64_t(11 * 20 + 11 * 101));
     }
 
     void highModeStepsThreePixels()
     {
-        const Timeline normal = Timeline::Play("0,0,3\n-900,0,3\n", false, Frame);
-        const Timeline high = Timeline::Play("0,0,3\n-900,0,3\n", true, Frame);
+        const Timeline normal = Timeline::Play({SplitAtLineBreaks("0,0,3\n-900,0,3\n"), StepMode::Normal, Frame});
+        const Timeline high = Timeline::Play({SplitAtLineBreaks("0,0,3\n-900,0,3\n"), StepMode::High, Frame});
         QCOMPARE(normal.DurationMs(), std::int64_t(61 * 41));
         QCOMPARE(high.DurationMs(), std::int64_t(21 * 41));
-        QCOMPARE(high.Ticks()[1].Left, -45.0f);
-        QCOMPARE(normal.Ticks()[1].Left, -15.0f);
+        QCOMPARE(high.Ticks()[1].Place.X, -45.0);
+        QCOMPARE(normal.Ticks()[1].Place.X, -15.0);
     }
 
     // Between ticks the place moves in a straight line; at a tick it is the
     // tick's place; before and after the pan it stays at its ends.
     void placeBetweenTicks()
     {
-        const Timeline timeline = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false, Frame);
+        const Timeline timeline
+            = Timeline::Play({SplitAtLineBreaks("0,0,3\r\n-900,-450,5\r\n"), StepMode::Normal, Frame});
         const auto& t = timeline.Ticks();
         for (std::size_t i : {std::size_t(0), std::size_t(1), std::size_t(30), t.size() - 1}) {
-            const HolderPlace at = timeline.PlaceAt(static_cast<double>(t[i].TimeMs));
-            QCOMPARE(at.Left, static_cast<double>(t[i].Left));
-            QCOMPARE(at.Top, static_cast<double>(t[i].Top));
+            const View at = timeline.PlaceAt(static_cast<double>(t[i].TimeMs));
+            QCOMPARE(at.X, static_cast<double>(t[i].Place.X));
+            QCOMPARE(at.Y, static_cast<double>(t[i].Place.Y));
         }
-        const HolderPlace quarter = timeline.PlaceAt(static_cast<double>(t[5].TimeMs) + 41 / 4.0);
-        QVERIFY(std::fabs(quarter.Left - (0.75 * t[5].Left + 0.25 * t[6].Left)) < 1e-9);
-        QVERIFY(std::fabs(quarter.Top - (0.75 * t[5].Top + 0.25 * t[6].Top)) < 1e-9);
-        QCOMPARE(timeline.PlaceAt(-5).Left, 0.0);
-        QCOMPARE(timeline.PlaceAt(1e9).Left, -900.0);
+        const View quarter = timeline.PlaceAt(static_cast<double>(t[5].TimeMs) + 41 / 4.0);
+        QVERIFY(std::fabs(quarter.X - (0.75 * t[5].Place.X + 0.25 * t[6].Place.X)) < 1e-9);
+        QVERIFY(std::fabs(quarter.Y - (0.75 * t[5].Place.Y + 0.25 * t[6].Place.Y)) < 1e-9);
+        QCOMPARE(timeline.PlaceAt(-5).X, 0.0);
+        QCOMPARE(timeline.PlaceAt(1e9).X, -900.0);
     }
 
     // A slow pan sampled at 30 frames per second moves by the same fraction
@@ -116,13 +119,13 @@ private slots:
     void framesMoveEvenly()
     {
         QFETCH(int, fps);
-        const Timeline timeline = Timeline::Play("0,0,3\n-900,0,3\n", false, Frame);
+        const Timeline timeline = Timeline::Play({SplitAtLineBreaks("0,0,3\n-900,0,3\n"), StepMode::Normal, Frame});
         const double expected = -15.0 * (1000.0 / fps) / 41.0; // twips per frame
         // Up to the last full step; the arrival after it moves no further.
         const double lastStep = static_cast<double>(timeline.Ticks()[60].TimeMs);
         int checked = 0;
         for (std::int64_t i = 0; timeline.FrameTimeMs(i + 1, fps) <= lastStep; ++i) {
-            const double v = timeline.PlaceOfFrame(i + 1, fps).Left - timeline.PlaceOfFrame(i, fps).Left;
+            const double v = timeline.PlaceOfFrame(i + 1, fps).X - timeline.PlaceOfFrame(i, fps).X;
             QVERIFY2(std::fabs(v - expected) < 1e-3, qPrintable(QString("frame %1: %2").arg(i).arg(v)));
             ++checked;
         }
@@ -135,7 +138,8 @@ private slots:
     // fault in the next segment stops it.
     void framesOfAZoomLieOnItsPath()
     {
-        const Timeline timeline = Timeline::Play("-900,-450,3\n-300,0,5,2\n-300,0,5,2\n", false, Frame);
+        const Timeline timeline
+            = Timeline::Play({SplitAtLineBreaks("-900,-450,3\n-300,0,5,2\n-300,0,5,2\n"), StepMode::Normal, Frame});
         QVERIFY(timeline.Zooms());
         QCOMPARE(timeline.EarlyEnd().What, TimelineFault::Kind::SameTwice);
         const ZoomSegment path({-900, -450, 1}, {-300, 0, 2}, {576 * 15 / 2.0, 432 * 15 / 2.0});
@@ -150,18 +154,17 @@ private slots:
         };
         for (std::int64_t frame = 0; frame < timeline.FrameCount(30); ++frame) {
             const double time = timeline.FrameTimeMs(frame, 30);
-            const HolderPlace at = timeline.PlaceOfFrame(frame, 30);
+            const View at = timeline.PlaceOfFrame(frame, 30);
             const View expected = path.ViewAt(along(time));
             const QString where = QString("frame %1").arg(frame);
-            QVERIFY2(
-                std::fabs(at.Left - expected.X) < 1e-9 && std::fabs(at.Top - expected.Y) < 1e-9, qPrintable(where));
+            QVERIFY2(std::fabs(at.X - expected.X) < 1e-9 && std::fabs(at.Y - expected.Y) < 1e-9, qPrintable(where));
             QVERIFY2(std::fabs(at.Zoom / expected.Zoom - 1) < 1e-12, qPrintable(where));
             if (time <= 41 * moves)
                 QVERIFY2(std::fabs(std::log2(at.Zoom) - time / 41 / length) < 1e-12, qPrintable(where));
         }
-        const HolderPlace end = timeline.PlaceAt(1e9);
-        QCOMPARE(end.Left, -300.0);
-        QCOMPARE(end.Top, 0.0);
+        const View end = timeline.PlaceAt(1e9);
+        QCOMPARE(end.X, -300.0);
+        QCOMPARE(end.Y, 0.0);
         QCOMPARE(end.Zoom, 2.0);
     }
 
@@ -169,20 +172,21 @@ private slots:
     // without it.
     void zoomOneIsAPlainPan()
     {
-        const Timeline plain = Timeline::Play("0,0,3\r\n-900,-450,5\r\n", false, Frame);
-        const Timeline one = Timeline::Play("0,0,3,1\r\n-900,-450,5,1.0\r\n", false, Frame);
+        const Timeline plain = Timeline::Play({SplitAtLineBreaks("0,0,3\r\n-900,-450,5\r\n"), StepMode::Normal, Frame});
+        const Timeline one
+            = Timeline::Play({SplitAtLineBreaks("0,0,3,1\r\n-900,-450,5,1.0\r\n"), StepMode::Normal, Frame});
         QVERIFY(!plain.Zooms() && !one.Zooms());
         QCOMPARE(one.Ticks().size(), plain.Ticks().size());
         for (std::size_t i = 0; i < plain.Ticks().size(); ++i) {
             const TimelineTick& a = plain.Ticks()[i];
             const TimelineTick& b = one.Ticks()[i];
-            QVERIFY(a.TimeMs == b.TimeMs && a.Left == b.Left && a.Top == b.Top);
-            QVERIFY(a.Zoom == 1 && b.Zoom == 1 && a.Segment == -1 && b.Segment == -1);
+            QVERIFY(a.TimeMs == b.TimeMs && a.Place.X == b.Place.X && a.Place.Y == b.Place.Y);
+            QVERIFY(a.Place.Zoom == 1 && b.Place.Zoom == 1 && a.Segment == -1 && b.Segment == -1);
         }
         for (std::int64_t frame = 0; frame < plain.FrameCount(30); ++frame) {
-            const HolderPlace a = plain.PlaceOfFrame(frame, 30);
-            const HolderPlace b = one.PlaceOfFrame(frame, 30);
-            QVERIFY(a.Left == b.Left && a.Top == b.Top && a.Zoom == 1 && b.Zoom == 1);
+            const View a = plain.PlaceOfFrame(frame, 30);
+            const View b = one.PlaceOfFrame(frame, 30);
+            QVERIFY(a.X == b.X && a.Y == b.Y && a.Zoom == 1 && b.Zoom == 1);
         }
     }
 
@@ -218,7 +222,7 @@ private slots:
         QFETCH(int, node);
         QFETCH(TimelineFault::Field, field);
         try {
-            Timeline::Play(nodes.toStdString(), false, Frame);
+            Timeline::Play({SplitAtLineBreaks(nodes.toStdString()), StepMode::Normal, Frame});
             QFAIL("no error");
         } catch (const Failure& failure) {
             QCOMPARE(failure.Kind(), FailureKind::NodeList);
@@ -256,8 +260,8 @@ private slots:
         QFETCH(QString, paused);
         QFETCH(int, node);
         QFETCH(int, pause);
-        const Timeline without = Timeline::Play(plain.toStdString(), false, Frame);
-        const Timeline with = Timeline::Play(paused.toStdString(), false, Frame);
+        const Timeline without = Timeline::Play({SplitAtLineBreaks(plain.toStdString()), StepMode::Normal, Frame});
+        const Timeline with = Timeline::Play({SplitAtLineBreaks(paused.toStdString()), StepMode::Normal, Frame});
         QCOMPARE(with.DurationMs(), without.DurationMs() + pause);
         // The node's arrival: the end of its move (0 for node 0).
         std::int64_t arrival = 0;
@@ -270,15 +274,14 @@ private slots:
         QVERIFY(holdLeg != with.Legs().end());
         QCOMPARE(holdLeg->StartMs, arrival);
         QCOMPARE(holdLeg->EndMs, arrival + pause);
-        const auto same = [](const HolderPlace& a, const HolderPlace& b) {
-            return std::abs(a.Left - b.Left) < 1e-6 && std::abs(a.Top - b.Top) < 1e-6
-                && std::abs(a.Zoom - b.Zoom) < 1e-12;
+        const auto same = [](const View& a, const View& b) {
+            return std::abs(a.X - b.X) < 1e-6 && std::abs(a.Y - b.Y) < 1e-6 && std::abs(a.Zoom - b.Zoom) < 1e-12;
         };
         const double from = static_cast<double>(arrival);
-        const HolderPlace atNode = without.PlaceAt(from);
+        const View atNode = without.PlaceAt(from);
         for (double t = 0; t <= static_cast<double>(with.DurationMs()); t += 3.5) {
             const bool holding = t >= from && t < from + pause;
-            const HolderPlace expected = holding ? atNode : without.PlaceAt(t < from ? t : t - pause);
+            const View expected = holding ? atNode : without.PlaceAt(t < from ? t : t - pause);
             QVERIFY2(same(with.PlaceAt(t), expected), qPrintable(QString("at %1 ms").arg(t)));
         }
     }
@@ -288,12 +291,13 @@ private slots:
     // arriving, and says why.
     void stepLostInRoundingEndsThePan()
     {
-        const Timeline timeline = Timeline::Play("300000000,0,10\n300001000,0,10\n", false, Frame);
+        const Timeline timeline
+            = Timeline::Play({SplitAtLineBreaks("300000000,0,10\n300001000,0,10\n"), StepMode::Normal, Frame});
         QVERIFY(timeline.EndedEarly());
         QCOMPARE(timeline.EarlyEnd().What, TimelineFault::Kind::StepLost);
         QCOMPARE(timeline.EarlyEnd().Node, 1);
         QCOMPARE(timeline.Ticks().size(), std::size_t(2));
-        QCOMPARE(timeline.Ticks().back().Left, 300000000.0f);
+        QCOMPARE(timeline.Ticks().back().Place.X, 300000000.0);
     }
 
     // A fault met on the way ends the pan where playback stops, as a note,
@@ -321,14 +325,14 @@ private slots:
         QFETCH(TimelineFault::Kind, kind);
         QFETCH(int, node);
         QFETCH(float, lastLeft);
-        const Timeline timeline = Timeline::Play(nodes.toStdString(), false, Frame);
+        const Timeline timeline = Timeline::Play({SplitAtLineBreaks(nodes.toStdString()), StepMode::Normal, Frame});
         QVERIFY(timeline.EndedEarly());
         QCOMPARE(timeline.EarlyEnd().What, kind);
         QCOMPARE(timeline.EarlyEnd().Node, node);
-        QCOMPARE(timeline.Ticks().back().Left, lastLeft);
+        QCOMPARE(timeline.Ticks().back().Place.X, double(lastLeft));
         // 10 steps and the arrival at node 1, 20 ms apart; then nothing.
         QCOMPARE(timeline.DurationMs(), std::int64_t(220));
-        QCOMPARE(timeline.PlaceOfFrame(timeline.FrameCount(30) - 1, 30).Left, static_cast<double>(lastLeft));
+        QCOMPARE(timeline.PlaceOfFrame(timeline.FrameCount(30) - 1, 30).X, static_cast<double>(lastLeft));
     }
 
     // At 30000/1001 frame 30 is at 1001 ms and frame 30000 at 1001 s: the
@@ -336,7 +340,8 @@ private slots:
     void framesFollowTheExactRate()
     {
         // A long pan: 1500 pixels at speed 1, 1500 ticks of 40 ms = 60 s.
-        const Timeline timeline = Timeline::Play("0,0,1\r\n-22500,0,1\r\n", false, {576, 432});
+        const Timeline timeline
+            = Timeline::Play({SplitAtLineBreaks("0,0,1\r\n-22500,0,1\r\n"), StepMode::Normal, {576, 432}});
         const FrameRate ntsc(30000, 1001);
         QVERIFY(timeline.DurationMs() > 50050);
         QCOMPARE(timeline.FrameTimeMs(30, ntsc), 1001.0);

@@ -26,8 +26,8 @@ FrameScene SceneAt(double left, double top)
     scene.FrameHeight = 30 * 15;
     scene.FrameColor = Red;
     scene.HolderColor = Green;
-    scene.HolderLeft = left * 15;
-    scene.HolderTop = top * 15;
+    scene.Holder.X = left * 15;
+    scene.Holder.Y = top * 15;
     scene.HolderWidth = 30 * 15;
     scene.HolderHeight = 20 * 15;
     scene.HolderPicture = SmoothPicture(20, 15);

@@ -50,19 +50,19 @@ FrameScene SceneAt(PictureHandle picture, double left, double top, double zoom)
     scene.FrameHeight = FrameH * 15;
     scene.FrameColor = Red;
     scene.HolderColor = Green;
-    scene.HolderLeft = left * 15;
-    scene.HolderTop = top * 15;
+    scene.Holder.X = left * 15;
+    scene.Holder.Y = top * 15;
     scene.HolderWidth = HolderW * 15;
     scene.HolderHeight = HolderH * 15;
-    scene.Zoom = zoom;
+    scene.Holder.Zoom = zoom;
     scene.HolderLevels = BuildMipPyramid(picture);
     scene.HolderPicture = std::move(picture);
     QImage marker(10, 10, QImage::Format_RGB32);
     marker.fill(White);
     scene.Marker = marker;
     scene.MarkerVisible = true;
-    scene.MarkerLeft = static_cast<float>(FrameW * 15 / 2.0 - scene.HolderLeft - 75);
-    scene.MarkerTop = static_cast<float>(FrameH * 15 / 2.0 - scene.HolderTop - 75);
+    scene.MarkerLeft = static_cast<float>(FrameW * 15 / 2.0 - scene.Holder.X - 75);
+    scene.MarkerTop = static_cast<float>(FrameH * 15 / 2.0 - scene.Holder.Y - 75);
     return scene;
 }
 

@@ -106,12 +106,12 @@ std::vector<TimelineTick> PlayWindow(const std::string& nodes, bool high)
     if (high)
         f.Form.Command4Click();
     f.Form.Command1Click();
-    std::vector<TimelineTick> ticks {{0, f.C().Picture2.Left(), f.C().Picture2.Top()}};
+    std::vector<TimelineTick> ticks {{0, {f.C().Picture2.Left(), f.C().Picture2.Top()}}};
     std::int64_t time = 0;
     while (f.C().Timer1.Enabled() && ticks.size() < 100000) {
         time += f.C().Timer1.Interval();
         f.Form.Timer1Timer();
-        ticks.push_back({time, f.C().Picture2.Left(), f.C().Picture2.Top()});
+        ticks.push_back({time, {f.C().Picture2.Left(), f.C().Picture2.Top()}});
     }
     return ticks;
 }
@@ -140,12 +140,13 @@ private slots:
         QFETCH(QString, nodes);
         QFETCH(bool, high);
         const std::vector<TimelineTick> window = PlayWindow(nodes.toStdString(), high);
-        const Timeline timeline = Timeline::Play(nodes.toStdString(), high, {576, 432});
+        const Timeline timeline = Timeline::Play(
+            {SplitAtLineBreaks(nodes.toStdString()), high ? StepMode::High : StepMode::Normal, {576, 432}});
         QCOMPARE(timeline.Ticks().size(), window.size());
         for (std::size_t i = 0; i < window.size(); ++i) {
             QCOMPARE(timeline.Ticks()[i].TimeMs, window[i].TimeMs);
-            QCOMPARE(timeline.Ticks()[i].Left, window[i].Left);
-            QCOMPARE(timeline.Ticks()[i].Top, window[i].Top);
+            QCOMPARE(timeline.Ticks()[i].Place.X, window[i].Place.X);
+            QCOMPARE(timeline.Ticks()[i].Place.Y, window[i].Place.Y);
         }
     }
 
@@ -641,8 +642,8 @@ private slots:
         QVERIFY(c.Image1.Visible());
 
         const ExportRequest request = RequestOfWindow(f.Form.Form);
-        QCOMPARE(request.NodeText, std::string("0,0,3\n-150,0,3\n"));
-        QVERIFY(request.HighMode);
+        QCOMPARE(request.NodeLines, (std::vector<std::string> {"0,0,3", "-150,0,3", ""}));
+        QCOMPARE(request.Mode, StepMode::High);
         QCOMPARE(request.Frame, QSize(400, 300));
         QCOMPARE(request.Picture, c.Picture2.GetPicture());
         QCOMPARE(request.InputPaths, std::vector<std::string> {request.PicturePath});

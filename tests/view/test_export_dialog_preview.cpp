@@ -101,8 +101,8 @@ private slots:
         // What is shown is the preview's own frame at that moment.
         VideoPreview again = PreparePreview(request, QSize(160, 120));
         QCOMPARE(pane.Shown(), again.Frame(18));
-        const HolderPlace place = again.PlaceOfFrame(18);
-        QCOMPARE(shown.last().at(0).toDouble(), place.Left);
+        const View place = again.PlaceOfFrame(18);
+        QCOMPARE(shown.last().at(0).toDouble(), place.X);
 
         // Paused, the clock runs on without moving the video; play goes on
         // from the frame shown.
