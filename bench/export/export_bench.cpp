@@ -81,7 +81,7 @@ std::vector<Knot> KnotsOf(const std::string& nodes, const Timeline& timeline)
         const float left = static_cast<float>(node.X);
         const float top = static_cast<float>(node.Y);
         while (tick < timeline.Ticks().size()
-            && (timeline.Ticks()[tick].Left != left || timeline.Ticks()[tick].Top != top))
+            && (timeline.Ticks()[tick].Place.X != left || timeline.Ticks()[tick].Place.Y != top))
             ++tick;
         if (tick == timeline.Ticks().size())
             break;
