@@ -179,15 +179,12 @@ JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
     constexpr std::size_t Piece = std::size_t {64} << 10;
     std::vector<std::uint8_t> input;
     std::int64_t read = 0;
-    bool ended = false;
     JxlPixelFormat format {3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     JxlFrame frame;
     for (;;) {
         switch (JxlDecoderProcessInput(decoder)) {
         case JXL_DEC_NEED_MORE_INPUT: {
             StopDecodeIfAsked();
-            if (ended)
-                throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
             const std::size_t unused = JxlDecoderReleaseInput(decoder);
             input.erase(input.begin(), input.end() - static_cast<std::ptrdiff_t>(unused));
             const std::size_t kept = input.size();
@@ -204,11 +201,11 @@ JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
                 got += static_cast<std::size_t>(n);
                 read += n;
             }
+            // The decoder wants more than the file holds.
+            if (got == 0)
+                throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
             input.resize(kept + got);
-            ended = got < Piece;
             JxlDecoderSetInput(decoder, input.data(), input.size());
-            if (ended)
-                JxlDecoderCloseInput(decoder);
             break;
         }
         case JXL_DEC_BASIC_INFO: {
@@ -263,8 +260,6 @@ JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
             Undecodable();
         default:
             qCInfo(VipsPictureLog) << "libjxl refused the picture";
-            if (ended)
-                throw Failure(PictureRefusal::CutShort, "the picture file is cut short");
             Undecodable();
         }
     }

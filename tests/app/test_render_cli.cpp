@@ -101,6 +101,11 @@ struct CliFixture : ExportFixture {
         WriteText(Dir.filePath("vast.png"),
             QByteArray::fromHex(
                 "89504e470d0a1a0a0000000d49484452000186a0000186a00802000000000000000000000049454e44ae426082"));
+        // A header declaring 6000 x 6000 pixels of 16 bits a channel, interlaced:
+        // within the sides, but decoded whole it needs more than a decode may take.
+        WriteText(Dir.filePath("dense.png"),
+            QByteArray::fromHex(
+                "89504e470d0a1a0a0000000d4948445200001770000017701002000001000000000000000049454e44ae426082"));
         // "0,0,3" and "-150,0,3" in UTF-16, little-endian with its mark.
         const QString list = QStringLiteral("\uFEFF0,0,3\r\n-150,0,3\r\n");
         WriteText(Dir.filePath("utf16.txt"), QByteArray(reinterpret_cast<const char*>(list.utf16()), list.size() * 2));
@@ -129,7 +134,7 @@ struct CliFixture : ExportFixture {
         QStringList names
             = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
-                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "wide.png",
+                 "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "dense.png", "wide.png",
                  "across.txt", "file:picture.gif", "utf16.txt", "pipe.mp3"})
             names.removeAll(QString::fromLatin1(input));
         return names;
@@ -200,6 +205,9 @@ private slots:
             << QStringList {"text.jpg", "nodes.txt", pan} << 3 << "cannot decode the picture";
         QTest::newRow("picture too large") << QStringList {"vast.png", "nodes.txt", pan} << 3
                                            << "vast.png is too large to load (at most 16384 x 16384 pixels)";
+        QTest::newRow("picture too large for memory")
+            << QStringList {"dense.png", "nodes.txt", pan} << 3
+            << "dense.png needs more memory to decode than the 256 MiB a decode may take";
         QTest::newRow("missing node list")
             << QStringList {"picture.png", "absent.txt", pan} << 3 << "cannot read the node list";
         QTest::newRow("empty node list") << QStringList {"picture.png", "empty.txt", pan} << 3 << "at least two nodes";

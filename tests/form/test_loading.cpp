@@ -519,6 +519,9 @@ private slots:
         QTest::newRow("damaged header") << header << false << "（文件已损坏）";
         QTest::newRow("too large") << pictures::PngDeclaring(100000, 100000) << false
                                    << "（图像过大，最大16384 × 16384像素）";
+        // Within the sides, but decoded whole it needs more memory than a
+        // decode may take: the memory is named, not the sides.
+        QTest::newRow("too large for memory") << pictures::PngDeclaring(6000, 6000, 16, true) << false << "（内存不足）";
     }
     void refusedFileCaptionGivesTheReason()
     {
