@@ -21,6 +21,7 @@ function(lumivex_unity_exclusions)
       picture/PngRowReader.cpp   # setjmp/longjmp around libpng
       scene/ZoomedDrawing.cpp    # Inside, SubPixelScale as in SceneDrawing
       encode/AvEncoder.cpp       # IoBufferSize as in AudioTrack
+      encode/AudioTrack.cpp      # AudioTrack::State holds this file's own reader types (GCC's subobject-linkage)
       )
     get_filename_component(folder ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${folder}
