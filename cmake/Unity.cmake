@@ -8,10 +8,19 @@
 option(LUMIVEX_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(CMAKE_UNITY_BUILD ${LUMIVEX_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# In a batch every file is an included one, and GCC refuses there a class
+# that holds a type of the file's own anonymous namespace
+# (-Wsubobject-linkage): harmless in a file of which one copy is compiled,
+# as every file of a batch is.
+if(LUMIVEX_UNITY)
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
 # Files that are compiled alone, each with why, called after every target
 # exists: they define names at file scope that another file of their target
-# defines too, or they rely on setjmp around a C library's calls.
+# defines too, they rely on setjmp around a C library's calls, or a class of
+# theirs holds types of their anonymous namespace (GCC's subobject-linkage
+# warning, given for a file that is included).
 function(lumivex_unity_exclusions)
   if(NOT LUMIVEX_UNITY)
     return()
@@ -20,8 +29,8 @@ function(lumivex_unity_exclusions)
       picture/JpegRowReader.cpp  # setjmp/longjmp around libjpeg; Guarded, ReadRow as in PngRowReader
       picture/PngRowReader.cpp   # setjmp/longjmp around libpng
       scene/ZoomedDrawing.cpp    # Inside, SubPixelScale as in SceneDrawing
-      encode/AvEncoder.cpp       # IoBufferSize as in AudioTrack
-      encode/AudioTrack.cpp      # AudioTrack::State holds this file's own reader types (GCC's subobject-linkage)
+      encode/AudioTrack.cpp      # IoBufferSize as in AvEncoder; AudioTrack::State holds types of its
+                                 # file's anonymous namespace, which GCC refuses in an included file
       )
     get_filename_component(folder ${PROJECT_SOURCE_DIR}/${file} DIRECTORY)
     set_source_files_properties(${PROJECT_SOURCE_DIR}/${file} DIRECTORY ${folder}
