@@ -172,7 +172,7 @@ JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
     const std::unique_ptr<JxlDecoder, void (*)(JxlDecoder*)> owned(JxlDecoderCreate(nullptr), JxlDecoderDestroy);
     JxlDecoder* decoder = owned.get();
     if (!decoder)
-        throw std::bad_alloc();
+        NoMemory();
     const int events = JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | (pixels ? JXL_DEC_FULL_IMAGE : 0);
     if (JxlDecoderSubscribeEvents(decoder, events) != JXL_DEC_SUCCESS)
         Undecodable();
