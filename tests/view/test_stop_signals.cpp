@@ -53,7 +53,9 @@ private slots:
         QWidget window;
         ExportController::Dialogs dialogs;
         dialogs.ChooseOutput = [&](QWidget&, ExportController::Question question) -> QWidget* {
-            question.Chosen({f.Dir.filePath(name), format, 30, {}}, question.Request);
+            ExportController::Choice choice {f.Dir.filePath(name), {}};
+            choice.Settings.Format = format;
+            question.Chosen(choice, question.Request);
             return nullptr;
         };
         dialogs.Confirm = [](QWidget&, const QString&) { return true; };
