@@ -313,7 +313,8 @@ private slots:
                 = ApplyChoice(ExportFixture::RequestFor(f.PicturePath, ExportFixture::ShortPan, DefaultFrameSize), answer)
                       .Validate();
             QVERIFY2(problem, c.Name);
-            const QString words = QString::fromStdString(EnglishText(*problem));
+            // The command line names the output as it was given: in its folder.
+            const QString words = QString::fromStdString(EnglishText(*problem)).replace(f.Dir.path() + "/", "");
             QVERIFY2(run.ExitCode == 2 && run.Err == "lumivex-render: " + words + "\n",
                 qPrintable(QString(c.Name) + ": " + run.Err + " / " + words));
         }
