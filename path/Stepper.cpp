@@ -146,6 +146,16 @@ void EndAt(PanTick& out, PanFault fault)
     out.Fault = std::move(fault);
 }
 
+// The holder's place for a view of the current segment, both coordinates
+// checked before either is kept: a fault never leaves the holder half-way.
+Fault PlacesOf(const View& view, const PanState& s, float& left, float& top)
+{
+    const Field far = FieldOutOfRange(s.Target.X, s.Target.Y);
+    if (Fault fault = PlaceOf(view.X, s.NodeIndex, far, left))
+        return fault;
+    return PlaceOf(view.Y, s.NodeIndex, far, top);
+}
+
 // One step along a zooming segment while at least a step of its length is
 // left: a whole number of pixels further, so the share gone is exact.
 // Returns whether the tick is done: a step, or a fault that ends the pan.
@@ -156,13 +166,9 @@ bool ZoomStep(PanState& s, StepMode mode, PanTick& out)
         return false;
     const double progress = s.Progress + step;
     const View view = ZoomPathOf(s).ViewAt(progress / s.Length);
-    const Field far = FieldOutOfRange(s.Target.X, s.Target.Y);
     float left = 0;
     float top = 0;
-    Fault fault = PlaceOf(view.X, s.NodeIndex, far, left);
-    if (!fault)
-        fault = PlaceOf(view.Y, s.NodeIndex, far, top);
-    if (fault) {
+    if (Fault fault = PlacesOf(view, s, left, top)) {
         EndAt(out, std::move(*fault));
         return true;
     }
@@ -188,14 +194,9 @@ bool PanStep(PanState& s, StepMode mode, const View& holder, PanTick& out)
         return true;
     }
     s.MajorCoord = MajorIsX(s) ? next.X : next.Y;
-    // Both coordinates are checked before either moves: a fault never
-    // leaves the holder half-way through a step.
-    const Field far = FieldOutOfRange(s.Target.X, s.Target.Y);
     float left = 0;
     float top = 0;
-    Fault fault = PlaceOf(next.X, s.NodeIndex, far, left);
-    if (!fault)
-        fault = PlaceOf(next.Y, s.NodeIndex, far, top);
+    Fault fault = PlacesOf(next, s, left, top);
     // Far from the frame a step can be lost in rounding to a 32-bit
     // place; the holder would then stand still for ever.
     if (!fault && left == holder.X && top == holder.Y)
