@@ -265,7 +265,8 @@ std::string RenderUsage()
                   "its node lines follow as the window writes them, or 'propose' for the proposed path; "
                   "'transition dissolve MS', 'transition dip MS' (through black) or 'transition cut' between two "
                   "shots sets their join (default: a dissolve of 500 ms); '#' starts a comment. A shot whose pan "
-                  "takes no time is held 3 seconds. Any other line is refused with its number.",
+                  "takes no time is held 3 seconds; 'music PATH' and 'beats' stand for --audio and --beats. Any other line is "
+                  "refused with its number.",
             2, 100)
         + "\n  lumivex-render --story-of photos/ --fit > trip.story\n"
           "  lumivex-render --story trip.story --fit --audio song.mp3 --beats trip.mp4\n\n"

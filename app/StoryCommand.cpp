@@ -38,12 +38,9 @@ std::string ShotName(const StoryRequest& request, std::size_t shot)
 
 } // namespace
 
-int RenderStory(const RenderOptions& options)
+int RenderStory(const RenderOptions& given)
 {
-    if (options.OnBeat && options.Settings.AudioPath.empty()) {
-        Say("--beats needs the music: give --audio MUSIC");
-        return ExitBadOptions;
-    }
+    RenderOptions options = given;
     ListFileText text = ReadNodeListFile(options.Story, {true, [] { return Interrupted != 0; }});
     if (text.Refusal) {
         Say(NodeListFileMessage(*text.Refusal, options.Story));
@@ -58,6 +55,14 @@ int RenderStory(const RenderOptions& options)
         Say(Quoted(options.Story) + (reading.Refusal->Line > 0 ? " line " + std::to_string(reading.Refusal->Line) : "")
             + ": " + reading.Refusal->Reason);
         return ExitBadInput;
+    }
+    // The story's own music and beats, unless the command line gives its own.
+    if (options.Settings.AudioPath.empty() && !reading.Read.Music.empty())
+        options.Settings.AudioPath = StoryFilePath(options.Story, reading.Read.Music);
+    options.OnBeat = options.OnBeat || reading.Read.OnBeat;
+    if (options.OnBeat && options.Settings.AudioPath.empty()) {
+        Say("--beats needs the music: give --audio MUSIC");
+        return ExitBadOptions;
     }
     if (options.NoClobber) {
         if (const std::string existing = ExistingOutput(options.Output); !existing.empty()) {

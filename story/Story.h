@@ -36,6 +36,10 @@ struct Story {
     std::vector<Shot> Shots;
     // Joins[i] joins Shots[i] to Shots[i + 1]: one fewer than the shots.
     std::vector<Transition> Joins;
+    // The music under the whole video, as the story names it; empty for none.
+    std::string Music;
+    // The changes of picture on the music's beats.
+    bool OnBeat = false;
     friend bool operator==(const Story&, const Story&) = default;
 };
 

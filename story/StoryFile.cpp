@@ -90,6 +90,7 @@ StoryReading ReadStory(std::string_view text)
         reading.Read = {};
         return reading;
     };
+    int beatsLine = 0;
     // The join named since the last shot, and its line (0: none named).
     Transition pending;
     int pendingLine = 0;
@@ -128,6 +129,17 @@ StoryReading ReadStory(std::string_view text)
                 story.Joins.push_back(pendingLine > 0 ? pending : Transition {});
             pendingLine = 0;
             story.Shots.push_back(Shot {std::string(rest), {}, false, number});
+        } else if (word == "music") {
+            if (rest.empty())
+                return refuse(number, "'music' needs the music file's path");
+            if (!story.Music.empty())
+                return refuse(number, "a second 'music': a story has one music track");
+            story.Music = std::string(rest);
+        } else if (word == "beats") {
+            if (!rest.empty())
+                return refuse(number, "'beats' takes nothing after it");
+            story.OnBeat = true;
+            beatsLine = number;
         } else if (word == "propose") {
             if (story.Shots.empty())
                 return refuse(number, "'propose' before the first 'picture'");
@@ -152,7 +164,9 @@ StoryReading ReadStory(std::string_view text)
             pendingLine = number;
         } else {
             return refuse(number,
-                "'" + std::string(word) + "' is not a story line: 'picture PATH', node lines, 'propose' or 'transition'");
+                "'" + std::string(word)
+                    + "' is not a story line: 'picture PATH', node lines, 'propose', 'transition', 'music PATH' or "
+                      "'beats'");
         }
     }
     if (story.Shots.empty())
@@ -161,12 +175,20 @@ StoryReading ReadStory(std::string_view text)
         return refuse(story.Shots.back().Line, *why);
     if (pendingLine > 0)
         return refuse(pendingLine, "a transition after the last shot: nothing follows it");
+    if (story.OnBeat && story.Music.empty())
+        return refuse(beatsLine, "'beats' needs the music: add a 'music PATH' line");
     return reading;
 }
 
 std::string StoryText(const Story& story)
 {
     std::string text;
+    if (!story.Music.empty())
+        text += "music " + story.Music + "\n";
+    if (story.OnBeat)
+        text += "beats\n";
+    if (!text.empty())
+        text += "\n";
     for (std::size_t i = 0; i < story.Shots.size(); ++i) {
         const Shot& shot = story.Shots[i];
         if (i > 0) {
@@ -193,13 +215,27 @@ std::string StoryText(const Story& story)
     return text;
 }
 
-std::string ShotPicturePath(const std::string& storyPath, const Shot& shot)
+std::string StoryFilePath(const std::string& storyPath, const std::string& named)
 {
-    const std::filesystem::path picture(shot.PicturePath);
-    if (picture.is_absolute())
-        return shot.PicturePath;
+    const std::filesystem::path file(named);
+    if (file.is_absolute())
+        return named;
     const std::filesystem::path folder = std::filesystem::path(storyPath).parent_path();
-    return folder.empty() ? shot.PicturePath : (folder / picture).string();
+    return folder.empty() ? named : (folder / file).string();
+}
+
+std::string NameInStory(const std::string& storyPath, const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::absolute(fs::path(storyPath), error).parent_path();
+    const fs::path file = fs::absolute(fs::path(path), error).lexically_normal();
+    if (error)
+        return path;
+    const fs::path relative = file.lexically_relative(folder);
+    if (relative.empty() || *relative.begin() == "..")
+        return file.string();
+    return relative.string();
 }
 
 } // namespace lumivex

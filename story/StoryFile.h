@@ -10,6 +10,8 @@
 //                                black) or cut; a dissolve of 500 ms when none is given
 //   picture family.jpg
 //   propose                      the proposed path of this picture instead of node lines
+//   music song.mp3               the music under the whole video (once, anywhere)
+//   beats                        the changes of picture on the music's beats
 //
 // Lines end with LF or CR LF; blank lines are skipped.
 
@@ -38,8 +40,16 @@ StoryReading ReadStory(std::string_view text);
 // The text of a story, which ReadStory reads back as the same story.
 std::string StoryText(const Story& story);
 
-// The path of the shot's picture: as written when absolute, else in the
-// folder of the story file at `storyPath`.
-std::string ShotPicturePath(const std::string& storyPath, const Shot& shot);
+// The path of a file the story names (a shot's picture, the music): as
+// written when absolute, else in the folder of the story file at `storyPath`.
+std::string StoryFilePath(const std::string& storyPath, const std::string& named);
+inline std::string ShotPicturePath(const std::string& storyPath, const Shot& shot)
+{
+    return StoryFilePath(storyPath, shot.PicturePath);
+}
+
+// How a story saved at `storyPath` names the file at `path`: relative to
+// the story's folder when it lies in it or below, else as given.
+std::string NameInStory(const std::string& storyPath, const std::string& path);
 
 } // namespace lumivex

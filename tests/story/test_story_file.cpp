@@ -29,6 +29,7 @@ private slots:
         QTest::newRow("dissolve without a time") << "picture a\n0,0,1\ntransition dissolve\npicture b\n0,0,1\n" << 2
                                                  << "D500" << "1|1";
         QTest::newRow("hash inside a path stays") << "picture my#1.jpg\n0,0,1\n" << 1 << "" << "1";
+        QTest::newRow("music and beats") << "music song.mp3\nbeats\npicture a\n0,0,1\n" << 1 << "" << "1";
     }
     void goodStoriesRead()
     {
@@ -58,6 +59,8 @@ private slots:
             QCOMPARE(again.Read.Shots[i].NodeLines, reading.Read.Shots[i].NodeLines);
             QCOMPARE(again.Read.Shots[i].Propose, reading.Read.Shots[i].Propose);
         }
+        QCOMPARE(again.Read.Music, reading.Read.Music);
+        QCOMPARE(again.Read.OnBeat, reading.Read.OnBeat);
         QVERIFY(again.Read.Joins == reading.Read.Joins);
     }
 
@@ -100,6 +103,9 @@ private slots:
                                          << 4 << "line 3 gave one";
         QTest::newRow("transition at the end") << "picture a\n0,0,1\ntransition cut\n" << 3 << "after the last shot";
         QTest::newRow("transition first") << "transition cut\npicture a\n0,0,1\n" << 1 << "before the first";
+        QTest::newRow("two musics") << "music a.mp3\npicture a\n0,0,1\nmusic b.mp3\n" << 4 << "one music track";
+        QTest::newRow("music without a path") << "music\npicture a\n0,0,1\n" << 1 << "needs the music";
+        QTest::newRow("beats without music") << "picture a\n0,0,1\nbeats\n" << 3 << "'beats' needs the music";
     }
     void badStoriesAreRefusedWithTheirLine()
     {
@@ -115,6 +121,8 @@ private slots:
 
     void picturesAreFoundBesideTheStory()
     {
+        QCOMPARE(NameInStory("/home/me/trip.story", "/home/me/photos/a.jpg"), std::string("photos/a.jpg"));
+        QCOMPARE(NameInStory("/home/me/trip.story", "/srv/a.jpg"), std::string("/srv/a.jpg"));
         const Shot relative {"b/c.jpg", {}, true, 1};
         const Shot absolute {"/pictures/c.jpg", {}, true, 1};
         QCOMPARE(ShotPicturePath("/home/me/trip.story", relative), std::string("/home/me/b/c.jpg"));
