@@ -2,8 +2,8 @@
 # A story of 20 photos against the 20 single renders of the same shots, in
 # one run: the story's time beside the sum of the single renders' times, and
 # its peak memory beside the largest single render's and the 1 GiB the export
-# promises. Each shot is a 3000 x 2000 JPEG panned and zoomed for 3 seconds,
-# written at 1280 x 720 (H.264); the story joins them by 500 ms dissolves.
+# promises. Each shot is a 3000 x 2000 JPEG panned and zoomed (about 4 s) in
+# the 576 x 324 frame, written at 1280 x 720 (H.264); the story joins them by 500 ms dissolves.
 #
 # Usage: bench/story/story_bench.sh BUILD_DIR [SHOTS]     (default 20 shots)
 # Needs ffmpeg (to make the photos) and /usr/bin/time.
@@ -16,8 +16,8 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 nodes='0,0,20,1
--12000,-6000,20,1.6
--6000,-3000,20,1.2'
+-1500,-750,20,1.6
+-750,-400,20,1.2'
 story=story.txt
 : >"$story"
 for ((i = 0; i < shots; i++)); do
@@ -28,12 +28,15 @@ for ((i = 0; i < shots; i++)); do
     { echo "picture photo$i.jpg"; printf '%s\n' "$nodes"; } >>"$story"
 done
 
-measure() { # seconds and peak KiB of one command
-    /usr/bin/time -f "%e %M" -o time.txt "$@" >/dev/null 2>&1
-    cat time.txt
+measure() { # seconds and peak KiB of one command, which must succeed
+    if ! /usr/bin/time -f "%e %M" -o time.txt "$@" >/dev/null 2>err.txt; then
+        cat err.txt >&2
+        exit 1
+    fi
+    tail -n 1 time.txt
 }
 
-options=(--fit --size 1280x720 -q)
+options=(--fit --frame 576x324 --size 1280x720 -q)
 singles_seconds=0
 singles_peak=0
 for ((i = 0; i < shots; i++)); do
