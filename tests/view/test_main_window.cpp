@@ -380,7 +380,8 @@ private slots:
         QCOMPARE(list->count(), 1);
         QVERIFY(list->item(0)->text().contains(QChar::ReplacementCharacter));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-        QVERIFY2(f.C().Form1.Caption() == "已装载文件：" + album + "/" + name, f.C().Form1.Caption().c_str());
+        // On a busy machine the load goes to a worker thread: its end comes as an event.
+        QTRY_VERIFY2(f.C().Form1.Caption() == "已装载文件：" + album + "/" + name, f.C().Form1.Caption().c_str());
         QCOMPARE(f.C().Picture2.Width(), 10500.f);
     }
 
