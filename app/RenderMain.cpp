@@ -219,7 +219,10 @@ int Propose(const RenderOptions& options)
             = DecodeHolderPicture(options.Picture, options.Fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
         const FrameSize& frame = FrameSizes[options.Preset];
         const Proposal proposal = ProposePath(*copy, frame.Width, frame.Height,
-            options.Settings.DurationSeconds.value_or(TimingRules::DefaultDurationMs / 1000) * 1000);
+            options.Settings.DurationSeconds.value_or(TimingRules::DefaultDurationMs / 1000) * 1000, {},
+            options.Picture);
+        if (!proposal.Found.Note.empty())
+            Say(proposal.Found.Note);
         std::string text = proposal.Path.Text;
         for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
             text.erase(at, 1);

@@ -25,11 +25,22 @@ struct Proposal {
 // the window and the export size it) and the copy's scale to the file.
 PlanArea AreaOf(const Picture& copy, double frameWidth, double frameHeight);
 
-// The proposal for the holder's copy of a picture seen in a frame of
-// frameWidth x frameHeight pixels, lasting about durationMs. The same copy,
-// frame and duration always give the same list. Throws Failure only when
-// the face cascade is missing.
+// What the holder shows of a picture, looked at: when the holder shows a
+// reduced copy of `pictureFile` (the file it was loaded from, unchanged
+// since), the file's own pixels at about 2,000 pixels on the longer side, so
+// that faces of 30 file pixels and up are found; else the holder's copy.
+// Boxes in holder pixels.
+Sightings LookAtShown(
+    const Picture& copy, const PlanArea& area, const SearchOptions& options, const std::string& pictureFile = {});
+
+// The proposal for the holder's copy of a picture (loaded from
+// `pictureFile`, when given) seen in a frame of frameWidth x frameHeight
+// pixels, lasting about durationMs. The same copy, frame and duration always
+// give the same list. Throws Failure (Refused) when no face finder can be
+// read; Failure (Stopped) when options.Stop, or without one this thread's
+// decode stop (picture/DecodeStop.h), asks the work to stop.
 Proposal ProposePath(const Picture& copy, double frameWidth, double frameHeight,
-    double durationMs = TimingRules::DefaultDurationMs, const SearchOptions& options = {});
+    double durationMs = TimingRules::DefaultDurationMs, const SearchOptions& options = {},
+    const std::string& pictureFile = {});
 
 } // namespace lumivex

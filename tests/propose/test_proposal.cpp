@@ -13,9 +13,11 @@
 
 #include <QLinearGradient>
 #include <QRandomGenerator>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -39,6 +41,14 @@ PictureHandle Saved(const QImage& image, const QTemporaryDir& dir, const char* n
     return DecodeHolderPicture(path.toStdString(), LargePicture::ShowWhole);
 }
 
+// The face network the build copies beside the programs.
+SearchOptions WithNetwork()
+{
+    SearchOptions options;
+    options.FaceModel = LUMIVEX_FACE_MODEL;
+    return options;
+}
+
 } // namespace
 
 class ProposalTest : public QObject {
@@ -47,6 +57,7 @@ private slots:
     void initTestCase()
     {
         UsePictureSearch(LookWithOpenCv);
+        QVERIFY2(QFile::exists(QStringLiteral(LUMIVEX_FACE_MODEL)), "no face network: run scripts/fetch-models.sh");
         QVERIFY(photo_.load(QStringLiteral(LUMIVEX_FACE_PICTURE)));
         QVERIFY(dir_.isValid());
     }
@@ -72,8 +83,10 @@ private slots:
         const MadePicture made = WithFaces(width, height, photo_, faces);
         const PictureHandle copy = Saved(made.Image, dir_, "faces.jpg");
         QVERIFY(copy);
-        const Proposal proposal = ProposePath(*copy, 576, 432);
+        const std::string file = dir_.filePath(QStringLiteral("faces.jpg")).toStdString();
+        const Proposal proposal = ProposePath(*copy, 576, 432, 12000, WithNetwork(), file);
         QVERIFY(!proposal.Plan.Fallback);
+        QCOMPARE(proposal.Found.Finder, FaceFinder::Network);
         QCOMPARE(static_cast<int>(GroupFaces(proposal.Found.Faces).size()), groups);
 
         const std::vector<ShownView> shown = ShownViews(proposal.Path.Text, proposal.Area);
@@ -90,7 +103,7 @@ private slots:
             }
         }
         // The same picture and frame give the same list.
-        QCOMPARE(ProposePath(*copy, 576, 432).Path.Text, proposal.Path.Text);
+        QCOMPARE(ProposePath(*copy, 576, 432, 12000, WithNetwork(), file).Path.Text, proposal.Path.Text);
     }
 
     void PicturesWithoutFaces_data()
@@ -136,7 +149,7 @@ private slots:
         QFETCH(bool, fallback);
         const PictureHandle copy = Saved(image, dir_, "plain.jpg");
         QVERIFY(copy);
-        const Proposal proposal = ProposePath(*copy, 576, 432);
+        const Proposal proposal = ProposePath(*copy, 576, 432, 12000, WithNetwork());
         QVERIFY(proposal.Found.Faces.empty());
         QCOMPARE(proposal.Plan.Fallback, fallback);
         const std::vector<ShownView> shown = ShownViews(proposal.Path.Text, proposal.Area);
@@ -150,17 +163,104 @@ private slots:
         }
     }
 
-    void AMissingFaceCascadeIsRefusedWithItsName()
+    // Faces of 30 file pixels and up in a 24-megapixel photo shown fitted
+    // (a 150-pixel face is 31 holder pixels): found in the file's own
+    // pixels; the holder's copy alone misses the smallest.
+    void SmallFacesAreFoundInTheFilesOwnPixels()
     {
+        const MadePicture made
+            = WithFaces(6000, 4000, photo_, {{700, 900, 36}, {2200, 1800, 60}, {3900, 1200, 150}, {5000, 3000, 90}});
+        const PictureHandle copy = Saved(made.Image, dir_, "small-faces.jpg");
+        QVERIFY(copy && copy->Fitted);
+        const std::string file = dir_.filePath(QStringLiteral("small-faces.jpg")).toStdString();
+        const PlanArea area = AreaOf(*copy, 576, 432);
+        const auto found = [&](const Sightings& seen, const Box& face) {
+            const Box held {face.Left * copy->ScaleX(), face.Top * copy->ScaleY(), face.Width * copy->ScaleX(),
+                face.Height * copy->ScaleY()};
+            return std::any_of(seen.Faces.begin(), seen.Faces.end(), [&](const Box& f) {
+                return f.Left <= held.CentreX() && f.Right() >= held.CentreX() && f.Top <= held.CentreY()
+                    && f.Bottom() >= held.CentreY();
+            });
+        };
+        const Sightings fromFile = LookAtShown(*copy, area, WithNetwork(), file);
+        QCOMPARE(fromFile.Faces.size(), made.Faces.size());
+        for (const Box& face : made.Faces)
+            QVERIFY2(found(fromFile, face), qPrintable(QStringLiteral("a face of %1 file pixels is missed").arg(face.Width)));
+        const Sightings fromCopy = LookAtShown(*copy, area, WithNetwork());
+        QVERIFY(!found(fromCopy, made.Faces.front()));
+    }
+
+    // Without the network's file the cascade finds the faces, and the first
+    // search to fall back says so, naming the file.
+    void AMissingNetworkFallsBackOnTheCascadeAndSaysSoOnce()
+    {
+        const MadePicture made = WithFaces(2400, 1600, photo_, {{900, 500, 300}});
+        const PictureHandle copy = Saved(made.Image, dir_, "fallback.jpg");
+        SearchOptions options;
+        options.FaceModel = dir_.filePath(QStringLiteral("none.onnx")).toStdString();
+        const Sightings first = LookAtShown(*copy, AreaOf(*copy, 576, 432), options);
+        QCOMPARE(first.Finder, FaceFinder::Cascade);
+        QCOMPARE(first.Faces.size(), std::size_t(1));
+        QVERIFY2(QString::fromStdString(first.Note).contains(QStringLiteral("none.onnx")), first.Note.c_str());
+        const Sightings second = LookAtShown(*copy, AreaOf(*copy, 576, 432), options);
+        QCOMPARE(second.Finder, FaceFinder::Cascade);
+        QVERIFY(second.Note.empty());
+        // A file that is no network is refused as one, in the same way.
+        const QString damaged = dir_.filePath(QStringLiteral("damaged.onnx"));
+        QFile file(damaged);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a network") > 0);
+        file.close();
+        options.FaceModel = damaged.toStdString();
+        QCOMPARE(LookAtShown(*copy, AreaOf(*copy, 576, 432), options).Finder, FaceFinder::Cascade);
+    }
+
+    // A cascade that is missing or damaged is refused in the program's own
+    // words, naming the file and the package that has it.
+    void ABadFaceCascadeIsRefusedWithItsName_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("<?xml version=\"1.0\"?>\n<opencv_storage>\n<cascade><stageType>BOOST");
+        QTest::newRow("not XML") << QByteArray("\x01\x02 not a cascade");
+    }
+    void ABadFaceCascadeIsRefusedWithItsName()
+    {
+        QFETCH(QByteArray, content);
         const PictureHandle copy = Saved(Background(800, 600), dir_, "any.jpg");
         SearchOptions options;
-        options.FaceCascade = dir_.filePath(QStringLiteral("none.xml")).toStdString();
+        options.Network = false;
+        const QString cascade = dir_.filePath(QStringLiteral("bad-%1.xml").arg(content.size()));
+        if (!content.isEmpty()) {
+            QFile file(cascade);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        options.FaceCascade = cascade.toStdString();
         try {
             ProposePath(*copy, 576, 432, 12000, options);
             QFAIL("no refusal");
         } catch (const Failure& failure) {
-            QVERIFY(QString::fromUtf8(failure.what()).contains(QStringLiteral("none.xml")));
-            QVERIFY(QString::fromUtf8(failure.what()).contains(QStringLiteral("opencv-data")));
+            const QString what = QString::fromUtf8(failure.what());
+            QCOMPARE(failure.Kind(), FailureKind::Refused);
+            QVERIFY2(what.startsWith(QStringLiteral("no face detector: ") + cascade), qPrintable(what));
+            QVERIFY(what.contains(QStringLiteral("opencv-data")));
+            QVERIFY2(!what.contains(QStringLiteral("OpenCV")), qPrintable(what));
+        }
+    }
+
+    // A search asked to stop ends with Failure (Stopped), whichever finder runs.
+    void ASearchAskedToStopStops()
+    {
+        const PictureHandle copy = Saved(Background(1600, 1200), dir_, "stop.jpg");
+        for (const bool network : {true, false}) {
+            SearchOptions options = WithNetwork();
+            options.Network = network;
+            options.Stop = [] { return true; };
+            try {
+                ProposePath(*copy, 576, 432, 12000, options);
+                QFAIL("not stopped");
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.Kind(), FailureKind::Stopped);
+            }
         }
     }
 
