@@ -358,6 +358,13 @@ std::vector<Subject> Subjects(const cv::Mat& reduced, double reducedScale)
             std::max(1, static_cast<int>(std::lround(reduced.rows * shrink)))),
         0, 0, cv::INTER_AREA);
     const double scale = reducedScale * shrink;
+    // A picture without contrast (black, fully transparent, one colour) has
+    // no subject: its residual is only noise.
+    cv::Scalar mean;
+    cv::Scalar deviation;
+    cv::meanStdDev(grey, mean, deviation);
+    if (deviation[0] < PlainSquare)
+        return {};
     cv::Mat map;
     const auto saliency = cv::saliency::StaticSaliencySpectralResidual::create();
     if (!saliency->computeSaliency(grey, map) || map.empty())
@@ -367,10 +374,10 @@ std::vector<Subject> Subjects(const cv::Mat& reduced, double reducedScale)
     cv::GaussianBlur(map, map, cv::Size(), SaliencyBlur);
     double peak = 0;
     cv::minMaxLoc(map, nullptr, &peak);
-    const double mean = cv::mean(map)[0];
-    if (!(peak > 0) || !(peak > SubjectMeanTimes * mean))
+    const double average = cv::mean(map)[0];
+    if (!(peak > 0) || !(peak > SubjectMeanTimes * average))
         return {};
-    cv::Mat mask = map > std::max(SubjectPeakShare * peak, SubjectMeanTimes * mean);
+    cv::Mat mask = map > std::max(SubjectPeakShare * peak, SubjectMeanTimes * average);
     // A subject's outline (what the residual sees most) closed into one region.
     cv::morphologyEx(mask, mask, cv::MORPH_CLOSE,
         cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(SubjectClosing, SubjectClosing)));

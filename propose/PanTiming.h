@@ -13,7 +13,7 @@
 namespace lumivex {
 
 struct TimingRules {
-    static constexpr double DefaultDurationMs = 12000;
+    static constexpr double DefaultDurationMs = DefaultPanMs;
     // Each view is held about this long; less (down to LeastHoldMs) when the
     // moves need the time, more when even the slowest moves leave time over.
     static constexpr double NominalHoldMs = 1500;

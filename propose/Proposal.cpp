@@ -2,6 +2,7 @@
 
 #include "base/Failure.h"
 #include "base/Units.h"
+#include "path/NodeLimits.h"
 #include "picture/DecodeStop.h"
 #include "picture/PictureDecoder.h"
 #include "scene/Holder.h"
@@ -59,6 +60,17 @@ PictureHandle WorkingCopy(const Picture& copy, const PlanArea& area, const std::
     }
 }
 
+// A size or zoom as a person reads it: whole, or to two decimals.
+std::string Number(double value)
+{
+    const double whole = std::round(value);
+    if (std::fabs(value - whole) < 0.005)
+        return std::to_string(static_cast<long long>(whole));
+    std::string text = std::to_string(std::round(value * 100) / 100);
+    text.erase(text.find_last_not_of('0') + 1);
+    return text;
+}
+
 } // namespace
 
 PlanArea AreaOf(const Picture& copy, double frameWidth, double frameHeight)
@@ -104,12 +116,51 @@ Proposal ProposePath(const Picture& copy, double frameWidth, double frameHeight,
         };
     Proposal proposal;
     proposal.Area = AreaOf(copy, frameWidth, frameHeight);
+    if (!ZoomRangeOf(proposal.Area).Covers)
+        throw Failure(FailureKind::Refused,
+            "the picture is too small for the frame: at the largest zoom (" + Number(NodeLimits::MaxZoom) + ") its "
+                + Number(proposal.Area.PictureWidth) + " x " + Number(proposal.Area.PictureHeight) + " pixels fill "
+                + Number(proposal.Area.PictureWidth * NodeLimits::MaxZoom) + " x "
+                + Number(proposal.Area.PictureHeight * NodeLimits::MaxZoom) + " of the " + Number(frameWidth) + " x "
+                + Number(frameHeight) + " frame, so every view would show beyond it");
     proposal.Found = LookAtShown(copy, proposal.Area, asked, pictureFile);
-    proposal.Plan = PlanViews(proposal.Found, proposal.Area);
+    proposal.Plan = PlanViews(proposal.Found, proposal.Area, durationMs);
     proposal.Path = TimePath(proposal.Plan, proposal.Area, durationMs);
     if (asked.Stop())
         throw Failure(FailureKind::Stopped, "the proposal was asked to stop");
     return proposal;
+}
+
+} // namespace lumivex
+
+namespace lumivex {
+
+std::string SummaryOf(const Proposal& proposal, double askedMs)
+{
+    const ViewPlan& plan = proposal.Plan;
+    std::string text = std::to_string(proposal.Found.Faces.size()) + " face(s), "
+        + std::to_string(proposal.Found.Subjects.size()) + " subject(s) found; " + std::to_string(plan.Views.size())
+        + " views";
+    switch (plan.Why) {
+    case SlowZoomReason::None:
+        text += " (" + std::to_string(plan.FaceGroups) + " face group(s), " + std::to_string(plan.Subjects)
+            + " subject(s) visited)";
+        break;
+    case SlowZoomReason::NothingFound:
+        text += " (nothing found: a slow zoom)";
+        break;
+    case SlowZoomReason::NothingCloser:
+        text += " (what was found fills the whole view: a slow zoom)";
+        break;
+    }
+    text += ", " + std::to_string(proposal.Path.DurationMs) + " ms";
+    const double asked = std::round(askedMs);
+    if (static_cast<double>(proposal.Path.DurationMs) > asked + 1)
+        text += " (asked for " + Number(asked) + " ms: the shortest these views allow)";
+    else if (static_cast<double>(proposal.Path.DurationMs) < asked - 1)
+        text += " (asked for " + Number(asked) + " ms: the longest these views allow, each held at most "
+            + std::to_string(NodeLimits::MaxPauseMs / 1000) + " s)";
+    return text;
 }
 
 } // namespace lumivex

@@ -36,11 +36,18 @@ Sightings LookAtShown(
 // The proposal for the holder's copy of a picture (loaded from
 // `pictureFile`, when given) seen in a frame of frameWidth x frameHeight
 // pixels, lasting about durationMs. The same copy, frame and duration always
-// give the same list. Throws Failure (Refused) when no face finder can be
-// read; Failure (Stopped) when options.Stop, or without one this thread's
-// decode stop (picture/DecodeStop.h), asks the work to stop.
+// give the same list. Throws Failure (Refused) for a picture too small to
+// fill the frame at any zoom (every view would show beyond it) and when no
+// face finder can be read; Failure (Stopped) when options.Stop, or without
+// one this thread's decode stop (picture/DecodeStop.h), asks the work to
+// stop.
 Proposal ProposePath(const Picture& copy, double frameWidth, double frameHeight,
     double durationMs = TimingRules::DefaultDurationMs, const SearchOptions& options = {},
     const std::string& pictureFile = {});
+
+// One line on what a proposal found and did, for a person: the faces and
+// subjects found and visited, the views, the pan's length and, when it is
+// not the `askedMs` asked for, why; a slow zoom with its reason.
+std::string SummaryOf(const Proposal& proposal, double askedMs);
 
 } // namespace lumivex

@@ -36,7 +36,7 @@ constexpr double ShareTolerance = 0.1;
 PictureHandle Saved(const QImage& image, const QTemporaryDir& dir, const char* name)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
-    if (!image.save(path, "JPEG", 92))
+    if (!image.save(path, nullptr, path.endsWith(QStringLiteral(".jpg")) ? 92 : -1))
         return nullptr;
     return DecodeHolderPicture(path.toStdString(), LargePicture::ShowWhole);
 }
@@ -110,6 +110,7 @@ private slots:
     {
         QTest::addColumn<QImage>("image");
         QTest::addColumn<bool>("fallback");
+        QTest::addColumn<QString>("file");
         QImage disc = Background(3000, 2000);
         {
             QPainter painter(&disc);
@@ -135,31 +136,71 @@ private slots:
             shade.setColorAt(1, QColor(190, 190, 210));
             painter.fillRect(gradient.rect(), shade);
         }
-        QImage tiny(12, 9, QImage::Format_RGB32);
-        tiny.fill(QColor(30, 90, 200));
-        QTest::newRow("a red disc is the subject") << disc << false;
-        QTest::newRow("flat grey: a slow zoom") << flat << true;
-        QTest::newRow("even noise: a slow zoom") << noise << true;
-        QTest::newRow("a plain gradient: a slow zoom") << gradient << true;
-        QTest::newRow("tiny: a slow zoom") << tiny << true;
+        QImage black(3000, 2000, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        QImage clear(3000, 2000, QImage::Format_ARGB32);
+        clear.fill(Qt::transparent);
+        const QString jpeg = QStringLiteral("plain.jpg");
+        QTest::newRow("a red disc is the subject") << disc << false << jpeg;
+        QTest::newRow("flat grey: a slow zoom") << flat << true << jpeg;
+        QTest::newRow("black: a slow zoom, no subject") << black << true << jpeg;
+        QTest::newRow("fully transparent: a slow zoom, no subject") << clear << true << QStringLiteral("clear.png");
+        QTest::newRow("even noise: a slow zoom") << noise << true << jpeg;
+        QTest::newRow("a plain gradient: a slow zoom") << gradient << true << jpeg;
     }
     void PicturesWithoutFaces()
     {
         QFETCH(QImage, image);
         QFETCH(bool, fallback);
-        const PictureHandle copy = Saved(image, dir_, "plain.jpg");
+        QFETCH(QString, file);
+        const PictureHandle copy = Saved(image, dir_, file.toLatin1().constData());
         QVERIFY(copy);
         const Proposal proposal = ProposePath(*copy, 576, 432, 12000, WithNetwork());
         QVERIFY(proposal.Found.Faces.empty());
         QCOMPARE(proposal.Plan.Fallback, fallback);
+        if (fallback) {
+            QVERIFY(proposal.Found.Subjects.empty());
+            // Towards the centre.
+            const MapPoint centre = CentreOf(proposal.Plan.Views.back().Shown, proposal.Area);
+            QVERIFY(std::fabs(centre.X - proposal.Area.PictureWidth / 2) < 1);
+            QVERIFY(std::fabs(centre.Y - proposal.Area.PictureHeight / 2) < 1);
+        }
         const std::vector<ShownView> shown = ShownViews(proposal.Path.Text, proposal.Area);
         QVERIFY(shown.size() >= 2);
         QVERIFY2(std::llabs(proposal.Path.DurationMs - 12000) <= 1, qPrintable(QString::number(proposal.Path.DurationMs)));
-        if (image.width() >= 576)
-            QVERIFY2(LargestOutside(shown) < 0.01, "a view shows beyond the picture");
+        QVERIFY2(LargestOutside(shown) < 0.01, "a view shows beyond the picture");
         if (!fallback) {
             const double s = copy->ScaleX();
             QVERIFY(HeldViewHolding(shown, {1880 * s, 480 * s, 440 * s, 440 * s}, 4) > 0);
+        }
+    }
+
+    // A picture that cannot fill the frame at any zoom is refused: every
+    // view would show beyond it.
+    void TinyPicturesAreRefused_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("8 x 8") << 8 << 8;
+        QTest::newRow("1 x 1") << 1 << 1;
+        QTest::newRow("12 x 9") << 12 << 9;
+        QTest::newRow("50000 x 10") << 50000 << 10;
+    }
+    void TinyPicturesAreRefused()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QImage tiny(width, height, QImage::Format_RGB32);
+        tiny.fill(QColor(30, 90, 200));
+        const PictureHandle copy = Saved(tiny, dir_, "tiny.png");
+        QVERIFY(copy);
+        try {
+            ProposePath(*copy, 576, 432, 12000, WithNetwork());
+            QFAIL("no refusal");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.Kind(), FailureKind::Refused);
+            QVERIFY2(QString::fromUtf8(failure.what()).startsWith(QStringLiteral("the picture is too small for the frame")),
+                failure.what());
         }
     }
 
