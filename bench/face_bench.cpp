@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -205,6 +206,34 @@ int main(int argc, char* argv[])
                 held, photo.Faces.size(), least * 100, most * 100, zoom / ZoomRangeOf(proposal.Area).From);
         }
     }
+    // A 24-megapixel JPEG (the first photo scaled to 6000 x 4000): its
+    // fitted load, and the load with the proposal (the network on the file's
+    // own pixels), median of three runs.
+    QTemporaryDir dir;
+    const std::string big = dir.filePath(QStringLiteral("24mp.jpg")).toStdString();
+    {
+        QImage photo(QString::fromStdString(folder + "/" + Photos[0].File));
+        photo.scaled(6000, 4000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(QString::fromStdString(big), "JPEG", 90);
+    }
+    std::vector<double> loads;
+    std::vector<double> proposals;
+    std::size_t bigFaces = 0;
+    for (int run = 0; run < 3; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        DecodeHolderPicture(big, LargePicture::ShowWhole);
+        loads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        start = std::chrono::steady_clock::now();
+        const PictureHandle copy = DecodeHolderPicture(big, LargePicture::ShowWhole);
+        SearchOptions options;
+        options.FaceModel = LUMIVEX_FACE_MODEL;
+        bigFaces = ProposePath(*copy, 576, 432, 12000, options, big).Found.Faces.size();
+        proposals.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::printf("\n24-megapixel JPEG (%s scaled to 6000x4000; %zu faces found), median of 3 runs:\n", Photos[0].File,
+        bigFaces);
+    std::printf("  fitted load alone:        %.0f ms\n", bench::Median(loads) * 1000);
+    std::printf("  fitted load and proposal: %.0f ms\n", bench::Median(proposals) * 1000);
+
     std::printf("\nload average at end: %s\n", LoadAverage().c_str());
     const Tally& net = tallies[Network];
     bench::SummaryLine("face network on real group photos: faces found",

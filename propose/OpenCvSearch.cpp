@@ -47,7 +47,7 @@ constexpr int LongestSubjectAspect = 5;
 // all from NetSmallest up). Squares overlap by NetLargest, so that every
 // face kept lies whole in one of them.
 constexpr int NetSide = 256;
-constexpr double NetFinest = 12;
+constexpr double NetFinest = 10;
 constexpr double NetSmallest = 10;
 constexpr double NetLargest = 40;
 constexpr double NetLayerStep = 2;
@@ -164,6 +164,17 @@ double Overlap(const Box& a, const Box& b)
     return inner / (a.Width * a.Height + b.Width * b.Height - inner);
 }
 
+// Two finds are one face when they overlap enough or when the centre of
+// either lies in the other (the same face seen at two layers of the
+// pyramid, one box much larger than the other).
+bool SameFace(const Box& a, const Box& b)
+{
+    const auto holds = [](const Box& box, double x, double y) {
+        return x >= box.Left && x <= box.Right() && y >= box.Top && y <= box.Bottom();
+    };
+    return Overlap(a, b) >= SameFaceOverlap || holds(a, b.CentreX(), b.CentreY()) || holds(b, a.CentreX(), a.CentreY());
+}
+
 // Finds of one face blended into one, weighted by their scores; the best
 // first, each taking the finds that overlap it.
 std::vector<Find> Blended(std::vector<Find> finds)
@@ -179,7 +190,7 @@ std::vector<Find> Blended(std::vector<Find> finds)
         double weight = 0;
         Box sum {0, 0, 0, 0};
         for (std::size_t j = i; j < finds.size(); ++j) {
-            if (taken[j] || (j != i && Overlap(finds[i].Area, finds[j].Area) < SameFaceOverlap))
+            if (taken[j] || (j != i && !SameFace(finds[i].Area, finds[j].Area)))
                 continue;
             taken[j] = true;
             const double s = finds[j].Score;

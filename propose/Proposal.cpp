@@ -16,11 +16,11 @@ namespace {
 
 // The copy of the picture file the search looks at makes a face of
 // SmallestFileFace file pixels SmallestWorkingFace pixels, the smallest the
-// network looks for (2,400 pixels across a 24-megapixel photo), with at
+// network looks for (2,000 pixels across a 24-megapixel photo), with at
 // most MostWorkingPixels (a larger scan is read through its reduced levels;
 // its smallest faces found are then larger).
 constexpr double SmallestFileFace = 30;
-constexpr double SmallestWorkingFace = 12;
+constexpr double SmallestWorkingFace = 10;
 constexpr double MostWorkingPixels = 8e6;
 
 // Boxes in a copy's pixels scaled to holder pixels.
@@ -157,6 +157,9 @@ std::string SummaryOf(const Proposal& proposal, double askedMs)
     const double asked = std::round(askedMs);
     if (static_cast<double>(proposal.Path.DurationMs) > asked + 1)
         text += " (asked for " + Number(asked) + " ms: the shortest these views allow)";
+    else if (static_cast<double>(proposal.Path.DurationMs) < asked - 1 && asked > static_cast<double>(TimingRules::LongestMs))
+        text += " (asked for " + Number(asked) + " ms: a pan lasts less than " + Number(static_cast<double>(NodeLimits::MaxDurationMs / 1000))
+            + " s)";
     else if (static_cast<double>(proposal.Path.DurationMs) < asked - 1)
         text += " (asked for " + Number(asked) + " ms: the longest these views allow, each held at most "
             + std::to_string(NodeLimits::MaxPauseMs / 1000) + " s)";

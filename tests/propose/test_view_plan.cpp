@@ -240,8 +240,12 @@ private slots:
                                        << "(nothing found: a slow zoom)" << "asked for";
         QTest::newRow("a millisecond asked for") << 0 << int(SlowZoomReason::NothingFound) << qint64(2054) << 1.0
                                                  << "2054 ms (asked for 1 ms: the shortest these views allow)" << "longest";
-        QTest::newRow("an hour asked for") << 1 << int(SlowZoomReason::None) << qint64(1856000) << 3600000.0
-                                           << "1856000 ms (asked for 3600000 ms: the longest these views allow, each held at most 600 s)"
+        QTest::newRow("beyond a pan's limit") << 1 << int(SlowZoomReason::None) << qint64(3599000) << 3600000.0
+                                             << "3599000 ms (asked for 3600000 ms: a pan lasts less than 3600 s)"
+                                             << "shortest";
+        QTest::newRow("an hour less a minute asked for, three views")
+            << 1 << int(SlowZoomReason::None) << qint64(1856000) << 3540000.0
+                                           << "1856000 ms (asked for 3540000 ms: the longest these views allow, each held at most 600 s)"
                                            << "shortest";
     }
     void TheSummarySaysWhatThePlanDid()
@@ -342,6 +346,20 @@ private slots:
             for (const ShownView& view : ShownViews(timed.Text, area))
                 QVERIFY(std::abs(view.PauseMs - TimingRules::LeastHoldMs) <= 1);
         }
+    }
+
+    // An hour asked for with views enough to fill it: the pan lasts a
+    // second less, which the timeline takes.
+    void AnHourIsASecondUnderTheTimelinesLimit()
+    {
+        const PlanArea area = FittedPhoto();
+        Sightings found {{Face(900, 380, 60)}, {}};
+        for (int i = 0; i < 5; ++i)
+            found.Subjects.push_back({{50.0 + 150 * i, 650, 80, 80}, static_cast<double>(i + 1)});
+        const ViewPlan plan = PlanViews(found, area, 3600000);
+        QCOMPARE(plan.Views.size(), std::size_t(7));
+        const TimedPath timed = TimePath(plan, area, 3600000);
+        QVERIFY2(std::llabs(timed.DurationMs - TimingRules::LongestMs) <= 1, qPrintable(QString::number(timed.DurationMs)));
     }
 
     void TheSameSightingsInAnyOrderGiveTheSameList()
