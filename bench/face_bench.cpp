@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ bool Matches(const Box& found, const Box& marked)
         return x >= b.Left && x <= b.Right() && y >= b.Top && y <= b.Bottom();
     };
     return holds(found, marked.CentreX(), marked.CentreY()) && holds(marked, found.CentreX(), found.CentreY());
+}
+
+double ProcessorSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 std::string LoadAverage()
@@ -217,22 +225,30 @@ int main(int argc, char* argv[])
     }
     std::vector<double> loads;
     std::vector<double> proposals;
+    std::vector<double> loadCpu;
+    std::vector<double> proposalCpu;
     std::size_t bigFaces = 0;
     for (int run = 0; run < 3; ++run) {
+        double cpu = ProcessorSeconds();
         auto start = std::chrono::steady_clock::now();
         DecodeHolderPicture(big, LargePicture::ShowWhole);
         loads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        loadCpu.push_back(ProcessorSeconds() - cpu);
+        cpu = ProcessorSeconds();
         start = std::chrono::steady_clock::now();
         const PictureHandle copy = DecodeHolderPicture(big, LargePicture::ShowWhole);
         SearchOptions options;
         options.FaceModel = LUMIVEX_FACE_MODEL;
         bigFaces = ProposePath(*copy, 576, 432, 12000, options, big).Found.Faces.size();
         proposals.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        proposalCpu.push_back(ProcessorSeconds() - cpu);
     }
     std::printf("\n24-megapixel JPEG (%s scaled to 6000x4000; %zu faces found), median of 3 runs:\n", Photos[0].File,
         bigFaces);
-    std::printf("  fitted load alone:        %.0f ms\n", bench::Median(loads) * 1000);
-    std::printf("  fitted load and proposal: %.0f ms\n", bench::Median(proposals) * 1000);
+    std::printf("  fitted load alone:        %.0f ms wall, %.0f ms processor (all threads)\n", bench::Median(loads) * 1000,
+        bench::Median(loadCpu) * 1000);
+    std::printf("  fitted load and proposal: %.0f ms wall, %.0f ms processor (all threads)\n",
+        bench::Median(proposals) * 1000, bench::Median(proposalCpu) * 1000);
 
     std::printf("\nload average at end: %s\n", LoadAverage().c_str());
     const Tally& net = tallies[Network];
