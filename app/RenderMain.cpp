@@ -52,19 +52,17 @@ int Propose(const RenderOptions& options)
         const PictureHandle copy
             = DecodeHolderPicture(options.Picture, options.Fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
         const FrameSize& frame = FrameSizes[options.Preset];
-        const Proposal proposal = ProposePath(*copy, frame.Width, frame.Height,
-            options.Settings.DurationSeconds.value_or(TimingRules::DefaultDurationMs / 1000) * 1000);
+        const double askedMs = options.Settings.DurationSeconds.value_or(TimingRules::DefaultDurationMs / 1000) * 1000;
+        const Proposal proposal = ProposePath(*copy, frame.Width, frame.Height, askedMs, {}, options.Picture);
+        if (!proposal.Found.Note.empty())
+            Say(proposal.Found.Note);
         std::string text = proposal.Path.Text;
         for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
             text.erase(at, 1);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
         if (!options.Quiet)
-            Say(std::to_string(proposal.Found.Faces.size()) + " face(s), "
-                + std::to_string(proposal.Found.Subjects.size()) + " subject(s), "
-                + std::to_string(proposal.Plan.Views.size()) + " views"
-                + (proposal.Plan.Fallback ? " (nothing found: a slow zoom)" : "") + ", "
-                + std::to_string(proposal.Path.DurationMs) + " ms");
+            Say(SummaryOf(proposal, askedMs));
         return ExitDone;
     } catch (const Failure& failure) {
         Say(Quoted(options.Picture) + ": " + failure.what());

@@ -123,6 +123,7 @@ int main(int argc, char* argv[])
     for (const char* cascade : Cascades) {
         SearchOptions options;
         options.FaceCascade = cascade;
+        options.Network = false;
         int found = 0;
         int pasted = 0;
         int wrong = 0;
@@ -145,7 +146,9 @@ int main(int argc, char* argv[])
     // The views the proposal plans (the default cascade), in holder pixels.
     std::printf("\n| Picture | Faces found | Views (width x height in holder pixels, zoom) | Pan |\n|---|---|---|---|\n");
     for (std::size_t i = 0; i < copies.size(); ++i) {
-        const Proposal proposal = ProposePath(*copies[i], 576, 432);
+        SearchOptions network;
+        network.FaceModel = LUMIVEX_FACE_MODEL;
+        const Proposal proposal = ProposePath(*copies[i], 576, 432, 12000, network);
         std::string views;
         for (const PlannedView& view : proposal.Plan.Views)
             views += (views.empty() ? "" : ", ") + bench::Format("%.0f", 576 / view.Shown.Zoom) + "x"
@@ -175,7 +178,9 @@ int main(int argc, char* argv[])
         proposals.push_back(Seconds(
             [&] {
                 const PictureHandle copy = DecodeHolderPicture(big.toStdString(), LargePicture::ShowWhole);
-                faces = ProposePath(*copy, 576, 432).Found.Faces.size();
+                SearchOptions network;
+                network.FaceModel = LUMIVEX_FACE_MODEL;
+                faces = ProposePath(*copy, 576, 432, 12000, network, big.toStdString()).Found.Faces.size();
             },
             &cpu));
         proposalCpu.push_back(cpu);

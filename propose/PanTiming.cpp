@@ -102,6 +102,8 @@ std::string NodeLineOf(const PlannedView& view, std::int16_t speed, std::int32_t
 
 TimedPath TimePath(const ViewPlan& plan, const PlanArea& area, double durationMs)
 {
+    // A pan lasts less than the timeline's limit.
+    durationMs = std::min(durationMs, static_cast<double>(TimingRules::LongestMs));
     const std::size_t views = plan.Views.size();
     const std::vector<std::int32_t> none(views, 0);
     // Every move's ticks are the same at any speed: found once at the slowest.

@@ -5,6 +5,7 @@
 // own duration as the timeline plays it, so that the list lasts what the
 // export and the window will make of it.
 
+#include "path/NodeLimits.h"
 #include "propose/ViewPlan.h"
 
 #include <cstdint>
@@ -13,7 +14,10 @@
 namespace lumivex {
 
 struct TimingRules {
-    static constexpr double DefaultDurationMs = 12000;
+    static constexpr double DefaultDurationMs = DefaultPanMs;
+    // The longest pan a proposal writes: a second under the timeline's limit
+    // (NodeLimits::MaxDurationMs), which the ticks' rounding must not reach.
+    static constexpr std::int64_t LongestMs = NodeLimits::MaxDurationMs - 1000;
     // Each view is held about this long; less (down to LeastHoldMs) when the
     // moves need the time, more when even the slowest moves leave time over.
     static constexpr double NominalHoldMs = 1500;
@@ -38,7 +42,8 @@ std::string NodeLineOf(const PlannedView& view, std::int16_t speed, std::int32_t
 
 // The plan as a node list lasting about `durationMs`: exactly, unless the
 // moves at the fastest speed with the least holds take longer (then as
-// short as that) or the longest pauses are too short. Throws Failure when
+// short as that) or the longest pauses are too short (then as long as they
+// allow), and never longer than LongestMs. Throws Failure when
 // the timeline refuses the list (it never should).
 TimedPath TimePath(const ViewPlan& plan, const PlanArea& area, double durationMs = TimingRules::DefaultDurationMs);
 

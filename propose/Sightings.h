@@ -5,6 +5,7 @@
 // their strength. Plain numbers, so that the path is planned and tested
 // without any picture.
 
+#include <string>
 #include <vector>
 
 namespace lumivex {
@@ -29,9 +30,16 @@ struct Subject {
     double Strength = 0; // larger is more salient; only the order counts
 };
 
+// What found the faces: the face network, or the older cascade when the
+// network's file is missing or cannot be read.
+enum class FaceFinder { None, Network, Cascade };
+
 struct Sightings {
     std::vector<Box> Faces;
     std::vector<Subject> Subjects;
+    FaceFinder Finder = FaceFinder::None;
+    // Why the cascade found the faces, when it did; empty otherwise.
+    std::string Note = {};
 };
 
 } // namespace lumivex

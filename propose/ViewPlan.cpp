@@ -23,9 +23,17 @@ double WrittenZoom(double zoom)
 // node line writes cannot carry a view over the edge.
 constexpr double EdgeMargin = 0.001;
 
+// A zoom rounded down to the six decimals a node line writes: the view it
+// gives is a hair larger, never smaller, than the one asked for.
+double WrittenZoomDown(double zoom)
+{
+    return std::floor(zoom * 1e6) / 1e6;
+}
+
 // One place to visit: a face group or a subject.
 struct Stop {
     Box Area;
+    Box Head; // faces only: the group's heads, kept whole in its view
     double EyesY = 0; // faces only: the mean eye line of the group
     int Faces = 0; // 0 for a subject
     double Weight = 0; // a group's faces and size, a subject's strength: the largest is visited last
@@ -90,12 +98,34 @@ void Aim(Stop& stop, MapPoint centre, double zoom, const PlanArea& area)
     stop.View = {ViewCentredOn(stop.Centre, zoom, area), stop.Area};
 }
 
+// The largest zoom at which a view holds `box` whole.
+double HoldingZoom(const Box& box, const PlanArea& area)
+{
+    if (!(box.Width > 0 && box.Height > 0))
+        return NodeLimits::MaxZoom;
+    return std::min(area.FrameWidth / box.Width, area.FrameHeight / box.Height);
+}
+
+// Whether some view within the range holds the box whole.
+bool Holdable(const Box& box, const PlanArea& area, const ZoomRange& range)
+{
+    return HoldingZoom(box, area) >= range.From;
+}
+
 void FrameGroup(Stop& group, const PlanArea& area, const ZoomRange& range)
 {
-    const double zoom = ClampedZoom(FillingZoom(group.Area, PlanRules::GroupShare, area), range);
+    // A third of the height, unless the heads then do not fit: at the
+    // largest zoom that holds them whole.
+    double zoom = ClampedZoom(FillingZoom(group.Area, PlanRules::GroupShare, area), range);
+    zoom = std::max(range.From, std::min(zoom, WrittenZoomDown(HoldingZoom(group.Head, area))));
+    const double width = area.FrameWidth / zoom;
     const double height = area.FrameHeight / zoom;
-    // The eyes on the upper third line, the group's bottom kept in view.
-    const MapPoint centre {group.Area.CentreX(), std::max(group.EyesY + height / 6, group.Area.Bottom() - height / 2)};
+    // The eyes on the upper third line, the group's bottom kept in view, as
+    // far as every head stays whole.
+    const double y = std::max(group.EyesY + height / 6, group.Area.Bottom() - height / 2);
+    const auto within = [](double at, double low, double high) { return low <= high ? std::clamp(at, low, high) : (low + high) / 2; };
+    const MapPoint centre {within(group.Area.CentreX(), group.Head.Right() - width / 2, group.Head.Left + width / 2),
+        within(y, group.Head.Bottom() - height / 2, group.Head.Top + height / 2)};
     Aim(group, centre, zoom, area);
 }
 
@@ -115,7 +145,42 @@ void FrameSubject(Stop& subject, const PlanArea& area, const ZoomRange& range)
     Aim(subject, centre, zoom, area);
 }
 
-std::vector<Stop> StopsOf(Sightings found)
+// Whether two boxes share any area.
+bool Overlaps(const Box& a, const Box& b)
+{
+    return a.Left < b.Right() && b.Left < a.Right() && a.Top < b.Bottom() && b.Top < a.Bottom();
+}
+
+Stop FaceStop(const std::vector<Box>& faces, const std::vector<std::size_t>& members, const PlanArea& area)
+{
+    Stop stop;
+    stop.Area = faces[members.front()];
+    stop.Head = HeadOf(faces[members.front()], area);
+    double eyes = 0;
+    for (const std::size_t i : members) {
+        stop.Area = Union(stop.Area, faces[i]);
+        stop.Head = Union(stop.Head, HeadOf(faces[i], area));
+        eyes += faces[i].Top + PlanRules::EyesDown * faces[i].Height;
+    }
+    stop.EyesY = eyes / static_cast<double>(members.size());
+    stop.Faces = static_cast<int>(members.size());
+    // More faces first, then the larger group.
+    stop.Weight = stop.Faces * 1e12 + stop.Area.Width * stop.Area.Height;
+    return stop;
+}
+
+// Heaviest first; of equally heavy ones the rightmost (then lowest) first,
+// so that it is visited last: a fixed order whatever order the sightings
+// came in.
+void ByWeight(std::vector<Stop>& stops)
+{
+    std::sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+        return std::tuple(-a.Weight, -a.Area.Left, -a.Area.Top, a.Area.Width, a.Area.Height)
+            < std::tuple(-b.Weight, -b.Area.Left, -b.Area.Top, b.Area.Width, b.Area.Height);
+    });
+}
+
+std::vector<Stop> StopsOf(Sightings found, const PlanArea& area, const ZoomRange& range, double durationMs)
 {
     // In a fixed order whatever order they were found in, so that every sum
     // is taken in the same order.
@@ -123,40 +188,42 @@ std::vector<Stop> StopsOf(Sightings found)
         return std::tuple(a.Left, a.Top, a.Width, a.Height) < std::tuple(b.Left, b.Top, b.Width, b.Height);
     });
     std::vector<Stop> stops;
-    if (!found.Faces.empty()) {
-        for (const auto& members : FaceGroups(found.Faces)) {
-            Stop stop;
-            stop.Area = found.Faces[members.front()];
-            double eyes = 0;
-            for (const std::size_t i : members) {
-                stop.Area = Union(stop.Area, found.Faces[i]);
-                eyes += found.Faces[i].Top + PlanRules::EyesDown * found.Faces[i].Height;
-            }
-            stop.EyesY = eyes / static_cast<double>(members.size());
-            stop.Faces = static_cast<int>(members.size());
-            // More faces first, then the larger group.
-            stop.Weight = stop.Faces * 1e12 + stop.Area.Width * stop.Area.Height;
-            stops.push_back(stop);
-        }
-    } else {
-        for (const Subject& subject : found.Subjects) {
-            if (!(subject.Area.Width > 0 && subject.Area.Height > 0))
-                continue;
-            Stop stop;
-            stop.Area = subject.Area;
-            stop.Weight = subject.Strength;
-            stops.push_back(stop);
+    for (const auto& members : FaceGroups(found.Faces)) {
+        Stop group = FaceStop(found.Faces, members, area);
+        if (members.size() > 1 && !Holdable(group.Head, area, range)) {
+            // No view holds the group's heads whole: each face on its own.
+            for (const std::size_t i : members)
+                stops.push_back(FaceStop(found.Faces, {i}, area));
+        } else {
+            stops.push_back(group);
         }
     }
-    // Heaviest first; of equally heavy ones the rightmost (then lowest)
-    // first, so that it is visited last: a fixed order whatever order the
-    // sightings came in.
-    std::sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
-        return std::tuple(-a.Weight, -a.Area.Left, -a.Area.Top, a.Area.Width, a.Area.Height)
-            < std::tuple(-b.Weight, -b.Area.Left, -b.Area.Top, b.Area.Width, b.Area.Height);
-    });
+    ByWeight(stops);
     if (stops.size() > static_cast<std::size_t>(PlanRules::MaxStops))
         stops.resize(PlanRules::MaxStops);
+
+    // Subjects: without faces, each; with them, those away from every head,
+    // the strongest first, as many as the pan leaves time for.
+    const auto visits = static_cast<std::size_t>(std::max(0.0, std::floor(durationMs / PlanRules::VisitMs) - 1));
+    const std::size_t room = stops.empty()
+        ? static_cast<std::size_t>(PlanRules::MaxStops)
+        : std::min<std::size_t>(PlanRules::MaxStops, std::max(visits, stops.size())) - stops.size();
+    std::vector<Stop> subjects;
+    for (const Subject& subject : found.Subjects) {
+        if (!(subject.Area.Width > 0 && subject.Area.Height > 0))
+            continue;
+        if (std::any_of(stops.begin(), stops.end(), [&](const Stop& face) { return Overlaps(face.Head, subject.Area); }))
+            continue;
+        Stop stop;
+        stop.Area = subject.Area;
+        stop.Weight = subject.Strength;
+        subjects.push_back(stop);
+    }
+    ByWeight(subjects);
+    if (subjects.size() > room)
+        subjects.resize(room);
+    // Face groups stay the heaviest: the largest group is visited last.
+    stops.insert(stops.end(), subjects.begin(), subjects.end());
     return stops;
 }
 
@@ -197,7 +264,7 @@ std::vector<Stop> ShortestOrder(std::vector<Stop> middle, const MapPoint& from, 
     return ordered;
 }
 
-ViewPlan SlowZoom(const PlanArea& area, const ZoomRange& range)
+ViewPlan SlowZoom(const PlanArea& area, const ZoomRange& range, SlowZoomReason why)
 {
     const MapPoint middle {area.PictureWidth / 2, area.PictureHeight / 2};
     double wide = range.From;
@@ -210,7 +277,11 @@ ViewPlan SlowZoom(const PlanArea& area, const ZoomRange& range)
     const auto view = [&](double zoom) {
         return PlannedView {ViewCentredOn(ClampInside(middle, zoom, area), zoom, area), {}};
     };
-    return {{view(wide), view(close)}, true};
+    ViewPlan plan;
+    plan.Views = {view(wide), view(close)};
+    plan.Fallback = true;
+    plan.Why = why;
+    return plan;
 }
 
 } // namespace
@@ -228,8 +299,11 @@ ZoomRange ZoomRangeOf(const PlanArea& area)
         ? std::max(area.FrameWidth / area.PictureWidth, area.FrameHeight / area.PictureHeight)
         : NodeLimits::MaxZoom;
     const double scale = area.FileScale > 0 ? area.FileScale : 1.0;
-    const double sharp = PlanRules::MaxFileMagnification * area.FrameWidth / (PlanRules::QualityVideoWidth * scale);
+    // The 1080p video shows a frame pixel as this many video pixels.
+    const double video = PlanRules::QualityVideoShortSide / std::min(area.FrameWidth, area.FrameHeight);
+    const double sharp = PlanRules::MaxFileMagnification / (video * scale);
     ZoomRange range;
+    range.Covers = cover <= NodeLimits::MaxZoom;
     range.From = WrittenZoom(std::clamp(cover, NodeLimits::MinZoom, NodeLimits::MaxZoom));
     // Written with six decimals too, rounded down: never beyond the limit.
     range.To = std::clamp(std::max(std::floor(sharp * 1e6) / 1e6, range.From), range.From, NodeLimits::MaxZoom);
@@ -268,12 +342,21 @@ MapPoint ClampInside(MapPoint centre, double zoom, const PlanArea& area)
         clampAxis(centre.Y, area.FrameHeight / zoom, area.PictureHeight)};
 }
 
-ViewPlan PlanViews(const Sightings& found, const PlanArea& area)
+Box HeadOf(const Box& face, const PlanArea& area)
+{
+    const double left = std::max(0.0, face.Left - PlanRules::HairBeside * face.Width);
+    const double top = std::max(0.0, face.Top - PlanRules::HairAbove * face.Height);
+    const double right = std::min(area.PictureWidth, face.Right() + PlanRules::HairBeside * face.Width);
+    const double bottom = std::min(area.PictureHeight, face.Bottom() + PlanRules::ChinBelow * face.Height);
+    return {left, top, std::max(0.0, right - left), std::max(0.0, bottom - top)};
+}
+
+ViewPlan PlanViews(const Sightings& found, const PlanArea& area, double durationMs)
 {
     const ZoomRange range = ZoomRangeOf(area);
-    std::vector<Stop> stops = StopsOf(found);
+    std::vector<Stop> stops = StopsOf(found, area, range, durationMs);
     if (stops.empty())
-        return SlowZoom(area, range);
+        return SlowZoom(area, range, SlowZoomReason::NothingFound);
     for (Stop& stop : stops) {
         if (stop.Faces > 0)
             FrameGroup(stop, area, range);
@@ -303,10 +386,15 @@ ViewPlan PlanViews(const Sightings& found, const PlanArea& area)
     };
     visits.erase(std::unique(visits.begin(), visits.end(), same), visits.end());
     if (visits.size() < 2)
-        return SlowZoom(area, range);
+        return SlowZoom(area, range, SlowZoomReason::NothingCloser);
     ViewPlan plan;
-    for (const Stop& visit : visits)
+    for (const Stop& visit : visits) {
         plan.Views.push_back(visit.View);
+        if (&visit != &visits.front()) {
+            plan.FaceGroups += visit.Faces > 0 ? 1 : 0;
+            plan.Subjects += visit.Faces > 0 ? 0 : 1;
+        }
+    }
     return plan;
 }
 

@@ -25,6 +25,9 @@ struct PlanArea {
     double FrameHeight = 432;
 };
 
+// A pan's length when none is asked for.
+inline constexpr double DefaultPanMs = 12000;
+
 // The tuning of the plan, named once.
 struct PlanRules {
     // A framed group fills this share of the frame's height.
@@ -37,12 +40,23 @@ struct PlanRules {
     static constexpr double GroupGap = 0.75;
     // A group's width takes at most this share of the frame's width.
     static constexpr double GroupWidthShare = 0.8;
-    // The most a view magnifies the picture file's own pixels in a video of
-    // QualityVideoWidth pixels across.
+    // A head is its face's box and, in shares of the box's height, the hair
+    // above it and the chin below, and in shares of its width, the ears and
+    // hair beside it: a held view keeps every head it frames whole.
+    static constexpr double HairAbove = 0.5;
+    static constexpr double ChinBelow = 0.25;
+    static constexpr double HairBeside = 0.15;
+    // The most a view magnifies the picture file's own pixels in the video
+    // the export offers at 1080p for the frame: the frame scaled so that its
+    // shorter side has QualityVideoShortSide pixels (1440 x 1080 for 4:3,
+    // 1920 x 1080 for 16:9, 1080 x 1920 for 9:16, 1080 x 1080, 1080 x 1350).
     static constexpr double MaxFileMagnification = 2;
-    static constexpr double QualityVideoWidth = 1440;
+    static constexpr double QualityVideoShortSide = 1080;
     // The most groups or subjects visited (the largest ones are kept).
     static constexpr int MaxStops = 6;
+    // A visit takes about this long (a hold and a move): subjects are
+    // visited between face groups as far as the pan's length leaves time.
+    static constexpr double VisitMs = 3000;
     // The fallback's zoom from the wide view, and the least it zooms when the
     // picture's detail allows less.
     static constexpr double FallbackZoomRatio = 1.5;
@@ -64,18 +78,32 @@ struct PlannedView {
 View ViewCentredOn(MapPoint centre, double zoom, const PlanArea& area);
 MapPoint CentreOf(const View& view, const PlanArea& area);
 
+// Why a plan is a slow zoom towards the centre.
+enum class SlowZoomReason {
+    None, // it is not: it visits what was found
+    NothingFound,
+    NothingCloser, // what was found is framed by the wide view itself
+};
+
 struct ViewPlan {
     std::vector<PlannedView> Views; // at least two
-    bool Fallback = false; // nothing found: a slow zoom towards the centre
+    bool Fallback = false; // a slow zoom towards the centre
+    SlowZoomReason Why = SlowZoomReason::None;
+    int FaceGroups = 0; // the face groups visited (a group too wide for any view counts each face)
+    int Subjects = 0; // the subjects visited
 };
 
 // The zooms a view may take: From shows as much as the frame allows without
 // leaving the picture, To magnifies the file's pixels no more than
-// MaxFileMagnification at QualityVideoWidth (never below From: a view
-// never leaves the picture), both within the node's zoom limits.
+// MaxFileMagnification in the frame's 1080p video (never below From: a
+// view never leaves the picture), both within the node's zoom limits.
+// Covers is false when even the largest zoom a node takes leaves part of
+// the frame beyond the picture (a tiny picture): then every view shows
+// something beyond it.
 struct ZoomRange {
     double From = 1;
     double To = 1;
+    bool Covers = true;
 };
 ZoomRange ZoomRangeOf(const PlanArea& area);
 
@@ -88,8 +116,16 @@ std::vector<Box> GroupFaces(const std::vector<Box>& faces);
 // is wider than).
 MapPoint ClampInside(MapPoint centre, double zoom, const PlanArea& area);
 
-// The plan for what was found. Deterministic: the same sightings and area
-// always give the same plan.
-ViewPlan PlanViews(const Sightings& found, const PlanArea& area);
+// A face's head: its box with the hair, ears and chin around it, kept
+// within the picture.
+Box HeadOf(const Box& face, const PlanArea& area);
+
+// The plan for what was found, for a pan of about `durationMs`: each face
+// group (each of its faces when the group is wider or taller than any view
+// can hold whole) held with every head whole, and, as far as the pan's
+// length leaves time, the strongest subjects away from the faces visited
+// between them. Deterministic: the same sightings, area and length always
+// give the same plan.
+ViewPlan PlanViews(const Sightings& found, const PlanArea& area, double durationMs = DefaultPanMs);
 
 } // namespace lumivex

@@ -13,6 +13,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath -m "${1:-$root/build-package}")"
 "$root/scripts/ensure-packages.sh" build package
+"$root/scripts/fetch-models.sh"
 
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 if [[ -f "$build/CMakeCache.txt" ]]; then

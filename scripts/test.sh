@@ -31,6 +31,8 @@ started=$SECONDS
 # missing, at once.
 [[ $(id -u) -eq 0 ]] || "$root/scripts/ensure-packages.sh" build run test package
 "$root/scripts/ensure-packages.sh" build run
+# The face network the proposal uses, checked by its tests and packaged.
+"$root/scripts/fetch-models.sh"
 jobs=$(nproc)
 unset CMAKE_CXX_COMPILER_LAUNCHER
 no_launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=)

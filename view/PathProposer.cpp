@@ -19,6 +19,7 @@ namespace lumivex {
 
 struct PathProposer::Outcome {
     PictureHandle Copy;
+    std::string PictureFile; // the file the copy was loaded from
     double FrameWidth = 0;
     double FrameHeight = 0;
     std::optional<std::string> Text;
@@ -44,7 +45,9 @@ PathProposer::PathProposer(QWidget& window, Form1& form, QPlainTextEdit& list, I
     , propose_(std::move(propose))
 {
     if (!propose_)
-        propose_ = [](const Picture& copy, double width, double height) { return ProposePath(copy, width, height); };
+        propose_ = [](const Picture& copy, double width, double height, const std::string& pictureFile) {
+            return ProposePath(copy, width, height, TimingRules::DefaultDurationMs, {}, pictureFile);
+        };
     action_ = new QAction(QCoreApplication::translate("PathProposer", "建议路径"), &window);
     action_->setObjectName(QStringLiteral("ProposePath"));
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -80,6 +83,7 @@ void PathProposer::Start()
         emit Finished(false);
         return;
     }
+    outcome->PictureFile = form_.PicturePath();
     outcome->FrameWidth = c.Picture1.Width() / TwipsPerPixel;
     outcome->FrameHeight = c.Picture1.Height() / TwipsPerPixel;
     action_->setEnabled(false);
@@ -87,7 +91,11 @@ void PathProposer::Start()
     // Looking at a large picture takes a moment: off the window's thread.
     thread_ = QThread::create([outcome, propose = propose_] {
         try {
-            outcome->Text = propose(*outcome->Copy, outcome->FrameWidth, outcome->FrameHeight).Path.Text;
+            const Proposal proposal
+                = propose(*outcome->Copy, outcome->FrameWidth, outcome->FrameHeight, outcome->PictureFile);
+            if (!proposal.Found.Note.empty())
+                qCWarning(ViewLog) << proposal.Found.Note.c_str();
+            outcome->Text = proposal.Path.Text;
         } catch (const std::exception& error) {
             outcome->Failure = QString::fromUtf8(error.what());
         }

@@ -37,7 +37,8 @@ public:
     // Runs a handler as the window runs input: not once the program ends.
     using Input = std::function<void(const std::function<void()>&)>;
     // Proposes a path; runs on the worker thread.
-    using Propose = std::function<Proposal(const Picture& copy, double frameWidth, double frameHeight)>;
+    using Propose = std::function<Proposal(
+        const Picture& copy, double frameWidth, double frameHeight, const std::string& pictureFile)>;
 
     PathProposer(QWidget& window, Form1& form, QPlainTextEdit& list, Input input, Propose propose = {});
     ~PathProposer() override;

@@ -41,7 +41,8 @@ files=(bin/lumivex bin/lumivex-render share/lumivex/说明.html
        share/icons/hicolor/scalable/apps/lumivex.svg
        share/man/man1/lumivex.1.gz share/man/man1/lumivex-render.1.gz
        share/doc/lumivex/copyright share/doc/lumivex/changelog.Debian.gz
-       share/doc/lumivex/examples/landscape.jpg share/doc/lumivex/examples/nodes.txt)
+       share/doc/lumivex/examples/landscape.jpg share/doc/lumivex/examples/nodes.txt
+       share/lumivex/face_detection_back_256x256_barracuda.onnx)
 for size in 16 22 24 32 48 64 128 256; do
     files+=("share/icons/hicolor/${size}x${size}/apps/lumivex.png")
 done
@@ -51,6 +52,7 @@ done
 head -n 1 "$usr/share/doc/lumivex/copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     || fail "the copyright file is not machine-readable"
 grep -q '^License: GPL-3.0-or-later' "$usr/share/doc/lumivex/copyright" || fail "the copyright file names no GPL-3.0-or-later"
+grep -q '^License: Apache-2.0' "$usr/share/doc/lumivex/copyright" || fail "the copyright file names no licence for the face network"
 gzip -t "$usr"/share/man/man1/*.gz "$usr/share/doc/lumivex/changelog.Debian.gz"
 # The example is the sample as it is, and the manual pages name it.
 examples="$usr/share/doc/lumivex/examples"
@@ -111,6 +113,8 @@ fi
 "$usr/bin/lumivex-render" --propose "$examples/landscape.jpg" >"$scratch/proposed.txt" 2>"$scratch/propose.log" \
     || { cat "$scratch/propose.log"; fail "lumivex-render --propose failed"; }
 [[ $(wc -l <"$scratch/proposed.txt") -ge 2 ]] || fail "the proposed list has fewer than two nodes"
+# ... with the installed face network, not the cascade it falls back on.
+! grep -q cascade "$scratch/propose.log" || { cat "$scratch/propose.log"; fail "the installed face network was not used"; }
 "$usr/bin/lumivex-render" "$examples/landscape.jpg" - "$scratch/proposed.gif" --frame 320x240 --fps 5 \
     <"$scratch/proposed.txt" >/dev/null 2>"$scratch/render.log" || { cat "$scratch/render.log"; fail "the proposed list did not render"; }
 echo "ok: the installed lumivex-render proposed a list for the example and rendered it"

@@ -5,7 +5,9 @@
 // nothing is found.
 
 #include "PlanChecks.h"
+#include "base/FrameSizes.h"
 #include "propose/PanTiming.h"
+#include "propose/Proposal.h"
 #include "propose/ViewPlan.h"
 
 #include <QTest>
@@ -110,15 +112,160 @@ private slots:
         }
     }
 
-    void AZoomNeverMagnifiesTheFileBeyondTwiceAt1440()
+    // The cap is the frame's own 1080p video: the frame scaled so that its
+    // shorter side is 1080 pixels, where a file pixel may become at most two.
+    void AZoomNeverMagnifiesTheFileBeyondTwiceInTheFrames1080pVideo_data()
     {
-        const PlanArea area = FittedPhoto();
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<double>("videoShortSide");
+        for (int i = 0; i < FrameSizeCount; ++i)
+            QTest::newRow(FrameSizes[i].Caption) << i << 1080.0;
+    }
+    void AZoomNeverMagnifiesTheFileBeyondTwiceInTheFrames1080pVideo()
+    {
+        QFETCH(int, frame);
+        QFETCH(double, videoShortSide);
+        const FrameSize& size = FrameSizes[frame];
+        const PlanArea area {1238, 825, 1238.0 / 6000, static_cast<double>(size.Width), static_cast<double>(size.Height)};
         const ZoomRange range = ZoomRangeOf(area);
-        // 576 frame pixels become 1440: a file pixel is Z x 2.5 x FileScale video pixels.
-        const double limit = 2 * 576 / (1440 * area.FileScale);
-        QVERIFY(range.To <= limit && range.To > limit - 1e-6);
+        // A frame pixel is videoShortSide / short side video pixels; a file
+        // pixel is zoom x FileScale frame pixels.
+        const double limit = 2 / (videoShortSide / std::min(size.Width, size.Height) * area.FileScale);
+        QVERIFY2(range.To <= limit && range.To > limit - 1e-6, qPrintable(QString::number(range.To)));
+        QVERIFY(range.Covers);
         const ViewPlan plan = PlanViews({{Face(600, 400, 8)}, {}}, area);
         QCOMPARE(plan.Views.back().Shown.Zoom, range.To);
+    }
+
+    // The planner's rules for faces and subjects: every head (the face with
+    // its hair and chin) whole in the held view that frames it, at 12-50 %
+    // of the view's height; a group no view can hold whole is visited face
+    // by face; subjects away from the faces are visited between them as far
+    // as the pan's length leaves time; upright frames zoom in as landscape
+    // ones do.
+    void HeadsAreWholeAndSubjectsFillTheTime_data()
+    {
+        QTest::addColumn<PlanArea>("area");
+        QTest::addColumn<std::vector<Box>>("faces");
+        QTest::addColumn<std::vector<Box>>("subjects"); // strength: the later, the stronger
+        QTest::addColumn<double>("durationMs");
+        QTest::addColumn<int>("groups"); // face groups (or lone faces of a split group) visited
+        QTest::addColumn<int>("visitedSubjects");
+        const PlanArea upright {1238, 825, 1238.0 / 6000, 243, 432};
+        std::vector<Box> row;
+        for (int i = 0; i < 5; ++i)
+            row.push_back(Face(300 + 140 * i, 300, 100));
+        QTest::newRow("five faces in a row, too wide for a 9:16 view: face by face")
+            << upright << row << std::vector<Box> {} << 12000.0 << 5 << 0;
+        QTest::newRow("the same row in a 4:3 frame: one group") << FittedPhoto() << row << std::vector<Box> {} << 12000.0 << 1 << 0;
+        QTest::newRow("a small face in a 9:16 frame: magnified") << upright << std::vector<Box> {Face(700, 300, 40)}
+                                                             << std::vector<Box> {} << 12000.0 << 1 << 0;
+        QTest::newRow("a face on the top edge: its hair is the picture's edge")
+            << FittedPhoto() << std::vector<Box> {Face(400, 4, 90)} << std::vector<Box> {} << 12000.0 << 1 << 0;
+        const std::vector<Box> twoSubjects {{100, 100, 120, 100}, {500, 600, 100, 100}};
+        QTest::newRow("a face and two subjects away from it, 12 s: both visited")
+            << FittedPhoto() << std::vector<Box> {Face(900, 380, 60)} << twoSubjects << 12000.0 << 1 << 2;
+        QTest::newRow("the same in 6 s: no time for subjects")
+            << FittedPhoto() << std::vector<Box> {Face(900, 380, 60)} << twoSubjects << 6000.0 << 1 << 0;
+        QTest::newRow("three groups in 12 s: no time left for subjects")
+            << FittedPhoto() << std::vector<Box> {Face(100, 380, 50), Face(600, 100, 50), Face(1100, 600, 50)}
+            << twoSubjects << 12000.0 << 3 << 0;
+        QTest::newRow("a subject over a face's hair is not visited")
+            << FittedPhoto() << std::vector<Box> {Face(900, 380, 60)} << std::vector<Box> {{880, 330, 100, 40}} << 12000.0
+            << 1 << 0;
+    }
+    void HeadsAreWholeAndSubjectsFillTheTime()
+    {
+        QFETCH(PlanArea, area);
+        QFETCH(std::vector<Box>, faces);
+        QFETCH(std::vector<Box>, subjects);
+        QFETCH(double, durationMs);
+        QFETCH(int, groups);
+        QFETCH(int, visitedSubjects);
+        Sightings found {faces, {}};
+        for (std::size_t i = 0; i < subjects.size(); ++i)
+            found.Subjects.push_back({subjects[i], static_cast<double>(i + 1)});
+        const ViewPlan plan = PlanViews(found, area, durationMs);
+        QVERIFY(!plan.Fallback);
+        QCOMPARE(plan.FaceGroups, groups);
+        QCOMPARE(plan.Subjects, visitedSubjects);
+        QCOMPARE(plan.Views.size(), std::size_t(1 + groups + visitedSubjects));
+        // The largest face group last.
+        QVERIFY(plan.Views.back().Framed.Width > 0);
+        QVERIFY(std::any_of(faces.begin(), faces.end(), [&](const Box& f) {
+            return f.Left >= plan.Views.back().Framed.Left && f.Right() <= plan.Views.back().Framed.Right();
+        }));
+
+        const TimedPath timed = TimePath(plan, area, durationMs);
+        const std::vector<ShownView> shown = ShownViews(timed.Text, area);
+        QVERIFY2(LargestOutside(shown) < 0.01, "a view shows beyond the picture");
+        const ZoomRange range = ZoomRangeOf(area);
+        double mostZoom = 0;
+        for (const ShownView& view : shown)
+            if (view.PauseMs > 0)
+                mostZoom = std::max(mostZoom, view.Zoom);
+        for (const Box& face : faces) {
+            const int at = HeldViewHolding(shown, HeadOf(face, area));
+            QVERIFY2(at > 0, qPrintable(QStringLiteral("the head of the face at %1, %2 is in no held view whole")
+                                            .arg(face.Left)
+                                            .arg(face.Top)));
+            const double share = face.Height / shown[static_cast<std::size_t>(at)].Rect.Height;
+            QVERIFY2(share >= 0.12 && share <= 0.5, qPrintable(QString::number(share)));
+        }
+        // Every frame shape zooms in on faces beyond the covering view.
+        QVERIFY2(mostZoom >= 1.25 * range.From, qPrintable(QString::number(mostZoom / range.From)));
+        for (const Box& subject : subjects) {
+            const int at = HeldViewHolding(shown, subject);
+            QVERIFY(visitedSubjects > 0 || at <= 0 || shown[static_cast<std::size_t>(at)].Zoom <= range.From + 1e-6);
+        }
+    }
+
+    // The summary says what the plan did, and why the pan's length is not
+    // the one asked for.
+    void TheSummarySaysWhatThePlanDid_data()
+    {
+        QTest::addColumn<int>("faces");
+        QTest::addColumn<int>("why"); // SlowZoomReason
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<double>("askedMs");
+        QTest::addColumn<QString>("says");
+        QTest::addColumn<QString>("neverSays");
+        QTest::newRow("faces visited") << 3 << int(SlowZoomReason::None) << qint64(12000) << 12000.0
+                                       << "3 face(s), 0 subject(s) found; 2 views (1 face group(s), 0 subject(s) visited), 12000 ms"
+                                       << "slow zoom";
+        QTest::newRow("faces found, but framed by the wide view")
+            << 3 << int(SlowZoomReason::NothingCloser) << qint64(12000) << 12000.0
+            << "(what was found fills the whole view: a slow zoom)" << "nothing found";
+        QTest::newRow("nothing found") << 0 << int(SlowZoomReason::NothingFound) << qint64(12000) << 12000.0
+                                       << "(nothing found: a slow zoom)" << "asked for";
+        QTest::newRow("a millisecond asked for") << 0 << int(SlowZoomReason::NothingFound) << qint64(2054) << 1.0
+                                                 << "2054 ms (asked for 1 ms: the shortest these views allow)" << "longest";
+        QTest::newRow("beyond a pan's limit") << 1 << int(SlowZoomReason::None) << qint64(3599000) << 3600000.0
+                                             << "3599000 ms (asked for 3600000 ms: a pan lasts less than 3600 s)"
+                                             << "shortest";
+        QTest::newRow("an hour less a minute asked for, three views")
+            << 1 << int(SlowZoomReason::None) << qint64(1856000) << 3540000.0
+                                           << "1856000 ms (asked for 3540000 ms: the longest these views allow, each held at most 600 s)"
+                                           << "shortest";
+    }
+    void TheSummarySaysWhatThePlanDid()
+    {
+        QFETCH(int, faces);
+        QFETCH(int, why);
+        QFETCH(qint64, durationMs);
+        QFETCH(double, askedMs);
+        QFETCH(QString, says);
+        QFETCH(QString, neverSays);
+        Proposal proposal;
+        proposal.Found.Faces.assign(static_cast<std::size_t>(faces), Face(10, 10, 20));
+        proposal.Plan.Views.resize(2);
+        proposal.Plan.Why = static_cast<SlowZoomReason>(why);
+        proposal.Plan.Fallback = proposal.Plan.Why != SlowZoomReason::None;
+        proposal.Plan.FaceGroups = proposal.Plan.Fallback ? 0 : 1;
+        proposal.Path.DurationMs = durationMs;
+        const QString summary = QString::fromStdString(SummaryOf(proposal, askedMs));
+        QVERIFY2(summary.contains(says), qPrintable(summary));
+        QVERIFY2(!summary.contains(neverSays), qPrintable(summary));
     }
 
     void EyesLieNearTheUpperThirdLine()
@@ -199,6 +346,20 @@ private slots:
             for (const ShownView& view : ShownViews(timed.Text, area))
                 QVERIFY(std::abs(view.PauseMs - TimingRules::LeastHoldMs) <= 1);
         }
+    }
+
+    // An hour asked for with views enough to fill it: the pan lasts a
+    // second less, which the timeline takes.
+    void AnHourIsASecondUnderTheTimelinesLimit()
+    {
+        const PlanArea area = FittedPhoto();
+        Sightings found {{Face(900, 380, 60)}, {}};
+        for (int i = 0; i < 5; ++i)
+            found.Subjects.push_back({{50.0 + 150 * i, 650, 80, 80}, static_cast<double>(i + 1)});
+        const ViewPlan plan = PlanViews(found, area, 3600000);
+        QCOMPARE(plan.Views.size(), std::size_t(7));
+        const TimedPath timed = TimePath(plan, area, 3600000);
+        QVERIFY2(std::llabs(timed.DurationMs - TimingRules::LongestMs) <= 1, qPrintable(QString::number(timed.DurationMs)));
     }
 
     void TheSameSightingsInAnyOrderGiveTheSameList()
