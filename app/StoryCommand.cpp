@@ -154,7 +154,7 @@ int PrintFolderStory(const RenderOptions& options)
         try {
             const PictureHandle copy
                 = DecodeHolderPicture(name, options.Fit ? LargePicture::ShowWhole : LargePicture::ShowPart);
-            const Proposal proposal = ProposePath(*copy, frame.Width, frame.Height, ms);
+            const Proposal proposal = ProposePath(*copy, frame.Width, frame.Height, ms, {}, name);
             Shot shot;
             shot.PicturePath = name;
             for (std::string& line : SplitAtLineBreaks(proposal.Path.Text))

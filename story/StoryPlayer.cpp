@@ -111,7 +111,8 @@ void StoryPlayer::Prepare(const StoryProgress& progress)
             = OfPicture(request, [&] { return LoadExportPicture(request.PicturePath, request.Fit); });
         if (shots[shot].Propose) {
             const Proposal proposal = OfPicture(request, [&] {
-                return ProposePath(*copy, request.Frame.width(), request.Frame.height(), TimingRules::DefaultDurationMs);
+                return ProposePath(*copy, request.Frame.width(), request.Frame.height(), TimingRules::DefaultDurationMs,
+                    {}, request.PicturePath);
             });
             request.NodeLines = SplitAtLineBreaks(proposal.Path.Text);
         }
