@@ -62,6 +62,7 @@ struct ExportProblem {
         std::int64_t PictureBytes = 0;
         std::int64_t FrameBytes = 0;
         std::int64_t EncoderBytes = 0;
+        std::string Encoder {}; // with EncoderBytes: the encoder's name ("libsvtav1")
     };
     SizeAdvice Size {};
 };

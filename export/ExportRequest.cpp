@@ -10,6 +10,7 @@
 #include "resources/Resources.h"
 #include "scene/Holder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lumivex {
@@ -77,6 +78,31 @@ std::optional<ExportProblem> VideoSizeProblem(QSize frame, QSize video, OutputFo
     return problem;
 }
 
+namespace {
+
+// A side shorter than the codec's encoder takes (SVT-AV1: 64 pixels), named
+// with the smallest size of the frame's shape that it takes.
+std::optional<ExportProblem> ShortSideProblem(
+    QSize frame, QSize video, OutputFormat format, VideoCodec codec, const std::string& path)
+{
+    const int side = SmallestSide(codec);
+    if (std::min(video.width(), video.height()) >= side)
+        return std::nullopt;
+    ExportProblem problem {ExportProblem::Kind::VideoSize, path, {}, {}};
+    problem.Size.Width = video.width();
+    problem.Size.Height = video.height();
+    problem.Detail = NameOf(codec) + " (" + EncoderOf(codec) + ") takes no side shorter than " + std::to_string(side)
+        + " pixels";
+    if (const QSize works = SmallestVideoSize(frame, side, format); !works.isEmpty()) {
+        problem.Detail += "; use --size " + std::to_string(works.width()) + "x" + std::to_string(works.height());
+        problem.Size.WorksWidth = works.width();
+        problem.Size.WorksHeight = works.height();
+    }
+    return problem;
+}
+
+} // namespace
+
 std::optional<ExportProblem> SettingsProblem(const ExportSettings& settings)
 {
     for (const ExportOption& row : ExportOptionRows())
@@ -130,6 +156,8 @@ std::optional<ExportProblem> ExportRequest::Validate() const
             return ExportProblem {ExportProblem::Kind::DepthNotForCodec, OutputPath, NameOf(codec), {}};
         if (auto missing = MissingEncoder(*format, codec, !AudioPath.empty()))
             return ExportProblem {ExportProblem::Kind::EncoderMissing, OutputPath, *missing, {}};
+        if (auto problem = ShortSideProblem(Frame, VideoSize.isEmpty() ? Frame : VideoSize, *format, codec, OutputPath))
+            return problem;
     } else if (Codec) {
         return ExportProblem {ExportProblem::Kind::CodecNotForFormat, OutputPath, NameOf(*Codec), {}};
     } else if (Depth != 8) {

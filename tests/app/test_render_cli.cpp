@@ -184,6 +184,15 @@ private slots:
                                            << 2 << "--codec must be one of h264, hevc, av1, vp9, prores, ffv1";
         QTest::newRow("codec not for the container") << QStringList {"picture.png", "nodes.txt", "pan.webm", "--codec",
             "h264"} << 2 << "a h264 video (--codec) cannot be written as";
+        QTest::newRow("codec the container's muxer refuses, AV1 in QuickTime")
+            << QStringList {"picture.png", "nodes.txt", "pan.mov", "--codec", "av1"} << 2
+            << "a av1 video (--codec) cannot be written as pan.mov (.mp4: h264, hevc, av1, vp9; .mkv: h264, hevc, "
+               "av1, vp9, prores, ffv1; .webm: av1, vp9; .mov: h264, hevc, prores)";
+        QTest::newRow("VP9 in QuickTime") << QStringList {"picture.png", "nodes.txt", "pan.mov", "--codec", "vp9"}
+                                          << 2 << "a vp9 video (--codec) cannot be written as pan.mov";
+        QTest::newRow("AV1 below the encoder's 64 pixels")
+            << QStringList {"picture.png", "nodes.txt", pan, "--codec", "av1", "--size", "32x24"} << 2
+            << "cannot make a video of 32x24: av1 (libsvtav1) takes no side shorter than 64 pixels; use --size 86x64";
         QTest::newRow("depth not offered")
             << QStringList {"picture.png", "nodes.txt", pan, "--depth", "12"} << 2 << "--depth must be 8 or 10";
         QTest::newRow("10 bits of H.264") << QStringList {"picture.png", "nodes.txt", pan, "--depth", "10"} << 2
