@@ -27,7 +27,16 @@ std::optional<ExportProblem> PictureProblem(const ExportRequest& r)
     std::error_code error;
     if (std::filesystem::is_directory(r.PicturePath, error))
         return ExportProblem {ExportProblem::Kind::PictureIsFolder, r.PicturePath, {}, {}};
-    if (!std::filesystem::is_regular_file(r.PicturePath, error))
+    // Told by its kind alone, never opened: a pipe would block, a device never end.
+    const std::filesystem::file_status status = std::filesystem::status(r.PicturePath, error);
+    const char* what = std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status)
+        ? PictureDevice
+        : std::filesystem::is_fifo(status) ? PicturePipe
+        : std::filesystem::is_socket(status) ? PictureSocket
+                                             : nullptr;
+    if (what)
+        return ExportProblem {ExportProblem::Kind::PictureNotAFile, r.PicturePath, what, {}};
+    if (!std::filesystem::is_regular_file(status))
         return ExportProblem {ExportProblem::Kind::PictureMissing, r.PicturePath, {}, {}};
     return std::nullopt;
 }

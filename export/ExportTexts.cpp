@@ -156,7 +156,17 @@ std::string ProblemText(Translate t, const ExportProblem& p)
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "找不到图像文件：%1"), {p.Path});
     case K::PictureIsFolder:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是文件夹，不是图像文件。"), {p.Path});
+    case K::PictureNotAFile:
+        if (p.Detail == PicturePipe)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是管道，不是图像文件。"), {p.Path});
+        if (p.Detail == PictureSocket)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是套接字，不是图像文件。"), {p.Path});
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是设备，不是图像文件。"), {p.Path});
     case K::PictureUnreadable:
+        if (p.Detail == PictureCutShort)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像文件不完整：%1"), {p.Path});
+        if (p.Detail == PictureCannotOpen)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法打开图像文件：%1"), {p.Path});
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法读取图像文件：%1"), {p.Path});
     case K::PictureChanged:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像文件在装载后被修改，请重新装载：%1"), {p.Path});

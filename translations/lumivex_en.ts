@@ -103,6 +103,26 @@
         <translation>the picture %1 is a folder, not a file</translation>
     </message>
     <message>
+        <source>“%1”是管道，不是图像文件。</source>
+        <translation>the picture %1 is a pipe, not a file</translation>
+    </message>
+    <message>
+        <source>“%1”是套接字，不是图像文件。</source>
+        <translation>the picture %1 is a socket, not a file</translation>
+    </message>
+    <message>
+        <source>“%1”是设备，不是图像文件。</source>
+        <translation>the picture %1 is a device, not a file</translation>
+    </message>
+    <message>
+        <source>图像文件不完整：%1</source>
+        <translation>the picture %1 is cut short: the file ends before the picture does</translation>
+    </message>
+    <message>
+        <source>无法打开图像文件：%1</source>
+        <translation>cannot open the picture %1: it cannot be read</translation>
+    </message>
+    <message>
         <source>无法读取图像文件：%1</source>
         <translation>cannot decode the picture %1</translation>
     </message>
