@@ -8,6 +8,8 @@
 #include "view/GuardedApplication.h"
 #include "view/MainWindow.h"
 #include "view/QtDesktopServices.h"
+#include "view/StoryWindow.h"
+#include "view/Utf8.h"
 
 #include <QScreen>
 
@@ -141,6 +143,16 @@ int main(int argc, char* argv[])
         // Once the window shows, as if the user picked it at once.
         QMetaObject::invokeMethod(
             &window, [&window, picture = options.Picture] { window.Form().OpenPicture(picture); },
+            Qt::QueuedConnection);
+    }
+    if (!options.Story.empty()) {
+        QMetaObject::invokeMethod(
+            &window,
+            [&window, story = options.Story] {
+                lumivex::StoryWindow& stories = window.Stories();
+                stories.show();
+                stories.OpenFile(lumivex::NameText(story));
+            },
             Qt::QueuedConnection);
     }
     return QApplication::exec();

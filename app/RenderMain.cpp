@@ -2,8 +2,9 @@
 // node list across a picture to MP4, GIF or a PNG sequence.
 
 #include "app/NodeListFile.h"
-#include "app/ProgressText.h"
+#include "app/RenderConsole.h"
 #include "app/RenderOptions.h"
+#include "app/StoryCommand.h"
 #include "base/Failure.h"
 #include "export/ExportChoice.h"
 #include "export/ExportTexts.h"
@@ -31,181 +32,13 @@ namespace {
 
 using namespace lumivex;
 
-// Set by the signal handler, read by the export's threads: a lock-free
-// atomic is safe in both.
-std::atomic<int> interrupted = 0;
-static_assert(std::atomic<int>::is_always_lock_free);
-
 // The signals that end an export as the interrupt key does.
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void OnInterrupt(int)
 {
-    interrupted = 1;
+    Interrupted = 1;
 }
-
-void Say(const std::string& text)
-{
-    std::fprintf(stderr, "lumivex-render: %s\n", text.c_str());
-}
-
-// A name as a shell would take it back: as it is when it holds only
-// printable characters, otherwise in $'...' with escapes, so that a line
-// break in a name never splits the line a script reads.
-std::string Quoted(const std::string& name)
-{
-    const bool plain = std::none_of(name.begin(), name.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7F;
-    });
-    if (plain)
-        return name;
-    std::string quoted = "$'";
-    for (const char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\'':
-            quoted += "\\'";
-            break;
-        default:
-            if (u < 0x20 || u == 0x7F) {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\x%02x", u);
-                quoted += escape;
-            } else {
-                quoted += c;
-            }
-        }
-    }
-    return quoted + "'";
-}
-
-// A problem told once, in the program's words, with the names it gives
-// quoted as the program's other lines quote them.
-void Tell(ExportProblem problem)
-{
-    problem.Path = Quoted(problem.Path);
-    if (problem.What == ExportProblem::Kind::OutputIsInput)
-        problem.Detail = Quoted(problem.Detail);
-    Say(EnglishText(problem));
-}
-
-// A field that holds no number reads as 0, as playback reads it; each such
-// line is named once, so that a slip of the keyboard is seen. Changes
-// nothing of the video nor of the exit status.
-void WarnOfFieldsWithoutNumber(const std::vector<std::string>& nodeLines)
-{
-    constexpr int MostTold = 20;
-    const FixedLines lines(nodeLines);
-    const std::int32_t count = std::min(lines.LineCount(), std::int32_t {NodeLimits::MaxLineCount});
-    int told = 0;
-    int untold = 0;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::string line = lines.Line(i);
-        const std::vector<PanFault::Field> fields = FieldsWithoutNumber(line);
-        if (fields.empty())
-            continue;
-        if (told == MostTold) {
-            ++untold;
-            continue;
-        }
-        ++told;
-        std::string names;
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            names += k == 0 ? "" : k + 1 == fields.size() ? " and " : ", ";
-            names += fields[k] == PanFault::Field::X ? "X" : fields[k] == PanFault::Field::Y ? "Y" : "speed";
-        }
-        const std::string shown = CutUtf8(line, 60) + (line.size() > 60 ? "..." : "");
-        const std::string quoted = Quoted(shown);
-        Say("line " + std::to_string(i + 1) + ": " + (quoted == shown ? "'" + shown + "'" : quoted)
-            + " holds no number; " + names + (fields.size() == 1 ? " reads" : " read") + " as 0");
-    }
-    if (untold > 0)
-        Say("and " + std::to_string(untold) + " more lines whose fields hold no number");
-}
-
-int ExitCodeOf(const ExportProblem& problem)
-{
-    switch (problem.What) {
-    case ExportProblem::Kind::NoPicture:
-    case ExportProblem::Kind::PictureMissing:
-    case ExportProblem::Kind::PictureIsFolder:
-    case ExportProblem::Kind::PictureNotAFile:
-    case ExportProblem::Kind::PictureUnreadable:
-    case ExportProblem::Kind::PictureChanged:
-    case ExportProblem::Kind::PictureTooLarge:
-    case ExportProblem::Kind::NodeList:
-    case ExportProblem::Kind::AudioUnreadable:
-        return ExitBadInput;
-    case ExportProblem::Kind::UnknownFormat:
-    case ExportProblem::Kind::FrameRateTooHigh:
-    case ExportProblem::Kind::VideoSize:
-    case ExportProblem::Kind::TooLarge:
-    case ExportProblem::Kind::OptionOutOfRange:
-    case ExportProblem::Kind::CrfNotForFormat:
-    case ExportProblem::Kind::AudioNotForFormat:
-    case ExportProblem::Kind::CodecNotForFormat:
-    case ExportProblem::Kind::DepthNotForCodec:
-        return ExitBadOptions;
-    case ExportProblem::Kind::Cancelled:
-        return ExitInterrupted;
-    default:
-        return ExitWriteFailed;
-    }
-}
-
-// Progress on stderr: on a terminal one line rewritten at each percent, with
-// the speed and the time left; otherwise (a log) one line every ten percent.
-class ProgressLine {
-public:
-    explicit ProgressLine(bool quiet)
-        : quiet_(quiet)
-    {
-    }
-    bool operator()(std::int64_t done, std::int64_t total)
-    {
-        if (quiet_)
-            return interrupted == 0;
-        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
-        const int step = terminal_ ? 1 : 10;
-        if (done == 0)
-            start_ = std::chrono::steady_clock::now();
-        if (percent / step != shown_ / step) {
-            shown_ = percent;
-            const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-            // "\033[K" clears what a longer line before left at the end.
-            std::fprintf(stderr, "%slumivex-render: %s%s%s", terminal_ ? "\r" : "",
-                ProgressText(done, total, elapsed.count(), terminal_).c_str(), terminal_ ? "\033[K" : "",
-                terminal_ && done < total ? "" : "\n");
-            std::fflush(stderr);
-        }
-        return interrupted == 0;
-    }
-    // Ends a line left open by an export that stopped.
-    void End()
-    {
-        if (terminal_ && shown_ >= 0 && shown_ < 100)
-            std::fputc('\n', stderr);
-    }
-
-private:
-    bool quiet_ = false;
-    bool terminal_ = isatty(STDERR_FILENO) != 0;
-    int shown_ = -100;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // --propose: the node list proposed for the picture, loaded as the export
 // loads it, on standard output.
@@ -258,7 +91,7 @@ int main(int argc, char* argv[])
     }
     pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     // Every long decode on this thread asks between its rows.
-    const DecodeStopScope decodeStop([] { return interrupted != 0; });
+    const DecodeStopScope decodeStop([] { return Interrupted != 0; });
 
     // Only pictures are read and drawn: no display and no fonts are needed.
     QCoreApplication app(argc, argv);
@@ -290,6 +123,10 @@ int main(int argc, char* argv[])
 
     if (options.Propose)
         return Propose(options);
+    if (!options.StoryOf.empty())
+        return PrintFolderStory(options);
+    if (!options.Story.empty())
+        return RenderStory(options);
 
     // The picture is loaded by the export, as the window loads it.
     ExportRequest request;
@@ -314,7 +151,7 @@ int main(int argc, char* argv[])
             return ExitWriteFailed;
         }
     }
-    ListFileText nodes = ReadNodeListFile(options.Nodes, {true, [] { return interrupted != 0; }});
+    ListFileText nodes = ReadNodeListFile(options.Nodes, {true, [] { return Interrupted != 0; }});
     if (nodes.Refusal) {
         Say(NodeListFileMessage(*nodes.Refusal, options.Nodes));
         return ExitBadInput;
@@ -322,7 +159,7 @@ int main(int argc, char* argv[])
     request.NodeLines = SplitAtLineBreaks(nodes.Text);
     WarnOfFieldsWithoutNumber(request.NodeLines);
     // Interrupted while standard input was awaited: the list read is partial.
-    if (interrupted != 0) {
+    if (Interrupted != 0) {
         Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));
         return ExitInterrupted;
     }
@@ -330,7 +167,7 @@ int main(int argc, char* argv[])
     // Loading a large picture takes a while: say what happens meanwhile.
     if (!options.Quiet)
         Say("loading " + Quoted(options.Picture));
-    if (interrupted != 0) {
+    if (Interrupted != 0) {
         Say(EnglishText(ExportProblem {ExportProblem::Kind::Cancelled, options.Output, {}, {}}));
         return ExitInterrupted;
     }

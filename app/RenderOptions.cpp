@@ -87,6 +87,26 @@ const Option<RenderOptions> ProgramOptions[] = {
                 + RealText(TimingRules::DefaultDurationMs / 1000, 15) + " seconds)";
         },
         [](RenderOptions& o, const std::string&) { o.Propose = true; }},
+    {"--story", "", "STORY",
+        [] {
+            return std::string("render the story file STORY (several pictures, each with its node list or "
+                               "'propose', joined by transitions; see STORIES below) into OUTPUT, the only file "
+                               "argument; every other option applies to all its shots, --duration to the whole");
+        },
+        [](RenderOptions& o, const std::string& v) { o.Story = v; }},
+    {"--beats", "", "",
+        [] {
+            return std::string("with --story and --audio: the video lasts as long as the music and each change of "
+                               "picture falls on a beat of it (a downbeat where one is heard within a beat)");
+        },
+        [](RenderOptions& o, const std::string&) { o.OnBeat = true; }},
+    {"--story-of", "", "FOLDER",
+        [] {
+            return std::string("print a story of the pictures in FOLDER (in name order, each shot proposed as "
+                               "--propose proposes it, joined by dissolves) on standard output, for editing; "
+                               "no file argument. --frame, --fit and --duration (each shot's) apply");
+        },
+        [](RenderOptions& o, const std::string& v) { o.StoryOf = v; }},
     {"--high", "", "",
         [] {
             return "high step mode: steps of " + RealText(NodeLimits::HighStepLength / TwipsPerPixel, 15)
@@ -173,6 +193,23 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args)
     const std::vector<std::string> files = ParseOptions<RenderOptions>(RenderOptionTable(), args, options);
     if (options.Help || options.Version)
         return options;
+    if (!options.StoryOf.empty()) {
+        if (!files.empty() || options.Propose || !options.Story.empty())
+            throw Failure(FailureKind::Option, "--story-of takes no file argument and goes with neither --propose nor --story");
+        return options;
+    }
+    if (!options.Story.empty()) {
+        if (files.size() != 1 || options.Propose)
+            throw Failure(FailureKind::Option,
+                "--story expects one OUTPUT, got " + std::to_string(files.size()) + " file argument(s)");
+        options.Output = files[0];
+        if (options.Output == "-")
+            throw Failure(FailureKind::Option, "the output cannot be '-': videos are not written to standard output");
+        options.Settings.OutputPath = options.Output;
+        return options;
+    }
+    if (options.OnBeat)
+        throw Failure(FailureKind::Option, "--beats goes with --story");
     if (options.Propose) {
         if (files.size() != 1)
             throw Failure(FailureKind::Option, 
@@ -210,7 +247,9 @@ std::string ExistingOutput(const std::string& output)
 std::string RenderUsage()
 {
     return OptionsSynopsis<RenderOptions>(RenderOptionTable(), "usage: lumivex-render PICTURE NODES.txt OUTPUT")
-        + "\n       lumivex-render --propose PICTURE [--frame WxH] [--fit] [--duration SECONDS]\n\n"
+        + "\n       lumivex-render --propose PICTURE [--frame WxH] [--fit] [--duration SECONDS]"
+        + "\n       lumivex-render --story STORY [--audio MUSIC [--beats]] [options] OUTPUT"
+        + "\n       lumivex-render --story-of FOLDER [--frame WxH] [--fit] [--duration SECONDS]\n\n"
         + "Renders the pan that playback of the node list makes across the picture.\n"
         + Wrapped("With --propose, prints a node list proposed for the picture instead: a view of the whole "
                   "picture, then each group of faces (or, without faces, each salient subject) framed and held, "
@@ -221,6 +260,16 @@ std::string RenderUsage()
             0, 100)
         + "\n  lumivex-render --propose p.jpg --fit | lumivex-render p.jpg - out.mp4 --fit\n"
         + ArgumentsHelp(RenderArguments) + OptionsHelp<RenderOptions>(RenderOptionTable())
+        + "\nSTORIES\n"
+        + Wrapped("A story file is UTF-8 text: 'picture PATH' starts a shot (PATH relative to the story's folder), "
+                  "its node lines follow as the window writes them, or 'propose' for the proposed path; "
+                  "'transition dissolve MS', 'transition dip MS' (through black) or 'transition cut' between two "
+                  "shots sets their join (default: a dissolve of 500 ms); '#' starts a comment. A shot whose pan "
+                  "takes no time is held 3 seconds; 'music PATH' and 'beats' stand for --audio and --beats. Any other line is "
+                  "refused with its number.",
+            2, 100)
+        + "\n  lumivex-render --story-of photos/ --fit > trip.story\n"
+          "  lumivex-render --story trip.story --fit --audio song.mp3 --beats trip.mp4\n\n"
         + HelpEntry("--", "ends the options: a file named '-d.png' needs no './'") + "\n"
         + Wrapped("Exit status: " + std::to_string(ExitDone) + " done, " + std::to_string(ExitBadOptions)
                 + " bad options (also a --size at which the export would need more than its "

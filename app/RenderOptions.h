@@ -31,6 +31,12 @@ struct RenderOptions {
     ExportSettings Settings;
     // --propose: print a node list proposed for Picture instead of rendering.
     bool Propose = false;
+    // --story STORY: render the story file's shots into Output instead.
+    std::string Story;
+    // --beats: a story's changes of picture on the music's beats.
+    bool OnBeat = false;
+    // --story-of FOLDER: print a story of the folder's pictures, each proposed.
+    std::string StoryOf;
 };
 
 // The option table, for the check of the manual page.

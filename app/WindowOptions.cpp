@@ -54,6 +54,12 @@ const Option<WindowOptions> WindowOptionTable[] = {
     {"--help", "-h", "", [] { return std::string("show this help and exit"); },
         [](WindowOptions& o, const std::string&) { o.Help = true; }},
     // -V as lumivex-render has it; -v as earlier versions had it.
+    {"--story", "", "FILE",
+        [] {
+            return std::string("open the story window with the story file FILE (several pictures in one video; "
+                               "see lumivex-render --help)");
+        },
+        [](WindowOptions& o, const std::string& v) { o.Story = v; }},
     {"--version", "-V", "", [] { return std::string("show the version and exit"); },
         [](WindowOptions& o, const std::string&) { o.Version = true; }, "-v"},
 };
@@ -86,7 +92,7 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args)
 
 std::string WindowUsage()
 {
-    return "usage: lumivex [PICTURE]\n"
+    return "usage: lumivex [--story FILE] [PICTURE]\n"
            "\n"
            "Opens the window that pans a picture inside a frame along a path of nodes.\n"
         + ArgumentsHelp(WindowArguments) + OptionsHelp<WindowOptions>(WindowOptionTable)

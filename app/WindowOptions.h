@@ -15,6 +15,7 @@ struct WindowOptions {
     bool Help = false;
     bool Version = false;
     std::string Picture; // empty: start as usual, with nothing loaded
+    std::string Story; // --story FILE: the story window opens with it
 };
 
 // Arguments without the program's name. Qt's own options (-platform NAME,

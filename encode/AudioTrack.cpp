@@ -20,6 +20,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include <QLoggingCategory>
 
@@ -292,6 +293,68 @@ std::optional<double> AudioSeconds(const std::string& path)
             throw;
     }
     return std::nullopt;
+}
+
+void ReadMusicSamples(const std::string& path, int rate, const std::function<bool(const float*, int)>& take)
+{
+    const LibraryMessages messages;
+    AudioInput input(path);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    SwrContext* mixer = nullptr;
+    std::vector<float> piece;
+    const auto release = [&] {
+        swr_free(&mixer);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    };
+    try {
+        if (!packet || !frame)
+            NoMemory();
+        bool going = true;
+        // Resamples what the decoder gave (none: what the resampler holds) and hands it on.
+        const auto pass = [&](const AVFrame* decoded) {
+            if (!mixer) {
+                AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+                AVChannelLayout layout {};
+                if (decoded->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+                    av_channel_layout_default(&layout, decoded->ch_layout.nb_channels);
+                else
+                    av_channel_layout_copy(&layout, &decoded->ch_layout);
+                const int error = swr_alloc_set_opts2(&mixer, &mono, AV_SAMPLE_FMT_FLT, rate, &layout,
+                    static_cast<AVSampleFormat>(decoded->format), decoded->sample_rate, 0, nullptr);
+                av_channel_layout_uninit(&layout);
+                if (error < 0 || swr_init(mixer) < 0)
+                    Unreadable("its sound cannot be converted (FFmpeg: " + LibavText(error) + ")");
+            }
+            const int in = decoded ? decoded->nb_samples : 0;
+            const int room = static_cast<int>(swr_get_out_samples(mixer, in));
+            if (room <= 0)
+                return;
+            piece.resize(static_cast<std::size_t>(room));
+            auto* out = reinterpret_cast<std::uint8_t*>(piece.data());
+            const int got = swr_convert(mixer, &out, room,
+                decoded ? const_cast<const std::uint8_t**>(decoded->extended_data) : nullptr, in);
+            if (got > 0 && !take(piece.data(), got))
+                going = false;
+        };
+        while (going && input.Read(*packet)) {
+            const int sent = avcodec_send_packet(&input.Decoder(), packet);
+            av_packet_unref(packet);
+            if (sent < 0)
+                continue; // a damaged packet: the rest may still decode
+            while (going && avcodec_receive_frame(&input.Decoder(), frame) == 0) {
+                pass(frame);
+                av_frame_unref(frame);
+            }
+        }
+        if (going && mixer)
+            pass(nullptr);
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
 }
 
 struct AudioTrack::State {

@@ -22,6 +22,12 @@ std::optional<std::string> AudioProblem(const std::string& path);
 // none when it cannot be read or does not tell.
 std::optional<double> AudioSeconds(const std::string& path);
 
+// Hands the audio file's sound to `take`, piece by piece, as one channel of
+// 32-bit float samples at `rate` a second (the channels mixed), until the
+// sound ends or `take` returns false; nothing is held beyond one piece.
+// Throws a Failure of kind Music when the file cannot be read.
+void ReadMusicSamples(const std::string& path, int rate, const std::function<bool(const float*, int)>& take);
+
 // The music of a video `videoSeconds` long: copied when it is AAC already
 // and no longer than the video and AAC is asked, else decoded and encoded
 // with the FFmpeg encoder named (FFmpeg's own "aac" by default). Music longer than the video is cut to the video's

@@ -30,24 +30,24 @@ std::vector<QImage> PaletteSamplesOf(
     return samples;
 }
 
-std::unique_ptr<FrameWriter> OpenWriter(const std::string& output, OutputFormat format, const Timeline& timeline,
-    FrameRenderer& renderer, std::int64_t frames, FrameRate fps, const VideoFileOptions& video)
+} // namespace
+
+std::unique_ptr<FrameWriter> OpenFrameWriter(const std::string& output, OutputFormat format, QSize size,
+    FrameRate fps, const VideoFileOptions& video, const std::function<std::vector<QImage>()>& paletteSamples)
 {
     switch (format) {
     case OutputFormat::Mp4:
     case OutputFormat::Mkv:
     case OutputFormat::WebM:
     case OutputFormat::Mov:
-        return OpenVideoFileWriter(output, renderer.Size(), fps, video);
+        return OpenVideoFileWriter(output, size, fps, video);
     case OutputFormat::Gif:
-        return OpenGifWriter(output, renderer.Size(), fps, frames, PaletteSamplesOf(timeline, renderer, frames, fps));
+        return OpenGifWriter(output, size, fps, video.FrameCount, paletteSamples());
     case OutputFormat::PngSequence:
-        return OpenPngSequenceWriter(output, frames);
+        return OpenPngSequenceWriter(output, video.FrameCount);
     }
     throw FailureOf({ExportProblem::Kind::UnknownFormat, output, {}, {}});
 }
-
-} // namespace
 
 PanInput PanInputOf(const ExportRequest& request)
 {
@@ -101,7 +101,8 @@ ExportOutcome RunExport(const ExportRequest& given, const ExportProgress& progre
         const std::vector<View>& places = drawing.Places;
         const VideoFileOptions video {format, request.CodecOf(format), request.Depth, request.Crf.value_or(DefaultCrf),
             request.AudioPath, outcome.Frames};
-        auto writer = OpenWriter(request.OutputPath, format, timeline, renderer, outcome.Frames, outcome.Fps, video);
+        auto writer = OpenFrameWriter(request.OutputPath, format, renderer.Size(), outcome.Fps, video,
+            [&] { return PaletteSamplesOf(timeline, renderer, outcome.Frames, outcome.Fps); });
         if (!drawing.BlurViews.empty()) {
             // Each frame is several drawings averaged, drawn here in turn.
             FrameBlender blender;

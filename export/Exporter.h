@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encode/ExportProblem.h"
+#include "encode/FrameWriter.h"
 #include "export/ExportRequest.h"
 #include "render/Timeline.h"
 
@@ -28,6 +29,11 @@ struct ExportOutcome {
 // cancelled or failed export leaves no output behind; its failure is logged
 // (lumivex.export) and returned. Safe to run on a worker thread.
 ExportOutcome RunExport(const ExportRequest& request, const ExportProgress& progress);
+
+// The writer of `format` at `output` (encode/FrameWriter.h); a GIF's palette
+// is chosen from the frames paletteSamples draws. Throws an export's Failure.
+std::unique_ptr<FrameWriter> OpenFrameWriter(const std::string& output, OutputFormat format, QSize size,
+    FrameRate fps, const VideoFileOptions& video, const std::function<std::vector<QImage>()>& paletteSamples);
 
 // What the request's pan is played from: its node lines, step mode and frame.
 PanInput PanInputOf(const ExportRequest& request);

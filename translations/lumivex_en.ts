@@ -612,11 +612,11 @@ Playback ends early here: </translation>
     </message>
     <message>
         <source>帧率应为每秒%1到%2帧，而不是%3。</source>
-        <translation>--fps must be a rate from %1 to %2 frames a second, not '%3'</translation>
+        <translation>--fps must be a rate from %1 to %2 frames a second, not &apos;%3&apos;</translation>
     </message>
     <message>
         <source>动态模糊的快门角度应为%1到%2度，而不是%3。</source>
-        <translation>--shutter must be a whole number of degrees from %1 to %2, not '%3'</translation>
+        <translation>--shutter must be a whole number of degrees from %1 to %2, not &apos;%3&apos;</translation>
     </message>
     <message>
         <source>时长：</source>
@@ -624,11 +624,139 @@ Playback ends early here: </translation>
     </message>
     <message>
         <source>视频时长应为大于%1、至多%2的秒数，而不是%3。</source>
-        <translation>--duration must be a number of seconds above %1 and at most %2, not '%3'</translation>
+        <translation>--duration must be a number of seconds above %1 and at most %2, not &apos;%3&apos;</translation>
     </message>
     <message>
         <source>解码图像所需的内存超过每次解码可用的%2：%1</source>
         <translation>the picture %1 needs more memory to decode than the %2 a decode may take</translation>
+    </message>
+    <message>
+        <source>故事</source>
+        <translation>Story</translation>
+    </message>
+    <message>
+        <source>故事 - %1</source>
+        <translation>Story - %1</translation>
+    </message>
+    <message>
+        <source>故事…</source>
+        <translation>Story…</translation>
+    </message>
+    <message>
+        <source>添加图片…</source>
+        <translation>Add pictures…</translation>
+    </message>
+    <message>
+        <source>删除镜头</source>
+        <translation>Remove shot</translation>
+    </message>
+    <message>
+        <source>在主窗口编辑</source>
+        <translation>Edit in main window</translation>
+    </message>
+    <message>
+        <source>转场：</source>
+        <translation>Transition:</translation>
+    </message>
+    <message>
+        <source>叠化</source>
+        <translation>Dissolve</translation>
+    </message>
+    <message>
+        <source>经黑场</source>
+        <translation>Dip to black</translation>
+    </message>
+    <message>
+        <source>直接切换</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source> 毫秒</source>
+        <translation> ms</translation>
+    </message>
+    <message>
+        <source>音乐…</source>
+        <translation>Music…</translation>
+    </message>
+    <message>
+        <source>（无音乐）</source>
+        <translation>(no music)</translation>
+    </message>
+    <message>
+        <source>去掉音乐</source>
+        <translation>Remove music</translation>
+    </message>
+    <message>
+        <source>踩在节拍上</source>
+        <translation>On the beat</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>正在准备预览：第%1个镜头……</source>
+        <translation>Preparing the preview: shot %1…</translation>
+    </message>
+    <message>
+        <source>第%1帧，共%2帧 · 镜头%3</source>
+        <translation>Frame %1 of %2 · shot %3</translation>
+    </message>
+    <message>
+        <source>导出视频…</source>
+        <translation>Export video…</translation>
+    </message>
+    <message>
+        <source>（建议路径）</source>
+        <translation>(proposed path)</translation>
+    </message>
+    <message>
+        <source>%1个节点</source>
+        <translation>%1 node(s)</translation>
+    </message>
+    <message>
+        <source>故事中还没有镜头：请先添加图片。</source>
+        <translation>The story has no shots yet: add pictures first.</translation>
+    </message>
+    <message>
+        <source>打开故事</source>
+        <translation>Open story</translation>
+    </message>
+    <message>
+        <source>保存故事</source>
+        <translation>Save story</translation>
+    </message>
+    <message>
+        <source>故事 (*.story *.txt)</source>
+        <translation>Stories (*.story *.txt)</translation>
+    </message>
+    <message>
+        <source>图片 (*.jpg *.jpeg *.png *.bmp *.gif *.heic *.heif *.avif *.webp *.tif *.tiff *.jxl)</source>
+        <translation>Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.heic *.heif *.avif *.webp *.tif *.tiff *.jxl)</translation>
+    </message>
+    <message>
+        <source>音乐 (*.mp3 *.m4a *.aac *.ogg *.opus *.flac *.wav)</source>
+        <translation>Music (*.mp3 *.m4a *.aac *.ogg *.opus *.flac *.wav)</translation>
+    </message>
+    <message>
+        <source>无法打开故事“%1”：%2</source>
+        <translation>Cannot open the story “%1”: %2</translation>
+    </message>
+    <message>
+        <source>无法打开故事“%1”：第%2行：%3</source>
+        <translation>Cannot open the story “%1”: line %2: %3</translation>
+    </message>
+    <message>
+        <source>无法保存故事“%1”：%2</source>
+        <translation>Cannot save the story “%1”: %2</translation>
+    </message>
+    <message>
+        <source>镜头%1（%2）：%3</source>
+        <translation>Shot %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>故事已导出：%1（%2个镜头，%3帧，每秒%4帧）</source>
+        <translation>Story exported: %1 (%2 shots, %3 frames, %4 frames a second)</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "view/MainWindow.h"
 
 #include "form/FormLog.h"
+#include "path/LineSource.h"
 #include "frame/HolderZoom.h"
 #include "resources/Resources.h"
 #include "view/ExportController.h"
@@ -11,17 +12,21 @@
 #include "view/NodeListFiles.h"
 #include "view/PathProposer.h"
 #include "view/PictureLoadRunner.h"
+#include "view/StoryTexts.h"
+#include "view/StoryWindow.h"
 #include "view/TextBoxView.h"
 #include "view/Utf8.h"
 #include "view/VerticalLabel.h"
 #include "view/ViewLog.h"
 #include "view/ViewTexts.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
@@ -176,7 +181,47 @@ void MainWindow::SetUpKeyboard()
             const auto* exporter = findChild<ExportController*>();
             return exporter ? exporter->FilesInUse() : std::vector<std::string> {};
         });
-    text1_->SetMenuActions({files->OpenAction(), files->SaveAction(), proposer->Action()});
+    auto* story = new QAction(texts::StoryMenuEntry, this);
+    story->setObjectName(QStringLiteral("StoryAction"));
+    story->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    story->setShortcutContext(Qt::WindowShortcut);
+    addAction(story);
+    connect(story, &QAction::triggered, this, [this] {
+        Input([this] {
+            StoryWindow& stories = Stories();
+            stories.show();
+            stories.raise();
+            stories.activateWindow();
+        });
+    });
+    text1_->SetMenuActions({files->OpenAction(), files->SaveAction(), proposer->Action(), story});
+}
+
+StoryWindow& MainWindow::Stories()
+{
+    if (stories_)
+        return *stories_;
+    const auto same = [](const std::string& a, const std::string& b) {
+        return QFileInfo(NameText(a)).absoluteFilePath() == QFileInfo(NameText(b)).absoluteFilePath();
+    };
+    StoryWindow::Host host;
+    host.EditShot = [this](const std::string& picture, const std::vector<std::string>& lines) {
+        Input([&] {
+            form_.OpenPicture(picture);
+            std::string text;
+            for (const std::string& line : lines)
+                text += line + "\r\n";
+            ReplaceAsPaste(*text1_, ToWidgetText(text));
+        });
+    };
+    host.ShownLines = [this, same](const std::string& picture) -> std::optional<std::vector<std::string>> {
+        if (!same(form_.PicturePath(), picture))
+            return std::nullopt;
+        return SplitAtLineBreaks(form_.Controls().Text1.Text());
+    };
+    host.Window = [this] { return RequestOfWindow(form_); };
+    stories_ = new StoryWindow(std::move(host), ExportController::StandardDialogs(), this);
+    return *stories_;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -29,6 +29,7 @@ namespace lumivex {
 
 class FrameView;
 class PictureLoadRunner;
+class StoryWindow;
 class NodeListEdit;
 class VerticalLabel;
 
@@ -49,6 +50,10 @@ public:
 
     // Handles no further event: the program is ending.
     void End();
+
+    // The story window ("故事…", Ctrl+T), made when first asked for; started
+    // without a story, the window is exactly as without stories.
+    StoryWindow& Stories();
 
     // Brings every widget in line with the controls.
     void Refresh();
@@ -98,6 +103,7 @@ private:
     QComboBox* frameBox_ = nullptr;
     NodeListEdit* text1_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
+    StoryWindow* stories_ = nullptr;
     PictureLoadRunner* loads_ = nullptr;
     std::string watched_;
 
