@@ -92,7 +92,8 @@ WindowOptions ParseWindowOptions(const std::vector<std::string>& args)
 
 std::string WindowUsage()
 {
-    return "usage: lumivex [--story FILE] [PICTURE]\n"
+    return "usage: lumivex [PICTURE]\n"
+           "       lumivex --story FILE [PICTURE]\n"
            "\n"
            "Opens the window that pans a picture inside a frame along a path of nodes.\n"
         + ArgumentsHelp(WindowArguments) + OptionsHelp<WindowOptions>(WindowOptionTable)

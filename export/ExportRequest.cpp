@@ -134,7 +134,7 @@ std::optional<OutputFormat> ExportRequest::FormatOf() const
     return Format ? Format : FormatOfPath(OutputPath);
 }
 
-std::optional<ExportProblem> ExportRequest::Validate() const
+std::optional<ExportProblem> ExportRequest::Validate(MusicRead music) const
 {
     if (auto problem = SettingsProblem(*this))
         return problem;
@@ -181,7 +181,7 @@ std::optional<ExportProblem> ExportRequest::Validate() const
         return std::nullopt;
     if (auto problem = OutputOverwritesInput(OutputPath, *format, InputPaths))
         return problem;
-    if (!AudioPath.empty())
+    if (!AudioPath.empty() && music == MusicRead::Now)
         if (auto reason = AudioProblem(AudioPath))
             return ExportProblem {ExportProblem::Kind::AudioUnreadable, AudioPath, *reason, {}};
     return std::nullopt;

@@ -18,6 +18,11 @@
 
 namespace lumivex {
 
+// Whether Validate opens the music file to check it: a file on a slow
+// network folder may take a while, so a window asks Later, on a worker
+// thread of its own (the export itself checks it again before its first frame).
+enum class MusicRead { Now, Later };
+
 // Everything an export needs, given once by the window or by lumivex-render
 // (what the user chose of it, ExportSettings, beside what it shows),
 // so that a worker thread never touches the window. The picture handle is
@@ -59,8 +64,8 @@ struct ExportRequest : ExportSettings {
     // read (the audio file is opened and its first sound decoded). None when
     // it can go on. What only the export itself finds (a node list that
     // gives no pan, a picture file that cannot be decoded, a disk that fills
-    // up) is told by RunExport.
-    std::optional<ExportProblem> Validate() const;
+    // up) is told by RunExport. With MusicRead::Later the music is not read.
+    std::optional<ExportProblem> Validate(MusicRead music = MusicRead::Now) const;
 };
 
 // The first of the settings that is out of its option's range

@@ -43,6 +43,9 @@ StoryOutcome RunStory(const StoryRequest& story, const StoryProgress& progress)
             progress(timing.Frames, timing.Frames, timing.Shots.size() - 1);
     } catch (const Failure& failure) {
         outcome.Problem = StoryProblem {ProblemOf(failure, {output, {}, false}), player.ShotOfFailure()};
+        // A stop is the user's, not a shot's.
+        if (outcome.Problem->Problem.What == ExportProblem::Kind::Cancelled)
+            outcome.Problem->Shot.reset();
         qCInfo(ExportLog) << "story to" << output.c_str() << "ended:" << EnglishText(outcome.Problem->Problem).c_str();
     } catch (const std::exception& error) {
         // Out of memory and the like: the story ends, the program goes on.

@@ -137,8 +137,9 @@ void ExportController::Chosen(const DialogFolder& folder, const Choice& choice, 
     if (Running())
         return;
     request = WithChoice(std::move(request), choice, folder);
-    // The loaded picture is never offered for replacing.
-    if (auto problem = request.Validate())
+    // The loaded picture is never offered for replacing. The music was
+    // checked by the dialog, off this thread, and is again by the export.
+    if (auto problem = request.Validate(MusicRead::Later))
         return Refuse(*problem);
     if (request.Format == OutputFormat::PngSequence && HoldsPngFrames(request.OutputPath)
         && !dialogs_.Confirm(window_, texts::ReplaceFramesQuestion.arg(choice.Path)))

@@ -58,6 +58,10 @@ public:
         std::function<ExportRequest()> Reread;
         // Selects a node's line (from 0) in the window's node list.
         std::function<void(int line)> PickLine;
+        // Why the music file at a path cannot be used, or none: asked on a
+        // worker thread, as a file on a slow network folder may take a while
+        // (empty: the export's own check, AudioProblem).
+        std::function<std::optional<std::string>(const std::string& path)> CheckMusic;
         // Called once, when the user has chosen, with the request the dialog
         // read last; never when the user cancels.
         std::function<void(const Choice& choice, const ExportRequest& request)> Chosen;

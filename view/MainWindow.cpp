@@ -130,7 +130,10 @@ MainWindow::MainWindow(DesktopServices& desktop, PictureDecoder decoder, std::st
     InstallLineLayout(form_.Controls().Text1, *text1_);
     ConnectInput();
     SetUpKeyboard();
-    form_.OnStateChanged([this] { Refresh(); });
+    form_.OnStateChanged([this] {
+        Refresh();
+        PutShotList();
+    });
     ReadVolumes();
     Refresh();
 }
@@ -197,6 +200,22 @@ void MainWindow::SetUpKeyboard()
     text1_->SetMenuActions({files->OpenAction(), files->SaveAction(), proposer->Action(), story});
 }
 
+void MainWindow::PutShotList()
+{
+    if (!shotList_ || form_.LoadPending())
+        return;
+    // After this event: the paste is an event of its own.
+    QMetaObject::invokeMethod(
+        this,
+        [this, list = std::move(*shotList_)] {
+            const auto full = [](const std::string& path) { return QFileInfo(NameText(path)).absoluteFilePath(); };
+            if (!ended_ && full(form_.PicturePath()) == full(list.first))
+                ReplaceAsPaste(*text1_, ToWidgetText(list.second));
+        },
+        Qt::QueuedConnection);
+    shotList_.reset();
+}
+
 StoryWindow& MainWindow::Stories()
 {
     if (stories_)
@@ -207,11 +226,11 @@ StoryWindow& MainWindow::Stories()
     StoryWindow::Host host;
     host.EditShot = [this](const std::string& picture, const std::vector<std::string>& lines) {
         Input([&] {
-            form_.OpenPicture(picture);
             std::string text;
             for (const std::string& line : lines)
                 text += line + "\r\n";
-            ReplaceAsPaste(*text1_, ToWidgetText(text));
+            shotList_ = std::make_pair(picture, text);
+            form_.OpenPicture(picture);
         });
     };
     host.ShownLines = [this, same](const std::string& picture) -> std::optional<std::vector<std::string>> {

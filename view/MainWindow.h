@@ -70,6 +70,8 @@ private:
     void BuildWidgets();
     void ConnectInput();
     void SetUpKeyboard();
+    // A story's shot list into the box, once its picture is loaded.
+    void PutShotList();
     // Tells the form the mounted volumes.
     void ReadVolumes();
     // Watches the folder the lists show.
@@ -104,6 +106,9 @@ private:
     NodeListEdit* text1_ = nullptr;
     QFileSystemWatcher* watcher_ = nullptr;
     StoryWindow* stories_ = nullptr;
+    // A story's shot asked for: its list goes into the box once its picture
+    // is loaded (a load empties the list). The picture's path and the text.
+    std::optional<std::pair<std::string, std::string>> shotList_;
     PictureLoadRunner* loads_ = nullptr;
     std::string watched_;
 

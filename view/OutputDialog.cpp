@@ -1,6 +1,7 @@
 #include "view/OutputDialog.h"
 
 #include "base/Machine.h"
+#include "encode/AudioTrack.h"
 #include "encode/VideoQuality.h"
 #include "encode/VideoSize.h"
 #include "export/ExportMemory.h"
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -338,14 +341,18 @@ public:
         const QStringList files = selectedFiles();
         if (files.isEmpty())
             return QFileDialog::accept();
+        if (checkingMusic_)
+            return; // answered once the music is checked
         const QString typed = files.front();
         // Before any question about replacing: the loaded picture is not
         // to be replaced at all.
         const ExportRequest asked = ApplyChoice(request_, ChoiceOf(typed).Settings);
-        if (auto refusal = asked.Validate()) {
+        if (auto refusal = asked.Validate(MusicRead::Later)) {
             QMessageBox::warning(this, windowTitle(), Text(UserText(*refusal)));
             return;
         }
+        if (!asked.AudioPath.empty() && musicChecked_ != asked.AudioPath)
+            return CheckMusic(asked.AudioPath);
         if (Filters[Filter()].Format == OutputFormat::PngSequence) {
             // The folder itself is the answer, not a place to open.
             if (QFileInfo(typed).isDir())
@@ -366,7 +373,55 @@ public:
         QFileDialog::accept();
     }
 
+    // The music's check is under way: the answer waits for it.
+    bool CheckingMusic() const { return checkingMusic_; }
+
 private:
+    // Opens the music on a worker thread, which the dialog never waits for
+    // (a file on a network folder that does not answer must not hold the
+    // window); its answer comes back here, and a dialog gone by then
+    // ignores it. A refusal is told; otherwise the answer goes on.
+    void CheckMusic(const std::string& path)
+    {
+        checkingMusic_ = true;
+        setProperty("checkingMusic", true);
+        setCursor(Qt::BusyCursor);
+        auto check = question_.CheckMusic ? question_.CheckMusic
+                                          : [](const std::string& file) { return AudioProblem(file); };
+        QPointer<OutputFileDialog> self(this);
+        QThread* thread = QThread::create([self, check = std::move(check), path] {
+            std::optional<std::string> problem;
+            try {
+                problem = check(path);
+            } catch (const std::exception& error) {
+                problem = error.what();
+            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, path, problem] {
+                    if (self)
+                        self->MusicChecked(path, problem);
+                },
+                Qt::QueuedConnection);
+        });
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->start();
+    }
+
+    void MusicChecked(const std::string& path, const std::optional<std::string>& problem)
+    {
+        checkingMusic_ = false;
+        setProperty("checkingMusic", false);
+        unsetCursor();
+        if (problem) {
+            QMessageBox::warning(this, windowTitle(),
+                Text(UserText(ExportProblem {ExportProblem::Kind::AudioUnreadable, path, *problem, {}})));
+            return;
+        }
+        musicChecked_ = path;
+        accept();
+    }
+
     // "刷新": the window's export as it is now.
     void Reread()
     {
@@ -530,6 +585,8 @@ private:
     QPushButton* noMusic_ = nullptr;
     QLabel* musicName_ = nullptr;
     QString musicPath_;
+    bool checkingMusic_ = false;
+    std::string musicChecked_; // the music last found usable
     QComboBox* ease_ = nullptr;
     QComboBox* length_ = nullptr;
     QDoubleSpinBox* seconds_ = nullptr;

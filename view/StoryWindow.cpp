@@ -143,7 +143,10 @@ public:
                     return;
                 }
                 Post([this, frame, image, shot] {
-                    window_.frame_->setPixmap(QPixmap::fromImage(image));
+                    // Shown whole within the pane, at most at its own size.
+                    const QSize room = window_.frame_->size().boundedTo(image.size());
+                    window_.frame_->setPixmap(
+                        QPixmap::fromImage(image.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
                     window_.frameCaption_->setText(
                         texts::StoryFrameOf.arg(frame + 1).arg(window_.previewFrames_).arg(shot + 1));
                     emit window_.PreviewFrame(frame, image);

@@ -563,6 +563,63 @@ private slots:
         QCOMPARE(static_cast<int>(DecodeVideo(f.Dir.filePath("pan.mp4"), QSize(320, 240)).size()), 40);
     }
 
+    // A story from the command line: a folder's story printed, edited and
+    // rendered; a line that is no story line, and beats without music, refused
+    // with their words and statuses before anything is written.
+    void storiesFromTheCommandLine_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said"); // a part of standard error
+        QTest::newRow("two shots") << "picture picture.png\n0,0,10\n-645,-300,10\ntransition dip 300\n"
+                                      "picture picture.png\n-645,-300,10\n0,0,10\n"
+                                   << QStringList {} << 0 << "frames of 2 shots";
+        QTest::newRow("a word that is no story line") << "picture picture.png\n0,0,10\nwipe\n" << QStringList {} << 3
+                                                      << "trip.story line 3: 'wipe' is not a story line";
+        QTest::newRow("a picture that cannot be read")
+            << "picture picture.png\n0,0,10\n-9,0,10\npicture text.jpg\n0,0,1\n" << QStringList {} << 3
+            << "trip.story line 4: cannot decode";
+        QTest::newRow("beats without music") << "picture picture.png\n0,0,10\n-9,0,10\n" << QStringList {"--beats"}
+                                             << 2 << "--beats needs the music";
+        QTest::newRow("a render option applies to all")
+            << "picture picture.png\n0,0,10\n-9,0,10\n" << QStringList {"--crf", "52"} << 2 << "the quality (--crf) must be";
+    }
+    void storiesFromTheCommandLine()
+    {
+        QFETCH(QString, story);
+        QFETCH(QStringList, options);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        CliFixture f;
+        QVERIFY(WriteText(f.Dir.filePath("trip.story"), story.toUtf8()));
+        const Run run
+            = Render(f.Dir.path(), QStringList {"--story", "trip.story", "--frame", "320x240", "trip.mp4"} + options);
+        QCOMPARE(run.ExitCode, status);
+        QVERIFY2(run.Err.contains(said), qPrintable(run.Err));
+        QCOMPARE(QFile::exists(f.Dir.filePath("trip.mp4")), status == 0);
+        if (status == 0)
+            QCOMPARE(run.Out, QStringLiteral("trip.mp4\n"));
+    }
+
+    void aFoldersStoryRenders()
+    {
+        CliFixture f;
+        QDir(f.Dir.path()).mkpath("photos");
+        QFile::copy(f.Dir.filePath("picture.png"), f.Dir.filePath("photos/b.png"));
+        QFile::copy(f.Dir.filePath("picture.png"), f.Dir.filePath("photos/a.png"));
+        QVERIFY(WriteText(f.Dir.filePath("photos/notes.txt"), "not a picture"));
+        const Run printed = Render(f.Dir.path(), {"--story-of", "photos", "--frame", "320x240", "--duration", "2"});
+        QCOMPARE(printed.ExitCode, 0);
+        QVERIFY(printed.Out.indexOf("picture photos/a.png") >= 0);
+        QVERIFY(printed.Out.indexOf("picture photos/a.png") < printed.Out.indexOf("picture photos/b.png"));
+        QVERIFY(!printed.Out.contains("notes.txt"));
+        QVERIFY(WriteText(f.Dir.filePath("folder.story"), printed.Out.toUtf8()));
+        const Run run = Render(f.Dir.path(), {"--story", "folder.story", "--frame", "320x240", "-q", "folder.mp4"});
+        QCOMPARE(run.ExitCode, 0);
+        QVERIFY(QFile::exists(f.Dir.filePath("folder.mp4")));
+    }
+
     // --fit loads as the window does with "缩小大图以显示全图" checked: a
     // 2600 x 1300 picture is shown whole, 1238 x 619, so a pan to the
     // holder's right end ends on the picture's right end (green), which the

@@ -14,8 +14,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 using namespace lumivex;
 using namespace lumivex::testing;
@@ -112,13 +117,19 @@ private slots:
                 shownMusic = label->text();
             dialog->setDirectory(dir.path());
             dialog->selectFile("clip");
-            QTimer::singleShot(0, [&] {
+            // A warning comes once the music is checked, off the window's thread.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
                 if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                     warned = box->text();
                     box->accept();
                 }
             });
+            closer.start(10);
+            const QPointer<QFileDialog> open(dialog); // an answer deletes it
             QMetaObject::invokeMethod(dialog, "accept");
+            QTRY_VERIFY_WITH_TIMEOUT(!open || !open->property("checkingMusic").toBool(), 60000);
+            QCoreApplication::processEvents();
         };
         const auto choice = AnswerExportDialog(window, dir.filePath("picture.mp4"), HeldRequest(), drive);
         QCOMPARE(names, (QStringList {"标准", "高", "最高"}));
@@ -133,6 +144,52 @@ private slots:
         // A GIF has no quality: the answer carries none.
         QCOMPARE(choice->Settings.Crf, filter == 0 ? std::optional<int>(crf) : std::nullopt);
         QCOMPARE(QString::fromStdString(choice->Settings.AudioPath), music.isEmpty() ? QString() : dir.filePath(music));
+    }
+
+    // The music is opened on another thread while the dialog goes on
+    // answering: a file on a network folder that is slow to answer never
+    // holds the window.
+    void musicIsCheckedOffTheWindowsThread()
+    {
+        QTemporaryDir dir;
+        QVERIFY(MakeMusic(dir.filePath("music.wav")));
+        QWidget window;
+        std::optional<ExportController::Choice> chosen;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> checkedElsewhere = false;
+        const auto windowThread = std::this_thread::get_id();
+        ExportController::Question question;
+        question.Suggested = dir.filePath("clip.mp4");
+        question.Request = HeldRequest();
+        question.CheckMusic = [&, released](const std::string&) -> std::optional<std::string> {
+            checkedElsewhere = std::this_thread::get_id() != windowThread;
+            released.wait(); // the slow folder
+            return std::nullopt;
+        };
+        question.Chosen = [&](const ExportController::Choice& choice, const ExportRequest&) { chosen = choice; };
+        const QPointer<QWidget> opened = ExportController::StandardDialogs().ChooseOutput(window, question);
+        auto* dialog = qobject_cast<QFileDialog*>(opened.data());
+        QVERIFY(dialog);
+        QTimer::singleShot(0, [&] {
+            if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                chooser->selectFile(dir.filePath("music.wav"));
+                QMetaObject::invokeMethod(chooser, "accept");
+            }
+        });
+        dialog->findChild<QPushButton*>("Music")->click();
+        dialog->selectFile(dir.filePath("clip.mp4"));
+        QMetaObject::invokeMethod(dialog, "accept");
+        // The window's thread goes on: its events are handled while the check waits.
+        bool handled = false;
+        QTimer::singleShot(0, [&] { handled = true; });
+        QTRY_VERIFY(handled);
+        QVERIFY(opened && dialog->property("checkingMusic").toBool());
+        QVERIFY(!chosen);
+        release.set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(chosen.has_value(), 60000);
+        QVERIFY(checkedElsewhere);
+        QCOMPARE(QString::fromStdString(chosen->Settings.AudioPath), dir.filePath("music.wav"));
     }
 
     // What the dialog gives reaches the video: x264's CRF and an AAC stream.

@@ -3,6 +3,7 @@
 // the strip and a join set, every step undone and redone, the story saved and
 // opened again, the whole story previewed and exported through the dialog.
 
+#include "ViewFixture.h"
 #include "story/StoryFile.h"
 #include "view/StoryWindow.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -136,6 +138,28 @@ private slots:
         QVERIFY2(finished.first().at(0).toBool(), qPrintable(finished.first().at(1).toString()));
         QVERIFY(QFile::exists(output));
         QCOMPARE(told.size(), 1); // what the export did
+    }
+
+    // With the real main window: a shot chosen loads its picture there and,
+    // once loaded, its list; the list edited there comes back into the shot.
+    void aShotIsEditedInTheMainWindow()
+    {
+        testing::ViewFixture view;
+        QVERIFY(view.Exposed);
+        StoryWindow& stories = view.Window->Stories();
+        const QString picture = QDir(view.Directory.path()).filePath("scene.png");
+        stories.AddPictures({picture});
+        stories.ChooseShot(0);
+        QTRY_VERIFY(!view.Window->Form().LoadPending() && view.C().Picture2.GetPicture());
+        auto* list = view.Get<QPlainTextEdit>("Text1");
+        list->setPlainText(QStringLiteral("0,0,10\n-300,-150,10"));
+        stories.AddPictures({picture}); // a second shot of it, chosen next
+        stories.ChooseShot(1);
+        QCOMPARE(stories.Draft().Tale().Shots[0].NodeLines, (std::vector<std::string> {"0,0,10", "-300,-150,10"}));
+        QTRY_VERIFY(!view.Window->Form().LoadPending());
+        QTRY_COMPARE(list->toPlainText(), QString()); // the second shot is proposed: no list yet
+        stories.ChooseShot(0);
+        QTRY_COMPARE(list->toPlainText(), QStringLiteral("0,0,10\n-300,-150,10\n"));
     }
 
     void aFileThatIsNoStoryIsToldAndChangesNothing()
