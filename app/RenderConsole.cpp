@@ -103,6 +103,7 @@ int ExitCodeOf(const ExportProblem& problem)
     case ExportProblem::Kind::NoPicture:
     case ExportProblem::Kind::PictureMissing:
     case ExportProblem::Kind::PictureIsFolder:
+    case ExportProblem::Kind::PictureNotAFile:
     case ExportProblem::Kind::PictureUnreadable:
     case ExportProblem::Kind::PictureChanged:
     case ExportProblem::Kind::PictureTooLarge:

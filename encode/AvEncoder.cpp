@@ -13,6 +13,7 @@ extern "C" {
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -210,6 +211,7 @@ void AvEncoder::OpenOutput()
 
 AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
     : path_(std::move(path))
+    , needsFrameToClose_(settings.NeedsFrameToClose)
 {
     try {
         OpenOutput();
@@ -261,6 +263,10 @@ AvEncoder::AvEncoder(std::string path, const EncoderSettings& settings)
             av_dict_set(&options, key.c_str(), value.c_str(), 0);
         const int error = avformat_write_header(format_, &options);
         av_dict_free(&options);
+        // A muxer that refuses the stream it was given says so with EINVAL,
+        // which is no fault of the file: its own words tell why.
+        if (error == AVERROR(EINVAL))
+            throw FailureOf({ExportProblem::Kind::WriteFailed, path_, Reason(error), {}});
         if (error < 0)
             FailIo(error);
         headerWritten_ = true;
@@ -351,6 +357,7 @@ void AvEncoder::WritePacket(AVPacket& packet)
 
 void AvEncoder::Encode(AVFrame* frame)
 {
+    fed_ = true;
     if (const int error = avcodec_send_frame(codec_, frame); error < 0)
         FailEncoder(error);
     for (;;) {
@@ -396,8 +403,37 @@ void AvEncoder::FailEncoder(int error) const
     throw FailureOf({ExportProblem::Kind::EncoderFailed, path_, Reason(error), {}});
 }
 
+// An encoder opened and given nothing, about to be closed where closing it
+// would never end: it gets one blank frame and the end of the stream, and
+// what it makes of them is dropped. Nothing here throws: it runs while a
+// failure is on its way.
+void AvEncoder::EndUnfedEncoder()
+{
+    if (!needsFrameToClose_ || fed_ || !codec_ || !avcodec_is_open(codec_))
+        return;
+    fed_ = true;
+    AVFrame* blank = av_frame_alloc();
+    AVPacket* dropped = av_packet_alloc();
+    if (blank && dropped) {
+        blank->format = codec_->pix_fmt;
+        blank->width = codec_->width;
+        blank->height = codec_->height;
+        if (av_frame_get_buffer(blank, 0) >= 0) {
+            for (int plane = 0; plane < AV_NUM_DATA_POINTERS && blank->buf[plane]; ++plane)
+                std::memset(blank->buf[plane]->data, 0, blank->buf[plane]->size);
+            blank->pts = 0;
+            if (avcodec_send_frame(codec_, blank) >= 0 && avcodec_send_frame(codec_, nullptr) >= 0)
+                while (avcodec_receive_packet(codec_, dropped) >= 0)
+                    av_packet_unref(dropped);
+        }
+    }
+    av_packet_free(&dropped);
+    av_frame_free(&blank);
+}
+
 void AvEncoder::Close()
 {
+    EndUnfedEncoder();
     if (format_) {
         format_->pb = nullptr; // the program's own, freed below
         avformat_free_context(format_);

@@ -41,6 +41,10 @@ struct EncoderSettings {
     std::vector<std::pair<std::string, std::string>> MuxerOptions;
     // Adds the file's other streams (the music) before its header is written.
     std::function<void(AVFormatContext&)> AddStreams;
+    // The encoder's close never ends unless it was given a frame (SVT-AV1
+    // 1.4 waits for ever on its threads): one blank frame and the end of the
+    // stream are given to an encoder that got none before it is closed.
+    bool NeedsFrameToClose = false;
 };
 
 class AvEncoder {
@@ -74,6 +78,7 @@ private:
     void OpenOutput();
     void Close();
     void Abandon();
+    void EndUnfedEncoder();
 
     LibraryMessages messages_; // first made, last gone
     std::string path_;
@@ -88,6 +93,8 @@ private:
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     long long next_ = 0;
+    bool fed_ = false; // a frame was given to the encoder
+    bool needsFrameToClose_ = false;
     std::map<long long, long long> durations_; // by pts, of frames given a duration
     bool headerWritten_ = false;
     bool finished_ = false;

@@ -1,44 +1,50 @@
 #include "encode/EncoderMemory.h"
 
+#include "encode/VideoCodec.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace lumivex {
 
-std::int64_t X264Bytes(QSize video, int threads, int lookahead)
+std::int64_t EncoderBytes(const EncoderMemoryModel& model, QSize video, int depth, int threads, int lookahead)
 {
-    // Measured peaks of libx264 at CRF 18, preset medium (MiB per million
-    // pixels): 37 for the reference and encoded frames, 3.3 per frame of
-    // lookahead, 17 per frame thread beyond the first; 24 MiB whatever the
-    // size. 1920 x 1080: 161 MiB with 1 thread and 10 frames, 359 with 40,
-    // 428 with 3 threads; 3840 x 2160: 573 with 10 frames, 819 with 20;
-    // 7680 x 4320: 2226 with 10. Each of these lies above its measure.
     const double pixels = static_cast<double>(video.width()) * video.height() / 1e6;
-    const double mib = 24 + pixels * (37 + 3.3 * lookahead + 17.0 * (std::max(threads, 1) - 1));
+    const double perPixel
+        = model.PixelMiB + model.LookaheadMiB * lookahead + model.ThreadMiB * (std::max(threads, 1) - 1);
+    const double mib = model.FixedMiB + pixels * perPixel * (depth > 8 ? model.TenBit : 1.0);
     return static_cast<std::int64_t>(std::ceil(mib * (1 << 20)));
 }
 
-EncoderPlan PlanEncoder(QSize video, int cores)
+EncoderPlan PlanEncoder(QSize video, VideoCodec codec, int depth, int cores)
 {
+    const EncoderMemoryModel& model = MemoryModelOf(codec);
+    const int written = DepthWritten(codec, depth);
+    const int most = std::max(1, static_cast<int>(cores * model.ThreadsPerCore));
     EncoderPlan plan;
-    // x264 on its own runs 1.5 frame threads per core.
-    for (int threads = std::max(1, cores * 3 / 2); threads >= 1; --threads) {
+    const auto fits = [&](int threads, int lookahead) {
         plan.Threads = threads;
-        plan.Lookahead = DefaultLookahead;
-        plan.Bytes = X264Bytes(video, threads, DefaultLookahead);
-        if (plan.Bytes <= EncoderMemoryLimit) {
-            plan.Fits = true;
-            return plan;
-        }
-    }
-    for (int lookahead = DefaultLookahead - 1; lookahead >= MinLookahead; --lookahead) {
         plan.Lookahead = lookahead;
-        plan.Bytes = X264Bytes(video, 1, lookahead);
-        if (plan.Bytes <= EncoderMemoryLimit) {
-            plan.Fits = true;
-            return plan;
-        }
+        plan.Bytes = EncoderBytes(model, video, written, threads, lookahead);
+        plan.Fits = plan.Bytes <= EncoderMemoryLimit;
+        return plan.Fits;
+    };
+    // Its own settings first, then the leaner ones in the order it gives
+    // them up: threads, then lookahead on one thread; or lookahead on every
+    // thread, then threads.
+    if (model.KeepsThreads) {
+        for (int threads = most; threads >= 1; --threads)
+            for (int lookahead = model.Lookahead; lookahead >= model.MinLookahead; --lookahead)
+                if (fits(threads, lookahead))
+                    return plan;
+        return plan;
     }
+    for (int threads = most; threads >= 1; --threads)
+        if (fits(threads, model.Lookahead))
+            return plan;
+    for (int lookahead = model.Lookahead - 1; lookahead >= model.MinLookahead; --lookahead)
+        if (fits(1, lookahead))
+            return plan;
     return plan;
 }
 

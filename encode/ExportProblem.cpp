@@ -37,6 +37,19 @@ ExportProblem FileProblem(int errorNumber, const std::string& path)
 namespace {
 
 // The kind of failure that stops an export with a problem of this kind.
+// Why a picture file could not be used, as the window names it: cut short,
+// or not to be opened or read; else none (it cannot be decoded).
+std::string UnreadableDetail(const Failure& failure)
+{
+    if (failure.Kind() != FailureKind::Picture)
+        return {};
+    if (failure.Refusal() == PictureRefusal::CutShort)
+        return PictureCutShort;
+    if (failure.Refusal() == PictureRefusal::Unreadable)
+        return PictureCannotOpen;
+    return {};
+}
+
 FailureKind KindOf(ExportProblem::Kind what)
 {
     using K = ExportProblem::Kind;
@@ -47,6 +60,7 @@ FailureKind KindOf(ExportProblem::Kind what)
         return FailureKind::Changed;
     case K::PictureMissing:
     case K::PictureIsFolder:
+    case K::PictureNotAFile:
     case K::PictureUnreadable:
     case K::PictureTooLarge:
         return FailureKind::Picture;
@@ -94,14 +108,15 @@ ExportProblem ProblemOf(const Failure& failure, const FailureSource& source)
             // take (its sides may be within the limit: the Detail says so).
             const bool memory = picture && failure.Refusal() == PictureRefusal::OutOfMemory;
             const bool tooLarge = picture && failure.Refusal() == PictureRefusal::TooLarge;
-            return {tooLarge || memory ? K::PictureTooLarge : K::PictureUnreadable, source.Picture,
-                memory ? PictureMemoryDetail : std::string(), {}};
+            if (tooLarge || memory)
+                return {K::PictureTooLarge, source.Picture, memory ? PictureMemoryDetail : std::string(), {}};
+            return {K::PictureUnreadable, source.Picture, UnreadableDetail(failure), {}};
         }
         if (failure.Kind() == FailureKind::Changed)
             return {K::PictureChanged, source.Picture, {}, {}};
         if (picture && failure.Refusal() == PictureRefusal::NotFound)
             return {K::PictureMissing, source.Picture, {}, {}};
-        return {K::PictureUnreadable, source.Picture, {}, {}};
+        return {K::PictureUnreadable, source.Picture, UnreadableDetail(failure), {}};
     }
     return {K::EncoderFailed, source.Output, failure.what(), {}};
 }

@@ -13,13 +13,22 @@ namespace lumivex {
 // ExportProblem::Kind::PictureTooLarge's Detail when the picture's sides are
 // within the limit but its decode would take more memory than a load may.
 inline constexpr const char* PictureMemoryDetail = "memory";
+// ExportProblem::Kind::PictureNotAFile's Detail: what is at the path.
+inline constexpr const char* PictureDevice = "device";
+inline constexpr const char* PicturePipe = "pipe";
+inline constexpr const char* PictureSocket = "socket";
+// ExportProblem::Kind::PictureUnreadable's Detail when the file ends before
+// the picture does, or cannot be opened or read at all.
+inline constexpr const char* PictureCutShort = "cut short";
+inline constexpr const char* PictureCannotOpen = "cannot open";
 
 struct ExportProblem {
     enum class Kind {
         NoPicture, // nothing loaded
         PictureMissing, // Path does not exist
         PictureIsFolder, // Path is a folder
-        PictureUnreadable, // Path cannot be decoded
+        PictureNotAFile, // Path is a device, a pipe or a socket (Detail: which, PictureDevice ...)
+        PictureUnreadable, // Path cannot be decoded (Detail: PictureCutShort or PictureCannotOpen, or why not)
         PictureChanged, // Path is no longer the file the picture was loaded from
         PictureTooLarge, // Path has more pixels, or needs more memory, than a load may take
         NodeList, // Fault says what
@@ -62,6 +71,7 @@ struct ExportProblem {
         std::int64_t PictureBytes = 0;
         std::int64_t FrameBytes = 0;
         std::int64_t EncoderBytes = 0;
+        std::string Encoder {}; // with EncoderBytes: the encoder's name ("libsvtav1")
     };
     SizeAdvice Size {};
 };

@@ -7,8 +7,10 @@ extern "C" {
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <iterator>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -69,8 +71,15 @@ void OnLibavMessage(void* context, int level, const char* format, va_list argume
     qCInfo(LibraryLog).noquote() << text.c_str();
 }
 
+// How the lines begin that x264 and SVT-AV1 print straight to standard
+// error ("x264 [error]: ...", "Svt[error]: ..."). SVT-AV1 could be told to
+// write into a file of its own instead (SVT_LOG_FILE), but it keeps its
+// lines in a buffer of the C library until its own end, so its reason for a
+// failure would come too late.
+constexpr std::string_view Prefixes[] = {"x264 [", "Svt["};
+
 // Standard error, while encoders run, goes through a pipe read by a thread
-// of its own: lines that begin as x264's do are taken out, all else is
+// of its own: lines that begin as x264's or SVT-AV1's do are taken out, all else is
 // written on to where standard error went before, at once, line or not (a
 // progress line rewritten with '\r' shows as it comes).
 class StandardErrorFilter {
@@ -200,7 +209,6 @@ private:
 
     void Sort(std::string_view bytes)
     {
-        static constexpr std::string_view Prefix = "x264 [";
         std::string passing;
         for (const char c : bytes) {
             if (taking_) {
@@ -209,8 +217,10 @@ private:
                     Take();
             } else if (atLineStart_) {
                 held_ += c;
-                if (Prefix.substr(0, held_.size()) == held_) {
-                    taking_ = held_.size() == Prefix.size();
+                const auto begins = [this](std::string_view prefix) { return prefix.substr(0, held_.size()) == held_; };
+                if (std::any_of(std::begin(Prefixes), std::end(Prefixes), begins)) {
+                    taking_ = std::any_of(
+                        std::begin(Prefixes), std::end(Prefixes), [this](std::string_view p) { return p == held_; });
                     continue;
                 }
                 passing += held_;
@@ -229,8 +239,10 @@ private:
         std::string line = Trimmed(std::exchange(held_, {}));
         taking_ = false;
         atLineStart_ = true;
+        const std::size_t text = line.find("]: ");
         if (line.find("[error]") != std::string::npos)
-            NoteError("x264: " + line.substr(line.find("]: ") == std::string::npos ? 0 : line.find("]: ") + 3));
+            NoteError((line.starts_with("Svt[") ? "SVT-AV1: " : "x264: ")
+                + line.substr(text == std::string::npos ? 0 : text + 3));
         const std::lock_guard lock(mutex_);
         taken_.push_back(std::move(line));
     }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// Messages of FFmpeg's libraries and of x264, under lumivex.export.library:
+// Messages of FFmpeg's libraries, x264 and SVT-AV1, under lumivex.export.library:
 // off unless asked for (QT_LOGGING_RULES="lumivex.export.library=true").
 Q_DECLARE_LOGGING_CATEGORY(LibraryLog)
 
@@ -17,10 +17,11 @@ std::string LibavText(int error);
 
 // While one lives, what the encoding libraries say of their own stays off
 // the program's standard error: FFmpeg's messages come through its log
-// callback, and the lines x264 prints straight to standard error (such as a
-// failed allocation) are taken out of the stream while every other line
-// passes on unchanged. Both go to LibraryLog, and the last error among them
-// is kept as the reason of a failure.
+// callback, and the lines x264 and SVT-AV1 print straight to standard error
+// (a failed allocation, SVT-AV1's "deinit called without sending EOS!") are
+// taken out of the stream while every other line passes on unchanged. All go
+// to LibraryLog, and the last error among them is kept as the reason of a
+// failure.
 class LibraryMessages {
 public:
     LibraryMessages();

@@ -94,7 +94,7 @@ private:
         s.PixelFormat = pixels;
         s.Size = size;
         s.Fps = fps;
-        const EncoderPlan plan = PlanEncoder(size, MachineCores());
+        const EncoderPlan plan = PlanEncoder(size, options.Codec, options.Depth, MachineCores());
         const bool hd = ColourOfVideo(size) == VideoColour::Bt709;
         const VideoCodec codec = options.Codec;
         const int crf = options.Crf;
@@ -106,6 +106,7 @@ private:
             c.color_trc = hd ? AVCOL_TRC_BT709 : AVCOL_TRC_SMPTE170M;
         };
         s.CodecTag = CodecTagOf(options.Format, codec);
+        s.NeedsFrameToClose = NeedsFrameToClose(codec);
         if (options.Format == OutputFormat::Mp4 || options.Format == OutputFormat::Mov)
             s.MuxerOptions = {{"movflags", "+faststart+write_colr"}};
         if (music)

@@ -37,8 +37,12 @@ std::string MuxerOf(OutputFormat format);
 // The codec a format holds when none is asked for: H.264 in MP4 and
 // Matroska, VP9 in WebM, ProRes 422 HQ in QuickTime.
 VideoCodec DefaultCodecOf(OutputFormat format);
-// Whether FFmpeg's muxer of the format takes the codec.
+// Whether FFmpeg's muxer of the format takes the codec: it lists it, and it
+// begins a file with it (asked of the muxer, writing nowhere).
 bool ContainerTakes(OutputFormat format, VideoCodec codec);
+// What each container takes, as ContainerTakes answers: ".mp4: h264, hevc,
+// av1, vp9; .mkv: ...", for the refusal of a codec and the help.
+std::string CodecsByContainer();
 // The encoder of the music: AAC, FLAC beside FFV1 in Matroska, Opus in
 // WebM, 16-bit PCM in QuickTime.
 std::string AudioEncoderOf(OutputFormat format, VideoCodec codec);
@@ -59,10 +63,22 @@ std::string PixelFormatOf(VideoCodec codec, int depth);
 // or none.
 std::optional<std::string> MissingEncoder(OutputFormat format, VideoCodec codec, bool music);
 
+// What the codec's encoder takes at a size, measured: the model the
+// export's memory plan gives it its threads and lookahead from.
+const EncoderMemoryModel& MemoryModelOf(VideoCodec codec);
+
+// The fewest pixels a side of the codec's video may have where its encoder
+// takes no side as short as the export's others (SVT-AV1: 64), or 0.
+int SmallestSide(VideoCodec codec);
+
+// Whether the codec's encoder must be given a frame before it is closed:
+// SVT-AV1 1.4's close waits for ever on an encoder that got none.
+bool NeedsFrameToClose(VideoCodec codec);
+
 // The codec's own quality setting for the export's quality, given on x264's
 // CRF scale (0 best to 51): the same for x264; x265's CRF 5 higher (its
 // scale is coarser: 28 looks like x264's 23); VP9's and SVT-AV1's CRF on
-// their 0-63 scale; for ProRes the profile (3 HQ up to 18, 2 standard up to
+// their 0-63 scale (SVT-AV1's from 1: its 0 is none asked); for ProRes the profile (3 HQ up to 18, 2 standard up to
 // 27, 1 LT up to 35, 0 proxy above); FFV1 is lossless and has none (-1).
 int QualityOf(VideoCodec codec, int crf);
 

@@ -103,6 +103,21 @@ QSize NearestVideoSize(QSize frame, QSize size, OutputFormat format)
     return {};
 }
 
+QSize SmallestVideoSize(QSize frame, int side, OutputFormat format)
+{
+    if (frame.isEmpty())
+        return {};
+    for (int width = std::max(side, MinVideoWidth); width <= MaxVideoWidth; ++width) {
+        const double exact = static_cast<double>(width) * frame.height() / frame.width();
+        for (int height : {static_cast<int>(std::floor(exact)), static_cast<int>(std::ceil(exact))}) {
+            const QSize candidate(width, height);
+            if (height >= side && CheckVideoSize(frame, candidate, format) == VideoSizeFault::None)
+                return candidate;
+        }
+    }
+    return {};
+}
+
 VideoSizeCheck EvaluateVideoSize(QSize frame, QSize size, OutputFormat format)
 {
     VideoSizeCheck check;

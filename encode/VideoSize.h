@@ -47,6 +47,10 @@ VideoSizeCheck EvaluateVideoSize(QSize frame, QSize size, OutputFormat format);
 // none is.
 QSize NearestVideoSize(QSize frame, QSize size, OutputFormat format);
 
+// The narrowest video of the frame in this format whose sides both have at
+// least `side` pixels (for an encoder that takes no shorter side), or empty.
+QSize SmallestVideoSize(QSize frame, int side, OutputFormat format);
+
 // The largest of the frame sizes (index into FrameSizes) of which `size` is
 // a video in this format, or none: what to suggest for a size that does not
 // suit the frame chosen.

@@ -3,6 +3,7 @@
 #include "encode/VideoCodec.h"
 #include "encode/VideoSize.h"
 #include "export/ExportMemory.h"
+#include "render/ExportLog.h"
 #include "render/FramePipeline.h"
 #include "render/MotionBlur.h"
 #include "render/VideoSource.h"
@@ -37,19 +38,19 @@ ExportProblem::SizeAdvice AdviceFor(QSize video)
 }
 
 // The whole export's memory at `video`.
-ExportMemory PlannedMemory(const FrameScene& scene, OutputFormat format, const Timeline& timeline,
+ExportMemory PlannedMemory(const FrameScene& scene, const VideoOutput& output, const Timeline& timeline,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
     const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
     const std::int64_t decode = plan.Region.Width > 0 && plan.Region.Height > 0
         ? DecodeRegionBytes(facts, plan.Region, plan.Decoded.width(), plan.Decoded.height())
         : 0;
-    return PlanMemory(plan, video, format, decode, MachineCores());
+    return PlanMemory(plan, video, output, decode, MachineCores());
 }
 
 // The largest offered size below `video` whose export fits in memory; the
 // frame's own size always does, since it draws from the holder's copy.
-QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline& timeline, const PictureFacts& facts,
+QSize SizeThatWorks(const FrameScene& scene, const VideoOutput& output, const Timeline& timeline, const PictureFacts& facts,
     const HolderMapping& mapping, QSize video)
 {
     const QSize frame = FramePixels(scene);
@@ -59,7 +60,7 @@ QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline
             return frame;
         if (size->width() >= video.width())
             continue;
-        if (PlannedMemory(scene, format, timeline, facts, mapping, *size).Fits())
+        if (PlannedMemory(scene, output, timeline, facts, mapping, *size).Fits())
             return *size;
     }
     return frame;
@@ -67,7 +68,7 @@ QSize SizeThatWorks(const FrameScene& scene, OutputFormat format, const Timeline
 
 // The memory of a pan that zooms at `video`: its levels, decoded one after
 // another, and the frames the drawing threads hold.
-ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, const std::vector<View>& places,
+ExportMemory PlannedLevelMemory(const FrameScene& scene, const VideoOutput& output, const std::vector<View>& places,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
     const LevelPlan plan = PlanLevels(places, scene, mapping, video);
@@ -82,17 +83,17 @@ ExportMemory PlannedLevelMemory(const FrameScene& scene, OutputFormat format, co
         peak = std::max(peak, made + decode + filtered);
         made += LevelBytes(level);
     }
-    return PlanLevelMemory(plan, video, format, peak, FramePipeline::SlotsFor(DrawingThreads()), MachineCores());
+    return PlanLevelMemory(plan, video, output, peak, FramePipeline::SlotsFor(DrawingThreads()), MachineCores());
 }
 
 // The largest size below `video` at which a pan that zooms fits: an offered
 // one, the frame's own included, or else the frame's shape halved until one
 // does.
-QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std::vector<View>& places,
+QSize LevelSizeThatWorks(const FrameScene& scene, const VideoOutput& output, const std::vector<View>& places,
     const PictureFacts& facts, const HolderMapping& mapping, QSize video)
 {
     const auto fits
-        = [&](QSize size) { return PlannedLevelMemory(scene, format, places, facts, mapping, size).Fits(); };
+        = [&](QSize size) { return PlannedLevelMemory(scene, output, places, facts, mapping, size).Fits(); };
     const QSize frame = FramePixels(scene);
     const auto offered = OfferedVideoSizes(frame);
     for (auto size = offered.rbegin(); size != offered.rend(); ++size)
@@ -100,15 +101,29 @@ QSize LevelSizeThatWorks(const FrameScene& scene, OutputFormat format, const std
             return *size;
     for (int width = std::min(frame.width(), video.width()) / 2; width >= MinVideoWidth; width /= 2) {
         QSize size(width, HeightForWidth(frame, width));
-        if (IsEncodedVideo(format))
-            size = NearestVideoSize(frame, size, format);
+        if (IsEncodedVideo(output.Format))
+            size = NearestVideoSize(frame, size, output.Format);
         if (!size.isEmpty() && size.width() < video.width() && fits(size))
             return size;
     }
     return QSize(MinVideoWidth, HeightForWidth(frame, MinVideoWidth));
 }
 
-ExportProblem TooLargeProblem(const ExportRequest& request, const ExportMemory& memory, QSize works)
+// What an export plans to take, for the log (lumivex.export, --verbose):
+// what the measured peak can be held against.
+void LogPlan(const ExportMemory& memory, const VideoOutput& output, QSize video)
+{
+    const auto mib = [](std::int64_t bytes) { return static_cast<long long>((bytes + (1 << 20) - 1) >> 20); };
+    qCInfo(ExportLog).nospace() << "memory at " << video.width() << "x" << video.height() << ": program "
+                                << mib(ProgramAllowance) << " MiB, picture " << mib(memory.Picture) << ", frames "
+                                << mib(memory.Frames) << ", encoder " << mib(memory.Encoder.Bytes) << " ("
+                                << EncoderOf(output.Codec).c_str() << ", " << memory.Encoder.Threads
+                                << " threads, lookahead " << memory.Encoder.Lookahead << "): whole "
+                                << mib(ProgramAllowance + memory.Working + memory.Encoder.Bytes) << " MiB";
+}
+
+ExportProblem TooLargeProblem(
+    const ExportRequest& request, const VideoOutput& output, const ExportMemory& memory, QSize works)
 {
     ExportProblem problem {ExportProblem::Kind::TooLarge, request.OutputPath, {}, {}};
     problem.Size = AdviceFor(request.VideoSize.isEmpty() ? request.Frame : request.VideoSize);
@@ -118,6 +133,7 @@ ExportProblem TooLargeProblem(const ExportRequest& request, const ExportMemory& 
         problem.Size.NeededBytes = memory.Working;
     } else {
         problem.Size.EncoderBytes = memory.Encoder.Bytes;
+        problem.Size.Encoder = EncoderOf(output.Codec);
         problem.Size.NeededBytes = memory.Encoder.Bytes;
     }
     problem.Size.WorksWidth = works.width();
@@ -135,10 +151,12 @@ FrameScene LevelScene(const DrawingInput& input, const ExportRequest& request, O
     const QSize video = input.Video.isEmpty() ? FramePixels(scene) : input.Video;
     const PictureFacts facts = FromPictureFile(request, [&] { return LoadedFileFacts(input); });
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
-    const ExportMemory memory = PlannedLevelMemory(scene, format, places, facts, mapping, video);
+    const VideoOutput output = request.OutputOf(format);
+    const ExportMemory memory = PlannedLevelMemory(scene, output, places, facts, mapping, video);
+    LogPlan(memory, output, video);
     if (!memory.Fits())
         throw FailureOf(
-            TooLargeProblem(request, memory, LevelSizeThatWorks(scene, format, places, facts, mapping, video)));
+            TooLargeProblem(request, output, memory, LevelSizeThatWorks(scene, output, places, facts, mapping, video)));
     const LevelPlan plan = PlanLevels(places, scene, mapping, video);
     return FromPictureFile(request, [&] { return SceneWithLevels(input, plan); });
 }
@@ -155,10 +173,12 @@ FrameScene ScaledScene(
     const PictureFacts facts = FromPictureFile(request, [&] { return LoadedFileFacts(input); });
     const HolderMapping mapping = MappingOf(scene, facts.UprightWidth, facts.UprightHeight);
     // Planned whole, the encoder included, before any decoding or frame.
-    const ExportMemory memory = PlannedMemory(scene, format, timeline, facts, mapping, video);
+    const VideoOutput output = request.OutputOf(format);
+    const ExportMemory memory = PlannedMemory(scene, output, timeline, facts, mapping, video);
+    LogPlan(memory, output, video);
     if (!memory.Fits())
         throw FailureOf(
-            TooLargeProblem(request, memory, SizeThatWorks(scene, format, timeline, facts, mapping, video)));
+            TooLargeProblem(request, output, memory, SizeThatWorks(scene, output, timeline, facts, mapping, video)));
     const SourcePlan plan = PlanSource(timeline, scene, mapping, video);
     return FromPictureFile(request, [&] { return SceneWithRegion(input, plan); });
 }

@@ -22,25 +22,26 @@ std::int64_t WorkingBytes(const SourcePlan& plan, QSize video, OutputFormat form
     return std::max(RegionBytes(plan) + WriterFrameBytes(video, format), decodeBytes);
 }
 
-ExportMemory PlanMemory(const SourcePlan& plan, QSize video, OutputFormat format, std::int64_t decodeBytes, int cores)
+ExportMemory PlanMemory(
+    const SourcePlan& plan, QSize video, const VideoOutput& output, std::int64_t decodeBytes, int cores)
 {
     ExportMemory memory;
-    memory.Frames = WriterFrameBytes(video, format);
-    memory.Working = WorkingBytes(plan, video, format, decodeBytes);
+    memory.Frames = WriterFrameBytes(video, output.Format);
+    memory.Working = WorkingBytes(plan, video, output.Format, decodeBytes);
     memory.Picture
         = memory.Working - memory.Frames > RegionBytes(plan) ? memory.Working - memory.Frames : RegionBytes(plan);
-    // x264's measured model stands for every video encoder.
-    if (IsEncodedVideo(format))
-        memory.Encoder = PlanEncoder(video, cores);
+    // Each codec's encoder by its own measured model.
+    if (IsEncodedVideo(output.Format))
+        memory.Encoder = PlanEncoder(video, output.Codec, output.Depth, cores);
     else
         memory.Encoder.Fits = true;
     return memory;
 }
 
-ExportMemory PlanLevelMemory(
-    const LevelPlan& plan, QSize video, OutputFormat format, std::int64_t decodePeak, int frameSlots, int cores)
+ExportMemory PlanLevelMemory(const LevelPlan& plan, QSize video, const VideoOutput& output, std::int64_t decodePeak,
+    int frameSlots, int cores)
 {
-    ExportMemory memory = PlanMemory(SourcePlan {}, video, format, 0, cores);
+    ExportMemory memory = PlanMemory(SourcePlan {}, video, output, 0, cores);
     memory.Frames += std::int64_t {4} * video.width() * video.height() * frameSlots;
     std::int64_t levels = 0;
     for (const LevelRegion& level : plan.Levels)
@@ -52,9 +53,9 @@ ExportMemory PlanLevelMemory(
     return memory;
 }
 
-bool SizeCanFit(QSize video, OutputFormat format, int cores)
+bool SizeCanFit(QSize video, const VideoOutput& output, int cores)
 {
-    return PlanMemory(SourcePlan {}, video, format, 0, cores).Fits();
+    return PlanMemory(SourcePlan {}, video, output, 0, cores).Fits();
 }
 
 } // namespace lumivex

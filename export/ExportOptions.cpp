@@ -151,9 +151,10 @@ const ExportOption Rows[] = {
     {"--codec", "NAME", nullptr,
         [] {
             return "the video's codec, " + ChoiceList(CodecChoices(), false, true)
-                + ": h264 (x264, .mp4's and .mkv's default), hevc (x265, tagged hvc1), av1 (SVT-AV1) in .mp4, "
-                  ".mkv or .mov (h264, hevc); vp9 (.webm's default) or av1 in .webm; prores (422 HQ, .mov's "
-                  "default); ffv1 (lossless) in .mkv";
+                + ": h264 (x264, .mp4's and .mkv's default), hevc (x265, tagged hvc1), av1 (SVT-AV1), vp9 "
+                  "(libvpx, .webm's default), prores (422 HQ, .mov's default), ffv1 (lossless); each container "
+                  "takes ("
+                + CodecsByContainer() + ")";
         },
         ExportOption::Type::Choice, &ExportSettings::Codec, 0, 0, 0,
         [] { return ChoiceList(CodecChoices(), false, true); }, nullptr, CodecChoices},

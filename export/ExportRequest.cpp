@@ -10,6 +10,7 @@
 #include "resources/Resources.h"
 #include "scene/Holder.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lumivex {
@@ -26,7 +27,16 @@ std::optional<ExportProblem> PictureProblem(const ExportRequest& r)
     std::error_code error;
     if (std::filesystem::is_directory(r.PicturePath, error))
         return ExportProblem {ExportProblem::Kind::PictureIsFolder, r.PicturePath, {}, {}};
-    if (!std::filesystem::is_regular_file(r.PicturePath, error))
+    // Told by its kind alone, never opened: a pipe would block, a device never end.
+    const std::filesystem::file_status status = std::filesystem::status(r.PicturePath, error);
+    const char* what = std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status)
+        ? PictureDevice
+        : std::filesystem::is_fifo(status) ? PicturePipe
+        : std::filesystem::is_socket(status) ? PictureSocket
+                                             : nullptr;
+    if (what)
+        return ExportProblem {ExportProblem::Kind::PictureNotAFile, r.PicturePath, what, {}};
+    if (!std::filesystem::is_regular_file(status))
         return ExportProblem {ExportProblem::Kind::PictureMissing, r.PicturePath, {}, {}};
     return std::nullopt;
 }
@@ -76,6 +86,31 @@ std::optional<ExportProblem> VideoSizeProblem(QSize frame, QSize video, OutputFo
     }
     return problem;
 }
+
+namespace {
+
+// A side shorter than the codec's encoder takes (SVT-AV1: 64 pixels), named
+// with the smallest size of the frame's shape that it takes.
+std::optional<ExportProblem> ShortSideProblem(
+    QSize frame, QSize video, OutputFormat format, VideoCodec codec, const std::string& path)
+{
+    const int side = SmallestSide(codec);
+    if (std::min(video.width(), video.height()) >= side)
+        return std::nullopt;
+    ExportProblem problem {ExportProblem::Kind::VideoSize, path, {}, {}};
+    problem.Size.Width = video.width();
+    problem.Size.Height = video.height();
+    problem.Detail = NameOf(codec) + " (" + EncoderOf(codec) + ") takes no side shorter than " + std::to_string(side)
+        + " pixels";
+    if (const QSize works = SmallestVideoSize(frame, side, format); !works.isEmpty()) {
+        problem.Detail += "; use --size " + std::to_string(works.width()) + "x" + std::to_string(works.height());
+        problem.Size.WorksWidth = works.width();
+        problem.Size.WorksHeight = works.height();
+    }
+    return problem;
+}
+
+} // namespace
 
 std::optional<ExportProblem> SettingsProblem(const ExportSettings& settings)
 {
@@ -130,6 +165,8 @@ std::optional<ExportProblem> ExportRequest::Validate(MusicRead music) const
             return ExportProblem {ExportProblem::Kind::DepthNotForCodec, OutputPath, NameOf(codec), {}};
         if (auto missing = MissingEncoder(*format, codec, !AudioPath.empty()))
             return ExportProblem {ExportProblem::Kind::EncoderMissing, OutputPath, *missing, {}};
+        if (auto problem = ShortSideProblem(Frame, VideoSize.isEmpty() ? Frame : VideoSize, *format, codec, OutputPath))
+            return problem;
     } else if (Codec) {
         return ExportProblem {ExportProblem::Kind::CodecNotForFormat, OutputPath, NameOf(*Codec), {}};
     } else if (Depth != 8) {

@@ -47,6 +47,8 @@ struct ExportRequest : ExportSettings {
     std::optional<OutputFormat> FormatOf() const;
     // The codec asked for, or the default of `format`.
     VideoCodec CodecOf(OutputFormat format) const { return Codec.value_or(DefaultCodecOf(format)); }
+    // What writes its frames in this format: the codec and depth asked.
+    VideoOutput OutputOf(OutputFormat format) const { return {format, CodecOf(format), Depth}; }
 
     // The one check of a request, which the command line, the dialog's
     // answer, the preview and the export all ask: the first thing that keeps

@@ -1,6 +1,7 @@
 #include "export/ExportTexts.h"
 
 #include "encode/OutputFormat.h"
+#include "encode/VideoCodec.h"
 #include "encode/VideoQuality.h"
 #include "export/ExportOptions.h"
 #include "export/ExportMemory.h"
@@ -130,8 +131,7 @@ std::string MemoryText(Translate t, const ExportProblem::SizeAdvice& a)
         return Say(t,
             QT_TRANSLATE_NOOP("Lumivex",
                 "视频编码器在%1下至少需要%2内存，超过导出可用的%3中留给编码器的%4。请选择%5或更小的视频尺寸。"),
-            {size, MiB(a.EncoderBytes), MiB(ExportMemoryLimit), MiB(EncoderMemoryLimit), works,
-                std::to_string(MinLookahead)});
+            {size, MiB(a.EncoderBytes), MiB(ExportMemoryLimit), MiB(EncoderMemoryLimit), works, a.Encoder});
     const std::vector values {
         MiB(a.PictureBytes), MiB(a.FrameBytes), size, MiB(a.NeededBytes), MiB(ExportWorkingLimit), works};
     if (a.PictureBytes > a.FrameBytes / 4)
@@ -156,7 +156,17 @@ std::string ProblemText(Translate t, const ExportProblem& p)
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "找不到图像文件：%1"), {p.Path});
     case K::PictureIsFolder:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是文件夹，不是图像文件。"), {p.Path});
+    case K::PictureNotAFile:
+        if (p.Detail == PicturePipe)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是管道，不是图像文件。"), {p.Path});
+        if (p.Detail == PictureSocket)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是套接字，不是图像文件。"), {p.Path});
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%1”是设备，不是图像文件。"), {p.Path});
     case K::PictureUnreadable:
+        if (p.Detail == PictureCutShort)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像文件不完整：%1"), {p.Path});
+        if (p.Detail == PictureCannotOpen)
+            return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法打开图像文件：%1"), {p.Path});
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "无法读取图像文件：%1"), {p.Path});
     case K::PictureChanged:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "图像文件在装载后被修改，请重新装载：%1"), {p.Path});
@@ -207,7 +217,8 @@ std::string ProblemText(Translate t, const ExportProblem& p)
     case K::AudioNotForFormat:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "只有视频文件（MP4、MKV、WebM、MOV）可以加入配乐。"), {p.Path});
     case K::CodecNotForFormat:
-        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%2”不能存放%1编码的视频。"), {p.Detail, p.Path});
+        return Say(t, QT_TRANSLATE_NOOP("Lumivex", "“%2”不能存放%1编码的视频（%3）。"),
+            {p.Detail, p.Path, CodecsByContainer()});
     case K::DepthNotForCodec:
         return Say(t, QT_TRANSLATE_NOOP("Lumivex", "%1编码不能以此位深导出。"), {p.Detail});
     case K::AudioUnreadable:

@@ -265,6 +265,45 @@ JxlFrame ReadJxl(int descriptor, std::vector<std::uint8_t>* pixels)
     }
 }
 
+// A HEIF picture's samples per pixel in its coded planes: 1.5 for 4:2:0, 2
+// for 4:2:2, 3 for 4:4:4 and 1 for grey, read from its decoder's
+// configuration box (AV1's av1C, HEVC's hvcC) among the file's first MiB,
+// where its header lies; 3 when none is found there.
+double HeifPlaneSamples(int descriptor)
+{
+    constexpr std::size_t Searched = std::size_t {1} << 20;
+    std::string bytes(Searched, '\0');
+    ssize_t got = 0;
+    do
+        got = ::pread(descriptor, bytes.data(), Searched, 0);
+    while (got < 0 && errno == EINTR);
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    const auto samples = [](bool grey, int across, int down) {
+        return grey ? 1.0 : 1.0 + 2.0 / (across * down);
+    };
+    // av1C: a marker and version byte, the profile and level, then tier,
+    // high bit depth, twelve bit, monochrome, subsampling across and down.
+    if (const std::size_t at = bytes.find("av1C"); at != std::string::npos && at + 7 <= bytes.size()) {
+        const auto flags = static_cast<unsigned char>(bytes[at + 6]);
+        return samples(flags & 0x10, flags & 0x08 ? 2 : 1, flags & 0x04 ? 2 : 1);
+    }
+    // hvcC: chroma_format_idc in the low two bits of its 17th byte (0 grey,
+    // 1 4:2:0, 2 4:2:2, 3 4:4:4).
+    if (const std::size_t at = bytes.find("hvcC"); at != std::string::npos && at + 21 <= bytes.size()) {
+        switch (static_cast<unsigned char>(bytes[at + 20]) & 3) {
+        case 0:
+            return samples(true, 1, 1);
+        case 1:
+            return samples(false, 2, 2);
+        case 2:
+            return samples(false, 2, 1);
+        default:
+            return samples(false, 1, 1);
+        }
+    }
+    return 3.0;
+}
+
 } // namespace
 
 struct VipsPicture::State {
@@ -389,9 +428,13 @@ VipsPicture::VipsPicture(int descriptor, PictureKind kind)
         workingBytes_ = static_cast<std::int64_t>(width_) * 512 * pixelBytes * 2;
         break;
     case PictureKind::Heif:
-        // libheif's planes and the interleaved picture libvips reads from:
-        // 6.3 to 7.1 bytes a pixel for 8-bit HEIC of 12 and 48 million pixels.
-        workingBytes_ = pixels * (4 * sample + pixelBytes);
+        // The decoder's planes, about three times over (its own frame, the
+        // planes libheif hands on, their conversion), and the interleaved
+        // picture libvips reads from: 8-bit 4:2:0 HEIC measured 6.3 to 7.1
+        // bytes a pixel at 12 and 48 million pixels, 4:2:0 AVIF 5.4 at 36
+        // million, 4:4:4 AVIF 11.4 at 25 million (estimated 7.5 and 12).
+        workingBytes_ = static_cast<std::int64_t>(
+            static_cast<double>(pixels) * (3 * HeifPlaneSamples(descriptor) * sample + static_cast<double>(pixelBytes)));
         break;
     default: // WebP
         workingBytes_ = pixels * 4 * 2;

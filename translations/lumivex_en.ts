@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>视频编码器在%1下至少需要%2内存，超过导出可用的%3中留给编码器的%4。请选择%5或更小的视频尺寸。</source>
-        <translation>the video encoder needs at least %2 of memory at %1 (one thread, %6 frames of lookahead), more than its %4 of the %3 an export may use; %5 works (--size %5)</translation>
+        <translation>the video encoder (%6) needs at least %2 of memory at %1 at its leanest (one thread, its least lookahead), more than its %4 of the %3 an export may use; %5 works (--size %5)</translation>
     </message>
     <message>
         <source>此路径经过的图像部分（%1）和视频帧（%2）在%3下需要%4内存，超过导出可用于图像和帧的%5。请选择%6或更小的视频尺寸。</source>
@@ -101,6 +101,26 @@
     <message>
         <source>“%1”是文件夹，不是图像文件。</source>
         <translation>the picture %1 is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>“%1”是管道，不是图像文件。</source>
+        <translation>the picture %1 is a pipe, not a file</translation>
+    </message>
+    <message>
+        <source>“%1”是套接字，不是图像文件。</source>
+        <translation>the picture %1 is a socket, not a file</translation>
+    </message>
+    <message>
+        <source>“%1”是设备，不是图像文件。</source>
+        <translation>the picture %1 is a device, not a file</translation>
+    </message>
+    <message>
+        <source>图像文件不完整：%1</source>
+        <translation>the picture %1 is cut short: the file ends before the picture does</translation>
+    </message>
+    <message>
+        <source>无法打开图像文件：%1</source>
+        <translation>cannot open the picture %1: it cannot be read</translation>
     </message>
     <message>
         <source>无法读取图像文件：%1</source>
@@ -531,8 +551,8 @@ Playback ends early here: </translation>
         <translation>music (--audio) goes only into a video (.mp4, .mkv, .webm, .mov), not into %1</translation>
     </message>
     <message>
-        <source>“%2”不能存放%1编码的视频。</source>
-        <translation>a %1 video (--codec) cannot be written as %2 (.mp4: h264, hevc, av1; .mkv: those or ffv1; .webm: vp9, av1; .mov: prores, h264, hevc)</translation>
+        <source>“%2”不能存放%1编码的视频（%3）。</source>
+        <translation>a %1 video (--codec) cannot be written as %2 (%3)</translation>
     </message>
     <message>
         <source>%1编码不能以此位深导出。</source>

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
 #include <QLabel>
@@ -70,6 +71,32 @@ public:
         QComboBox::showPopup();
     }
 };
+
+// The label's text in the window's font, or in a smaller one where the
+// lines it wraps into would run past its box: a translation longer than the
+// words the box was drawn for (the cut notice in English, beside the
+// window's bottom edge) shrinks instead of being cut. Never below 7 pixels.
+void FitWrappedText(QLabel& label)
+{
+    QFont font = label.parentWidget() ? label.parentWidget()->font() : label.font();
+    const QRect box = label.contentsRect();
+    const auto fits = [&] {
+        const QRect needed = QFontMetrics(font).boundingRect(
+            QRect(0, 0, box.width(), 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label.text());
+        return needed.height() <= box.height() && needed.width() <= box.width();
+    };
+    constexpr int Smallest = 7;
+    while (!fits()) {
+        if (font.pixelSize() > Smallest)
+            font.setPixelSize(font.pixelSize() - 1);
+        else if (font.pixelSize() <= 0 && font.pointSizeF() > Smallest * 0.75)
+            font.setPointSizeF(font.pointSizeF() - 0.5);
+        else
+            break;
+    }
+    if (label.font() != font)
+        label.setFont(font);
+}
 
 } // namespace
 
@@ -454,7 +481,10 @@ void MainWindow::Refresh()
     label3_->setText(Text(c.Label3.Caption()));
     label4_->setText(Text(c.Label4.Caption()));
     label5_->setText(Text(c.Label5.Caption()));
-    label6_->setText(Text(c.Label6.Caption()));
+    if (const QString notice = Text(c.Label6.Caption()); label6_->text() != notice) {
+        label6_->setText(notice);
+        FitWrappedText(*label6_);
+    }
     // Set only when it differs, so that a tick does not undo what is being
     // typed into the box.
     if (const int percent = ZoomPercent(c); zoomBox_->value() != percent) {

@@ -535,6 +535,9 @@ private:
     {
         const QSize frame = request_.Frame;
         const OutputFormat format = Filters[Filter()].Format;
+        // The filter's codec at 8 bits: a size offered may still be refused
+        // at 10, naming one that fits.
+        const VideoOutput output {format, Filters[Filter()].Codec.value_or(DefaultCodecOf(format)), 8};
         const QSize picked = size_->count() > 0 ? size_->currentData().toSize() : frame;
         const QSignalBlocker blocker(size_);
         size_->clear();
@@ -544,7 +547,7 @@ private:
             // nearest size with even sides instead.
             if (CheckVideoSize(frame, size, format) != VideoSizeFault::None)
                 size = NearestVideoSize(frame, size, format);
-            if (size.isEmpty() || (size != frame && !SizeCanFit(size, format, MachineCores())))
+            if (size.isEmpty() || (size != frame && !SizeCanFit(size, output, MachineCores())))
                 continue;
             QString name = texts::VideoSizeItem.arg(size.width()).arg(size.height());
             if (size == frame)

@@ -6,6 +6,7 @@
 #include "export/ExportFixture.h"
 #include "export/ExportTexts.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -110,6 +111,15 @@ struct CliFixture : ExportFixture {
         const QString list = QStringLiteral("\uFEFF0,0,3\r\n-150,0,3\r\n");
         WriteText(Dir.filePath("utf16.txt"), QByteArray(reinterpret_cast<const char*>(list.utf16()), list.size() * 2));
         ::mkfifo(QFile::encodeName(Dir.filePath("pipe.mp3")).constData(), 0600);
+        // A JPEG's first half: its rows end before the picture does.
+        QImage photo(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x * 5 & 255, y * 3 & 255, (x ^ y) & 255));
+        QBuffer jpeg;
+        jpeg.open(QIODevice::WriteOnly);
+        photo.save(&jpeg, "JPEG", 90);
+        WriteText(Dir.filePath("cut.jpg"), jpeg.data().left(jpeg.data().size() / 2));
         // One byte more than any node list can usefully hold.
         WriteText(Dir.filePath("huge.txt"), QByteArray(32767 * 257 + 1, '\n'));
     }
@@ -135,7 +145,7 @@ struct CliFixture : ExportFixture {
             = QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
         for (const char* input : {"picture.png", "nodes.txt", "empty.txt", "speed0.txt", "stops.txt", "text.jpg",
                  "nodes.gif", "folder", "held", "picture.mp4", "link.gif", "huge.txt", "vast.png", "dense.png", "wide.png",
-                 "across.txt", "file:picture.gif", "utf16.txt", "pipe.mp3"})
+                 "across.txt", "file:picture.gif", "utf16.txt", "pipe.mp3", "cut.jpg"})
             names.removeAll(QString::fromLatin1(input));
         return names;
     }
@@ -184,6 +194,15 @@ private slots:
                                            << 2 << "--codec must be one of h264, hevc, av1, vp9, prores, ffv1";
         QTest::newRow("codec not for the container") << QStringList {"picture.png", "nodes.txt", "pan.webm", "--codec",
             "h264"} << 2 << "a h264 video (--codec) cannot be written as";
+        QTest::newRow("codec the container's muxer refuses, AV1 in QuickTime")
+            << QStringList {"picture.png", "nodes.txt", "pan.mov", "--codec", "av1"} << 2
+            << "a av1 video (--codec) cannot be written as pan.mov (.mp4: h264, hevc, av1, vp9; .mkv: h264, hevc, "
+               "av1, vp9, prores, ffv1; .webm: av1, vp9; .mov: h264, hevc, prores)";
+        QTest::newRow("VP9 in QuickTime") << QStringList {"picture.png", "nodes.txt", "pan.mov", "--codec", "vp9"}
+                                          << 2 << "a vp9 video (--codec) cannot be written as pan.mov";
+        QTest::newRow("AV1 below the encoder's 64 pixels")
+            << QStringList {"picture.png", "nodes.txt", pan, "--codec", "av1", "--size", "32x24"} << 2
+            << "cannot make a video of 32x24: av1 (libsvtav1) takes no side shorter than 64 pixels; use --size 86x64";
         QTest::newRow("depth not offered")
             << QStringList {"picture.png", "nodes.txt", pan, "--depth", "12"} << 2 << "--depth must be 8 or 10";
         QTest::newRow("10 bits of H.264") << QStringList {"picture.png", "nodes.txt", pan, "--depth", "10"} << 2
@@ -203,6 +222,13 @@ private slots:
         QTest::newRow("missing picture") << QStringList {"absent.jpg", "nodes.txt", pan} << 3 << "picture not found";
         QTest::newRow("undecodable picture")
             << QStringList {"text.jpg", "nodes.txt", pan} << 3 << "cannot decode the picture";
+        // Each case named as the window and --propose name it.
+        QTest::newRow("picture is a pipe") << QStringList {"pipe.mp3", "nodes.txt", pan} << 3
+                                           << "the picture pipe.mp3 is a pipe, not a file";
+        QTest::newRow("picture is a device") << QStringList {"/dev/zero", "nodes.txt", pan} << 3
+                                             << "the picture /dev/zero is a device, not a file";
+        QTest::newRow("picture cut short") << QStringList {"cut.jpg", "nodes.txt", pan} << 3
+                                           << "the picture cut.jpg is cut short";
         QTest::newRow("picture too large") << QStringList {"vast.png", "nodes.txt", pan} << 3
                                            << "vast.png is too large to load (at most 16384 x 16384 pixels)";
         QTest::newRow("picture too large for memory")

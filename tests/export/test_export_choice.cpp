@@ -3,6 +3,7 @@
 
 #include "ExportFixture.h"
 #include "export/ExportChoice.h"
+#include "export/ExportTexts.h"
 
 #include <QFile>
 #include <QMetaType>
@@ -68,6 +69,39 @@ private slots:
         QCOMPARE(request.InputPaths, inputs);
         const auto found = request.Validate();
         QCOMPARE(found ? std::optional(found->What) : std::nullopt, problem);
+    }
+
+    // No size asked: the frame's own, and for a video file of the upright
+    // frame (243 pixels wide) the even size nearest it, as the dialog offers
+    // and the README's one-liner for an upright reel expects.
+    void frameWithAnOddSideGetsEvenSides_data()
+    {
+        QTest::addColumn<int>("frame"); // index into FrameSizes
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("video"); // empty: the frame's own
+        QTest::newRow("upright mp4") << 4 << "reel.mp4" << QSize() << QSize(242, 430);
+        QTest::newRow("upright webm") << 4 << "reel.webm" << QSize() << QSize(242, 430);
+        QTest::newRow("upright gif keeps 243") << 4 << "reel.gif" << QSize() << QSize();
+        QTest::newRow("upright mp4, size asked") << 4 << "reel.mp4" << QSize(1080, 1920) << QSize(1080, 1920);
+        QTest::newRow("landscape mp4") << 3 << "pan.mp4" << QSize() << QSize();
+    }
+    void frameWithAnOddSideGetsEvenSides()
+    {
+        QFETCH(int, frame);
+        QFETCH(QString, output);
+        QFETCH(QSize, asked);
+        QFETCH(QSize, video);
+        ExportFixture fixture;
+        ExportRequest before = ExportFixture::RequestFor(fixture.PicturePath, ExportFixture::ShortPan);
+        before.SetFrameSize(frame);
+        ExportSettings choice;
+        choice.OutputPath = fixture.Dir.filePath(output).toStdString();
+        choice.VideoSize = asked;
+        const ExportRequest request = ApplyChoice(before, choice);
+        QCOMPARE(request.VideoSize, video);
+        const auto problem = request.Validate();
+        QVERIFY2(!problem, problem ? EnglishText(*problem).c_str() : "");
     }
 
     // An output named as the music file is refused as replacing an input,

@@ -5,16 +5,19 @@
 #include "ExportFixture.h"
 #include "export/ExportTexts.h"
 #include "export/Exporter.h"
+#include "encode/VideoCodec.h"
 #include "encode/VideoQuality.h"
 #include "../form/PeakMemory.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -24,6 +27,7 @@ using namespace lumivex::testing;
 Q_DECLARE_METATYPE(OutputFormat)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(ExportProblem::Kind)
+Q_DECLARE_METATYPE(VideoCodec)
 
 namespace {
 
@@ -189,6 +193,42 @@ private slots:
         QFile file(QString::fromStdString(job.OutputPath));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains(QString(" crf=%1.0 ").arg(DefaultCrf).toLatin1()));
+    }
+
+    // Each codec's quality reaches its encoder at both ends of the scale and
+    // between them: a lower CRF gives a larger file (SVT-AV1's CRF 0 once
+    // gave the very file of 28); FFV1 is lossless whatever is asked.
+    void eachCodecsQualityOrdersItsFiles_data()
+    {
+        QTest::addColumn<VideoCodec>("codec");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("lossless");
+        for (const VideoCodec codec : AllVideoCodecs())
+            QTest::newRow(NameOf(codec).c_str())
+                << codec << QString("a.%1").arg(codec == VideoCodec::ProRes ? "mov" : "mkv") << (codec == VideoCodec::Ffv1);
+    }
+    void eachCodecsQualityOrdersItsFiles()
+    {
+        QFETCH(VideoCodec, codec);
+        QFETCH(QString, name);
+        QFETCH(bool, lossless);
+        ExportFixture f;
+        std::vector<qint64> sizes;
+        for (const int crf : {MinCrf, DefaultCrf + 5, MaxCrf}) {
+            ExportRequest job = f.Job(*FormatOfPath(name.toStdString()), QString("%1-%2").arg(crf).arg(name));
+            job.Codec = codec;
+            job.Crf = crf;
+            const ExportOutcome outcome = RunExport(job, {});
+            QVERIFY2(!outcome.Problem, EnglishText(*outcome.Problem).c_str());
+            sizes.push_back(QFileInfo(QString::fromStdString(job.OutputPath)).size());
+        }
+        if (lossless) {
+            QCOMPARE(sizes[0], sizes[2]);
+            return;
+        }
+        QVERIFY2(sizes[0] > sizes[1] && sizes[1] >= sizes[2],
+            qPrintable(QString("%1 > %2 >= %3").arg(sizes[0]).arg(sizes[1]).arg(sizes[2])));
+        QVERIFY(sizes[0] > sizes[2]);
     }
 
     // Music shorter than the video is kept whole and not faded; longer music

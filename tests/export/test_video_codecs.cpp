@@ -213,6 +213,14 @@ private slots:
         QTest::newRow("the upright frame's own size in a gif")
             << "a.gif" << std::optional<VideoCodec>() << 8 << 4 << none;
         QTest::newRow("the square frame in mov") << "a.mov" << std::optional<VideoCodec>() << 8 << 5 << none;
+        // QuickTime's muxer lists AV1 and VP9 and refuses them as it begins.
+        QTest::newRow("av1 in mov") << "a.mov" << std::optional(VideoCodec::Av1) << 8 << 0
+                                    << std::optional(K::CodecNotForFormat);
+        QTest::newRow("vp9 in mov") << "a.mov" << std::optional(VideoCodec::Vp9) << 8 << 0
+                                    << std::optional(K::CodecNotForFormat);
+        QTest::newRow("vp9 in mp4") << "a.mp4" << std::optional(VideoCodec::Vp9) << 10 << 0 << none;
+        QTest::newRow("prores in mp4") << "a.mp4" << std::optional(VideoCodec::ProRes) << 10 << 0
+                                       << std::optional(K::CodecNotForFormat);
     }
     void refusesWhatCannotBeWritten()
     {
@@ -230,6 +238,50 @@ private slots:
         QCOMPARE(problem ? std::optional(problem->What) : std::nullopt, refusal);
         if (problem)
             QVERIFY(!EnglishText(*problem).empty());
+    }
+
+    // SVT-AV1 takes no side under 64 pixels: a smaller AV1 video is refused
+    // naming the smallest of the frame's shape that it takes; other codecs
+    // take it.
+    void refusesSidesTheEncoderCannotTake_data()
+    {
+        QTest::addColumn<std::optional<VideoCodec>>("codec");
+        QTest::addColumn<int>("frame"); // index into FrameSizes
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("works"); // empty: taken
+        QTest::newRow("av1 at 32x24") << std::optional(VideoCodec::Av1) << 0 << QSize(32, 24) << QSize(86, 64);
+        QTest::newRow("av1 at 16x16") << std::optional(VideoCodec::Av1) << 5 << QSize(16, 16) << QSize(64, 64);
+        QTest::newRow("av1, upright, 36x64") << std::optional(VideoCodec::Av1) << 4 << QSize(36, 64) << QSize(64, 114);
+        QTest::newRow("av1 at 86x64") << std::optional(VideoCodec::Av1) << 0 << QSize(86, 64) << QSize();
+        QTest::newRow("h264 at 32x24") << std::optional<VideoCodec>() << 0 << QSize(32, 24) << QSize();
+        QTest::newRow("vp9 at 16x16") << std::optional(VideoCodec::Vp9) << 5 << QSize(16, 16) << QSize();
+    }
+    void refusesSidesTheEncoderCannotTake()
+    {
+        QFETCH(std::optional<VideoCodec>, codec);
+        QFETCH(int, frame);
+        QFETCH(QSize, size);
+        QFETCH(QSize, works);
+        ExportFixture f;
+        ExportRequest job = f.Job(OutputFormat::Mkv, "a.mkv");
+        job.SetFrameSize(frame);
+        job.Codec = codec;
+        job.VideoSize = size;
+        const auto problem = job.Validate();
+        if (works.isEmpty()) {
+            QVERIFY2(!problem, problem ? EnglishText(*problem).c_str() : "");
+            return;
+        }
+        QVERIFY(problem);
+        QCOMPARE(problem->What, ExportProblem::Kind::VideoSize);
+        QCOMPARE(QSize(problem->Size.WorksWidth, problem->Size.WorksHeight), works);
+        const QString text = QString::fromStdString(EnglishText(*problem));
+        QVERIFY2(text.contains(QString("takes no side shorter than 64 pixels; use --size %1x%2")
+                                   .arg(works.width())
+                                   .arg(works.height())),
+            qPrintable(text));
+        job.VideoSize = works;
+        QVERIFY(!job.Validate());
     }
 
     // The codecs as FFmpeg's descriptors name them, and the containers' own.
@@ -252,8 +304,16 @@ private slots:
         QCOMPARE(QualityOf(VideoCodec::H264, 18), 18);
         QCOMPARE(QualityOf(VideoCodec::Hevc, 18), 23);
         QCOMPARE(QualityOf(VideoCodec::Vp9, 51), 63);
+        // Each end of the scale lands on an end of the encoder's own: SVT-AV1
+        // reads a CRF of 0 as none asked (its default 35, as for 28).
+        QCOMPARE(QualityOf(VideoCodec::Av1, 0), 1);
+        QCOMPARE(QualityOf(VideoCodec::Av1, 51), 63);
         QCOMPARE(QualityOf(VideoCodec::ProRes, 18), 3); // HQ
         QCOMPARE(QualityOf(VideoCodec::ProRes, 23), 2); // 422
+        // What each container takes, as its muxer answers, in the refusal's words.
+        QCOMPARE(CodecsByContainer(),
+            std::string(".mp4: h264, hevc, av1, vp9; .mkv: h264, hevc, av1, vp9, prores, ffv1; .webm: av1, vp9; "
+                        ".mov: h264, hevc, prores"));
     }
 };
 

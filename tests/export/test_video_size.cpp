@@ -3,6 +3,7 @@
 // size whose region needs too much memory refused with one that works.
 #include "ExportFixture.h"
 #include "base/Machine.h"
+#include "encode/VideoCodec.h"
 #include "encode/VideoSize.h"
 #include "export/ExportMemory.h"
 #include "export/ExportTexts.h"
@@ -239,10 +240,10 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("chinese");
         QTest::newRow("mp4 at 7680 x 4320")
-            << "big.mp4" << QSize(7680, 4320) << QSize(3840, 2160) << "the video encoder needs at least"
+            << "big.mp4" << QSize(7680, 4320) << QSize(3840, 2160) << "the video encoder (libx264) needs at least"
             << "视频编码器在7680 × 4320下至少需要";
         QTest::newRow("mp4 at 5120 x 2880")
-            << "big.mp4" << QSize(5120, 2880) << QSize(3840, 2160) << "the video encoder needs at least"
+            << "big.mp4" << QSize(5120, 2880) << QSize(3840, 2160) << "the video encoder (libx264) needs at least"
             << "视频编码器";
         QTest::newRow("gif at 3840 x 2160")
             << "big.gif" << QSize(3840, 2160) << QSize(1920, 1080) << "the frames alone need"
@@ -283,7 +284,7 @@ private slots:
             qPrintable(zh));
         QVERIFY(!QFileInfo::exists(QString::fromStdString(job.OutputPath)));
         // The size named fits, for this picture and for any.
-        QVERIFY(SizeCanFit(works, *job.Format, MachineCores()));
+        QVERIFY(SizeCanFit(works, job.OutputOf(*job.Format), MachineCores()));
     }
 
     // A refusal for memory adds up: the picture's part and the frames make
@@ -302,7 +303,8 @@ private slots:
         QFETCH(qint64, decodePeak);
         LevelPlan plan;
         plan.Levels.push_back({{}, level, level});
-        const ExportMemory memory = PlanLevelMemory(plan, QSize(3840, 2160), OutputFormat::Gif, decodePeak, 2, 2);
+        const ExportMemory memory
+            = PlanLevelMemory(plan, QSize(3840, 2160), {OutputFormat::Gif, {}, 8}, decodePeak, 2, 2);
         QCOMPARE(memory.Picture + memory.Frames, memory.Working);
         ExportProblem problem {ExportProblem::Kind::TooLarge, "big.gif", {}, {}};
         problem.Size.Width = 3840;
@@ -319,8 +321,11 @@ private slots:
     }
 
     // Every size --size accepts either plans within the export's memory,
-    // the encoder's settings included, or is one the export refuses; x264's
-    // own settings are kept wherever they fit.
+    // the encoder's settings included, or is one the export refuses, for
+    // every codec at every depth it writes; each encoder's own threads and
+    // lookahead are kept wherever they fit, so that at 1920 x 1080 every
+    // one runs as it would on its own (on both cores: its threads, x265's
+    // pool, SVT-AV1's stages, libvpx's rows, ProRes's and FFV1's slices).
     void plansEverySizeWithinTheLimit_data()
     {
         QTest::addColumn<int>("cores");
@@ -332,32 +337,45 @@ private slots:
     {
         QFETCH(int, cores);
         const QSize frame(576, 324);
-        int refusedFrom = 0;
-        for (int width = MinVideoWidth; width <= MaxVideoWidth; width += 2) {
-            const QSize size = NearestVideoSize(frame, QSize(width, 0), OutputFormat::Mp4);
-            if (size.width() != width)
-                continue;
-            const ExportMemory memory = PlanMemory(SourcePlan {}, size, OutputFormat::Mp4, 0, cores);
-            const EncoderPlan& x264 = memory.Encoder;
-            if (!memory.Fits()) {
-                refusedFrom = refusedFrom == 0 ? width : refusedFrom;
-                continue;
+        for (const VideoCodec codec : AllVideoCodecs())
+            for (const int depth : {8, 10}) {
+                if (!CodecTakesDepth(codec, depth))
+                    continue;
+                const QByteArray name = QByteArray::fromStdString(NameOf(codec)) + " at " + QByteArray::number(depth);
+                const EncoderMemoryModel& model = MemoryModelOf(codec);
+                const int written = DepthWritten(codec, depth);
+                const int own = std::max(1, static_cast<int>(cores * model.ThreadsPerCore));
+                int refusedFrom = 0;
+                for (int width = MinVideoWidth; width <= MaxVideoWidth; width += 2) {
+                    const QSize size = NearestVideoSize(frame, QSize(width, 0), OutputFormat::Mkv);
+                    if (size.width() != width)
+                        continue;
+                    const ExportMemory memory = PlanMemory(SourcePlan {}, size, {OutputFormat::Mkv, codec, depth}, 0, cores);
+                    const EncoderPlan& plan = memory.Encoder;
+                    if (!memory.Fits()) {
+                        refusedFrom = refusedFrom == 0 ? width : refusedFrom;
+                        continue;
+                    }
+                    // Refused sizes are the largest: none fits beyond one refused.
+                    QVERIFY2(refusedFrom == 0, name + QByteArray(" fits at ") + QByteArray::number(width));
+                    QVERIFY(ProgramAllowance + memory.Working + plan.Bytes <= ExportMemoryLimit);
+                    QCOMPARE(plan.Bytes, EncoderBytes(model, size, written, plan.Threads, plan.Lookahead));
+                    QVERIFY(plan.Threads >= 1 && plan.Lookahead >= model.MinLookahead && plan.Lookahead <= model.Lookahead);
+                    // Fewer threads or less lookahead only where its own do not fit.
+                    if (plan.Threads < own || plan.Lookahead < model.Lookahead)
+                        QVERIFY2(EncoderBytes(model, size, written, own, model.Lookahead) > EncoderMemoryLimit, name);
+                    if (size == QSize(1920, 1080) && depth == 8 && cores <= 2)
+                        QVERIFY2(plan.Threads == own && plan.Lookahead == model.Lookahead, name);
+                }
+                // 7680 x 4320 is refused for every encoder.
+                QVERIFY2(refusedFrom > 0 && refusedFrom <= 7680, name);
             }
-            // Refused sizes are the largest: none fits beyond one refused.
-            QVERIFY2(refusedFrom == 0, qPrintable(QString("%1 fits, %2 did not").arg(width).arg(refusedFrom)));
-            QVERIFY(ProgramAllowance + memory.Working + x264.Bytes <= ExportMemoryLimit);
-            QVERIFY(x264.Bytes >= X264Bytes(size, x264.Threads, x264.Lookahead));
-            QVERIFY(x264.Threads >= 1 && x264.Lookahead >= MinLookahead && x264.Lookahead <= DefaultLookahead);
-            // Fewer threads or less lookahead only where x264's own do not fit.
-            if (x264.Threads < cores * 3 / 2 || x264.Lookahead < DefaultLookahead)
-                QVERIFY(X264Bytes(size, std::max(1, cores * 3 / 2), DefaultLookahead) > EncoderMemoryLimit);
-        }
-        // 3840 x 2160, which the window offers, fits; 7680 x 4320 does not.
-        QVERIFY(refusedFrom > 3840 && refusedFrom <= 7680);
+        // x264 fits 3840 x 2160, which the window offers.
+        QVERIFY(SizeCanFit(QSize(3840, 2160), {OutputFormat::Mp4, VideoCodec::H264, 8}, cores));
         // 1920 x 1080 on two cores keeps x264's own: 3 threads, 40 frames.
         if (cores == 2) {
-            const EncoderPlan hd = PlanEncoder(QSize(1920, 1080), cores);
-            QCOMPARE(std::pair(hd.Threads, hd.Lookahead), std::pair(3, DefaultLookahead));
+            const EncoderPlan hd = PlanEncoder(QSize(1920, 1080), VideoCodec::H264, 8, cores);
+            QCOMPARE(std::pair(hd.Threads, hd.Lookahead), std::pair(3, MemoryModelOf(VideoCodec::H264).Lookahead));
         }
     }
 };

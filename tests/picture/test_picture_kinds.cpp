@@ -549,6 +549,45 @@ private slots:
         }
     }
 
+    // An AVIF's decode takes more where its colour is kept whole: a 5000 x
+    // 5000 one in 4:2:0 is within the memory a decode may take, the same in
+    // 4:4:4 is refused for the memory (it peaked 373 MiB in all, against an
+    // estimate of 166 MiB that took no account of its colour). A small
+    // file's image spatial extents declare the size.
+    void heifMemoryFollowsItsColourPlanes_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("4:2:0") << "half.avif[Q=80]" << true; // libvips keeps 4:4:4 from Q=90
+        QTest::newRow("4:4:4") << "whole.avif[Q=80,subsample-mode=off]" << false;
+    }
+
+    void heifMemoryFollowsItsColourPlanes()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, loads);
+        QImage plain(600, 600, QImage::Format_RGB32);
+        plain.fill(qRgb(90, 120, 150));
+        const QString made = pictures::ConvertedByVips(plain, dir_.path(), target);
+        QVERIFY(!made.isEmpty());
+        QByteArray bytes = Read(made);
+        // ispe: its size and name, a version and flags, then width and height.
+        const qsizetype extents = bytes.indexOf("ispe");
+        QVERIFY(extents > 4);
+        PutBigEndian32(bytes, extents + 8, 5000);
+        PutBigEndian32(bytes, extents + 12, 5000);
+        const QString path = dir_.filePath("declared.avif");
+        QVERIFY(Write(path, bytes));
+        try {
+            const PictureFacts facts = ReadPictureFacts(path.toStdString());
+            QVERIFY(loads);
+            QCOMPARE(facts.UprightWidth, 5000);
+        } catch (const Failure& failure) {
+            QVERIFY2(!loads, failure.what());
+            QCOMPARE(failure.Refusal(), PictureRefusal::OutOfMemory);
+        }
+    }
+
     // An animation shows its first frame, whatever its kind.
     void animationsShowTheirFirstFrame_data()
     {

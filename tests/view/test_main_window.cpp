@@ -8,6 +8,7 @@
 #include "frame/FramePainter.h"
 #include "path/NodeLine.h"
 #include "resources/Resources.h"
+#include "resources/Translation.h"
 #include "view/Fonts.h"
 #include "view/FrameView.h"
 #include "view/NodeListEdit.h"
@@ -28,6 +29,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextCursor>
+#include <QTranslator>
 #include <QTimer>
 
 #include <cmath>
@@ -666,6 +668,53 @@ private slots:
         QCOMPARE(refused.size(), 0);
         QCOMPARE(text->toPlainText(), QStringLiteral("0,0,3\n9,9,9"));
         QCOMPARE(f.C().Text1.Text(), std::string("0,0,3\r\n9,9,9"));
+    }
+
+    // The notice beside "缩小大图以显示全图" stays whole inside its box and
+    // the window in both languages: its English words, longer than the box
+    // was drawn for, ran past the window's bottom edge.
+    void cutNoticeFitsItsBox_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("Chinese") << false << QString::fromUtf8("图像只显示了左上部分");
+        QTest::newRow("English") << true << "Only the top-left part";
+    }
+    void cutNoticeFitsItsBox()
+    {
+        QFETCH(bool, english);
+        QFETCH(QString, begins);
+        struct Catalogue {
+            explicit Catalogue(bool english)
+            {
+                QVERIFY(!english || InstallTranslation(*QCoreApplication::instance(), true));
+            }
+            ~Catalogue()
+            {
+                for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+                    QCoreApplication::removeTranslator(translator);
+                    delete translator;
+                }
+            }
+        } catalogue(english);
+        ViewFixture f;
+        QVERIFY(f.Exposed);
+        f.C().Label6.SetVisible(true);
+        f.Window->Refresh();
+        const auto* notice = f.Get<QLabel>("Label6");
+        QVERIFY(notice && notice->isVisible());
+        QVERIFY2(notice->text().startsWith(begins), qPrintable(notice->text()));
+        const QRect box = notice->contentsRect();
+        const QRect text = QFontMetrics(notice->font())
+                               .boundingRect(QRect(0, 0, box.width(), 1 << 20),
+                                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, notice->text());
+        QVERIFY2(text.height() <= box.height() && text.width() <= box.width(),
+            qPrintable(QString("%1x%2 in %3x%4").arg(text.width()).arg(text.height()).arg(box.width()).arg(box.height())));
+        QVERIFY(f.Window->rect().contains(notice->geometry()));
+        // Chinese keeps the window's own font; English is made no smaller than it must.
+        if (!english)
+            QCOMPARE(notice->font(), f.Window->font());
+        QVERIFY(QFontInfo(notice->font()).pixelSize() >= 7);
     }
 
     void timerFollowsTheModel()
