@@ -219,7 +219,7 @@ private slots:
             job.Codec = codec;
             job.Crf = crf;
             const ExportOutcome outcome = RunExport(job, {});
-            QVERIFY2(!outcome.Problem, EnglishText(*outcome.Problem).c_str());
+            QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
             sizes.push_back(QFileInfo(QString::fromStdString(job.OutputPath)).size());
         }
         if (lossless) {

@@ -59,7 +59,7 @@ private slots:
         job.OutputPath = f.Dir.filePath("blurred").toStdString();
         job.ShutterDegrees = 360;
         const ExportOutcome outcome = RunExport(job, {});
-        QVERIFY2(!outcome.Problem, EnglishText(*outcome.Problem).c_str());
+        QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
         const std::vector<QImage> frames = PngFrames(job.OutputPath, outcome.Frames);
 
         const Timeline timeline = PlayRequest(job);

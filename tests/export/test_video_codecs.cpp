@@ -147,7 +147,7 @@ private slots:
                 job.AudioPath = tone.toStdString();
             }
             const ExportOutcome outcome = RunExport(job, {});
-            QVERIFY2(!outcome.Problem, EnglishText(*outcome.Problem).c_str());
+            QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
             const QJsonArray streams = Streams(QString::fromStdString(job.OutputPath));
             QCOMPARE(streams.size(), music ? 2 : 1);
             const QJsonObject video = streams.at(0).toObject();

@@ -135,7 +135,7 @@ private slots:
         job.OutputPath = f.Dir.filePath("hd.mp4").toStdString();
         job.VideoSize = QSize(1920, 1080);
         const ExportOutcome outcome = RunExport(job, {});
-        QVERIFY2(!outcome.Problem, EnglishText(*outcome.Problem).c_str());
+        QVERIFY2(!outcome.Problem, outcome.Problem ? EnglishText(*outcome.Problem).c_str() : "");
         const auto frames = DecodeVideo(f.Dir.filePath("hd.mp4"), QSize(1920, 1080));
         QCOMPARE(static_cast<std::int64_t>(frames.size()), outcome.Frames);
 
