@@ -837,7 +837,10 @@ private slots:
                 setrlimit(RLIMIT_AS, &limit);
             });
         QVERIFY2(run.ExitCode == 4, qPrintable(run.Err));
-        QVERIFY2(run.Err.contains(QRegularExpression("lumivex-render: the video encoder failed: .*\\(x264: .+\\)")),
+        // x264's own reason when it prints one; where the cap stops an
+        // allocation before x264 can say anything, FFmpeg's.
+        QVERIFY2(run.Err.contains(QRegularExpression("lumivex-render: the video encoder failed: "
+                                                     "(.*\\(x264: .+\\)|Generic error in an external library)")),
             qPrintable(run.Err));
         for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
             QVERIFY2(line.startsWith("lumivex-render: "), qPrintable(line));
